@@ -1,0 +1,152 @@
+#pragma once
+// Pulsaro's main window and the shape of the whole program.
+//
+// Architecture. Two layers: `nucleo` holds every rule that needs no widget (the course,
+// the judging of a keystroke, the formulas, the store, the game's rules, CP-1252
+// text); `ventanas` holds the nine windows, which translate Qt events into the
+// program's operations, call nucleo and paint what it returns. The windows live in
+// `Ventanas` (created in a fixed order) and call each other's operations directly;
+// the session state `TSesion` is a plain member of this window, read and written in
+// place by all of them. Everything runs on the GUI thread, driven by events and two
+// timers (the live statistics' second and the game's 100 ms tick).
+//
+// The road of one keystroke: keyPressEvent here -> composition of dead keys ->
+// FormKeyDown (key guide) and FormKeyPress for each composed character (sound, then
+// the exercise window's Memo1KeyPress: judging, colouring, counters, statistics).
+#include "app/Sesion.h"
+#include "app/Tipos.h"
+#include <QFont>
+#include <QMainWindow>
+#include <memory>
+
+struct Ventanas;
+class QAction;
+class QToolButton;
+class QKeyEvent;
+class TComposicion;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(Ventanas& v);
+    ~TForm1() override;
+
+    Ventanas& ventanas;
+    TSesion sesion;
+
+    // --- menu items (designer names) ---
+    QAction* cambiar = nullptr;
+    QAction* nuevousuario = nullptr;
+    QAction* CargarFichero1 = nullptr;
+    QAction* Salir1 = nullptr;
+    QAction* verteclado = nullptr;
+    QAction* verestadisticas = nullptr;
+    QAction* verdedos = nullptr;
+    QAction* fpanel = nullptr;
+    QAction* calorpanel = nullptr;
+    QAction* colorcorrecta = nullptr;
+    QAction* colorincorrecta = nullptr;
+    QAction* Fcil1 = nullptr;
+    QAction* Normal1 = nullptr;
+    QAction* Difcil1 = nullptr;
+    QAction* Relativaacadaleccin1 = nullptr;
+    QAction* Globales1 = nullptr;
+    QAction* Activar1 = nullptr;
+    QAction* Desactivar1 = nullptr;
+    QAction* Desactivar2 = nullptr;
+    QAction* Leccin[21] = {}; // Leccin[1] is Leccin11 ... Leccin[20] is Leccin201
+    QAction* Misiles1 = nullptr;
+    QAction* ayudaonline = nullptr;
+    QAction* acercade = nullptr;
+
+    // --- toolbar (speed buttons, in their order) ---
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton7 = nullptr;
+    QToolButton* SpeedButton9 = nullptr;
+    QToolButton* SpeedButton8 = nullptr;
+    QToolButton* SpeedButton13 = nullptr;
+    QToolButton* SpeedButton12 = nullptr;
+    QToolButton* SpeedButton10 = nullptr;
+    QToolButton* SpeedButton11 = nullptr;
+    QToolButton* SpeedButton15 = nullptr;
+    QToolButton* SpeedButton16 = nullptr;
+    QToolButton* SpeedButton17 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+
+    // --- dialogs' state kept between uses ---
+    QFont dialogofuente;              // typeface, style as last confirmed
+    QColor dialogocolor{Qt::black};   // background colour dialog
+    QColor dialogocolorcorrecta{Qt::black};
+    QColor dialogocolorincorrecta{Qt::black};
+    QString dialogoabrir;             // path of the last text file chosen
+
+    // --- key handlers: every keystroke of the exercise passes here ---
+    void FormKeyDown(QObject* sender, quint16& key, TShiftState shift);
+    void FormKeyPress(QObject* sender, char& key);
+    void FormKeyUp(QObject* sender, quint16& key, TShiftState shift);
+    // A key press that reached another window: the focus comes back here and each
+    // character of the event goes to FormKeyPress, so it is judged exactly once.
+    void reenviarTecla(QObject* sender, QKeyEvent* e);
+    // Turns one Qt key press into key-down and key presses (used by keyPressEvent).
+    void procesarTecla(QKeyEvent* e);
+    void procesarSoltar(QKeyEvent* e);
+
+    bool FormCloseQuery();
+    void FormResize();
+
+    // --- commands ---
+    void cambiarClick();
+    void nuevousuarioClick();
+    void CargarFichero1Click();
+    void Salir1Click();
+    void vertecladoClick();
+    void verestadisticasClick();
+    void verdedosClick();
+    void fpanelClick();
+    void calorpanelClick();
+    void colorcorrectaClick();
+    void colorincorrectaClick();
+    void Fcil1Click();
+    void Normal1Click();
+    void Difcil1Click();
+    void Relativaacadaleccin1Click();
+    void Globales1Click();
+    void Activar1Click();
+    void Desactivar1Click();
+    void Desactivar2Click();
+    void LeccinClick(int n); // Leccin11Click ... Leccin201Click
+    void Misiles1Click();
+    void ayudaonlineClick();
+    void acercadeClick();
+    void SpeedButton4Click();
+    void SpeedButton10Click();
+    void SpeedButton11Click();
+    void SpeedButton5Click();
+    void SpeedButton7MouseMove();
+    void SpeedButton9MouseMove();
+    void SpeedButton8MouseMove();
+    void SpeedButton15MouseMove();
+
+    void guardarPreferencias();
+    void guardarProgreso();
+    void abrirJuego();
+    bool borrarAyuda();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void crearMenu();
+    void crearBarra();
+    void mostrarOcultar(QAction* item, QWidget* ventana);
+    void ponerColor(QColor& dialogo, TColor& campo);
+    std::unique_ptr<TComposicion> composicion_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Small value types shared by every subsystem.
+#include <cstdint>
+#include <QColor>
+
+// A colour as the learner's store keeps it: 0x00BBGGRR, red in the lowest byte.
+using TColor = std::uint32_t;
+
+inline QColor aQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+inline TColor deQColor(const QColor& q) {
+    return TColor(q.red()) | (TColor(q.green()) << 8) | (TColor(q.blue()) << 16);
+}
+
+constexpr TColor clNegro = 0x000000;
+constexpr TColor clBlanco = 0xFFFFFF;
+constexpr TColor clRojo = 0x0000FF;
+constexpr TColor clAzul = 0xFF0000;
+
+// Modifier state of a key event, as the key handlers receive it.
+enum : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
+using TShiftState = unsigned;
+
+// The ten fingers, left little finger to right little finger.
+enum class TDedo {
+    meniqueIzquierdo, anularIzquierdo, corazonIzquierdo, indiceIzquierdo, pulgarIzquierdo,
+    pulgarDerecho, indiceDerecho, corazonDerecho, anularDerecho, meniqueDerecho
+};

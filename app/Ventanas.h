@@ -1,0 +1,35 @@
+#pragma once
+// The window set: the nine windows in their creation order, plus the platform
+// services they share. Each window receives this struct in its constructor so it
+// can place itself relative to earlier windows and call the others' operations.
+class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm6;
+class TForm7;
+class TForm8;
+class TForm10;
+class TPlataforma;
+class TReproductor;
+
+struct Ventanas {
+    TForm1* Form1 = nullptr;   // "Tavelko Pulsaro", the main strip
+    TForm2* Form2 = nullptr;   // "Cuadro de Ejercicios"
+    TForm3* Form3 = nullptr;   // "Teclado virtual"
+    TForm4* Form4 = nullptr;   // "Posición de los dedos"
+    TForm5* Form5 = nullptr;   // "Estadísticas"
+    TForm6* Form6 = nullptr;   // "Inicio de Sesión"
+    TForm7* Form7 = nullptr;   // "Lección finalizada"
+    TForm8* Form8 = nullptr;   // "Acerca de..."
+    TForm10* Form10 = nullptr; // "Estadísticas de la lección"
+
+    TPlataforma* plataforma = nullptr; // dialogs, message boxes, desktop
+    TReproductor* sonidos = nullptr;   // keystroke sounds
+
+    // Creates the nine windows in order, showing the visible ones as they come.
+    void crear();
+    // Destroys them (the side windows are children of Form1).
+    void destruir();
+};

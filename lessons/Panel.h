@@ -1,0 +1,58 @@
+#pragma once
+// The exercise window: shows an introduction, opens its drill with the c key,
+// judges every typed character, and drives the key guide's marks.
+#include "app/Tipos.h"
+#include <QTimer>
+#include <QWidget>
+#include <string>
+
+struct Ventanas;
+class TControlTexto;
+class TPanelJuego;
+
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm2(Ventanas& v);
+
+    Ventanas& ventanas;
+    TControlTexto* Memo1 = nullptr; // the exercise text
+    TPanelJuego* pjuego = nullptr;  // the game panel, shown instead of Memo1
+
+    // exercise state
+    std::int32_t posicion = 1;     // 1-based index into textoEjercicio of the next character
+    bool enIntroduccion = false;   // an introduction waits for the c key
+    char ultimaLetra = 0;          // expected character of the last drill keystroke (space-bar rule)
+    bool mayusculaPulsada = false; // Shift held and the captions already flipped for it
+
+    // --- the exercise engine ---
+    void cargarIntroduccion(int n);
+    void cargarEjercicio(int n);
+    void Memo1KeyPress(QObject* sender, char& key);
+    void Memo1MouseDown();
+    // --- practice with a text file ---
+    // False (and nothing changed) when the file cannot be read; the caller tells the learner.
+    bool cargarArchivo(const QString& ruta);
+    // --- lesson results ---
+    void guardarLeccion(int n);
+
+    // --- the key guide (acts on the keyboard and finger windows) ---
+    void Memo1KeyDown(QObject* sender, quint16& key, TShiftState shift);
+    void Memo1KeyUp(QObject* sender, quint16& key, TShiftState shift);
+    void marcarTecla(unsigned char codigo);
+    void marcarDedo(TDedo dedo);
+    void pulgarEspacio();
+    void mostrarMinusculas();
+    void mostrarMayusculas();
+
+    void FormCreate();
+    bool FormCloseQuery() { return false; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void colorMarcas(TColor c);
+};

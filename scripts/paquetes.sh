@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The one list of Debian packages Pulsaro needs to build, run and test, and the
+# function that installs whichever of them are missing. Sourced by scripts/run,
+# scripts/test and .ci/run.
+
+PULSARO_PAQUETES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config
+  # Qt 6 and the libraries the program links
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 libqt6multimedia6
+  qt6-translations-l10n qt6-qpa-plugins libgl-dev
+  libsqlite3-dev sqlite3 libsodium-dev libxkbcommon-dev libx11-data
+  # help document compiler and viewer
+  fp-utils xchm
+  # desktop under test: X server, Spanish layout, key sender, screenshots
+  xvfb xauth x11-xkb-utils xdotool x11-apps imagemagick
+  # sound assets and their checks
+  espeak-ng sox
+  # desktop integration checks
+  desktop-file-utils appstream
+  # locales for the Spanish tests
+  locales
+)
+
+pulsaro_instalar_paquetes() {
+  local faltan=()
+  local p
+  for p in "${PULSARO_PAQUETES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltan+=("$p")
+  done
+  if [ ${#faltan[@]} -gt 0 ]; then
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Instalando paquetes de Debian: ${faltan[*]}"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${faltan[@]}"
+  fi
+  # The Spanish locale is used by the tests and the compose tables.
+  if ! locale -a 2>/dev/null | grep -qi '^es_ES.utf8$'; then
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo sed -i 's/^# *es_ES.UTF-8 UTF-8/es_ES.UTF-8 UTF-8/' /etc/locale.gen
+    $sudo locale-gen >/dev/null
+  fi
+}
