@@ -1,5 +1,33 @@
-#include <QApplication>
+// Pulsaro: a touch-typing tutor for the Spanish keyboard.
+#include "app/Aplicacion.h"
+#include "app/Plataforma.h"
+#include "app/Sonidos.h"
+#include "app/Ventanas.h"
+#include <QTimer>
+#include <exception>
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    TAplicacion app(argc, argv);
+    app.setApplicationName(QStringLiteral("pulsaro"));
+    app.setApplicationDisplayName(QStringLiteral("Tavelko Pulsaro"));
+    app.setOrganizationName(QStringLiteral("Tavelko"));
+    app.cargarTraducciones();
+
+    TPlataformaQt plataforma;
+    app.plataforma = &plataforma;
+    TReproductorQt sonidos;
+    Ventanas ventanas;
+    ventanas.plataforma = &plataforma;
+    ventanas.sonidos = &sonidos;
+    try {
+        ventanas.crear();
+    } catch (const std::exception& e) {
+        mostrarError(&plataforma, e);
+        return 1;
+    }
+    // The sounds load once the windows are on screen, off the start-up path.
+    QTimer::singleShot(0, &app, [&sonidos] { sonidos.cargar(); });
+    int r = app.exec();
+    ventanas.destruir();
+    return r;
 }

@@ -2,12 +2,12 @@
 // The exercise window: shows an introduction, opens its drill with the c key,
 // judges every typed character, and drives the key guide's marks.
 #include "app/Tipos.h"
+#include "lessons/ControlTexto.h"
 #include <QTimer>
 #include <QWidget>
 #include <string>
 
 struct Ventanas;
-class TControlTexto;
 class TPanelJuego;
 
 class TForm2 : public QWidget {
@@ -24,6 +24,7 @@ public:
     bool enIntroduccion = false;   // an introduction waits for the c key
     char ultimaLetra = 0;          // expected character of the last drill keystroke (space-bar rule)
     bool mayusculaPulsada = false; // Shift held and the captions already flipped for it
+    TAtributos estilo;             // bold, italic, strike-out of new text (chosen in the font dialog)
 
     // --- the exercise engine ---
     void cargarIntroduccion(int n);

@@ -1,0 +1,36 @@
+#include "app/Aplicacion.h"
+#include "app/Plataforma.h"
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+#include <exception>
+
+TAplicacion::TAplicacion(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void TAplicacion::cargarTraducciones() {
+    auto* qt = new QTranslator(this);
+    if (qt->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qt);
+}
+
+void mostrarError(TPlataforma* plataforma, const std::exception& e) {
+    QString texto = QString::fromUtf8(e.what());
+    if (plataforma)
+        plataforma->error(QApplication::activeWindow(), texto);
+    else
+        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), texto);
+}
+
+bool TAplicacion::notify(QObject* receptor, QEvent* evento) {
+    try {
+        return QApplication::notify(receptor, evento);
+    } catch (const std::exception& e) {
+        mostrarError(plataforma, e);
+    } catch (...) {
+        std::runtime_error desconocido("Error inesperado.");
+        mostrarError(plataforma, desconocido);
+    }
+    return false;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The application object with the program's general error handler: an exception
+// that escapes an event handler is shown in a message box and the program goes on.
+#include <QApplication>
+
+class TPlataforma;
+
+class TAplicacion : public QApplication {
+public:
+    TAplicacion(int& argc, char** argv);
+    bool notify(QObject* receptor, QEvent* evento) override;
+    // Where the error box is shown; the real program's platform by default.
+    TPlataforma* plataforma = nullptr;
+    // Loads Qt's own Spanish texts for its dialogs and message boxes.
+    void cargarTraducciones();
+};
+
+// Shows the message of an exception that ended an operation (also usable where
+// an operation catches on its own, e.g. in a timer or a test).
+void mostrarError(TPlataforma* plataforma, const std::exception& e);

@@ -1,0 +1,522 @@
+#include "app/Principal.h"
+#include "app/Acerca.h"
+#include "app/Ajustes.h"
+#include "app/Codec.h"
+#include "app/Composicion.h"
+#include "app/Iconos.h"
+#include "app/Plataforma.h"
+#include "app/Reproductor.h"
+#include "app/Sonidos.h"
+#include "app/Ventanas.h"
+#include "game/PanelJuego.h"
+#include "lessons/ControlTexto.h"
+#include "lessons/Dedos.h"
+#include "lessons/Panel.h"
+#include "lessons/Teclado.h"
+#include "lessons/Teclas.h"
+#include "stats/Estadisticas.h"
+#include "stats/Estadleccion.h"
+#include "users/Inicio.h"
+#include "users/Usuarios.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+TShiftState estadoMayus(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
+    TShiftState s = 0;
+    if (m & Qt::ShiftModifier) s |= ssShift;
+    if (m & Qt::AltModifier) s |= ssAlt;
+    if (m & Qt::ControlModifier) s |= ssCtrl;
+    if (b & Qt::LeftButton) s |= ssLeft;
+    if (b & Qt::RightButton) s |= ssRight;
+    if (b & Qt::MiddleButton) s |= ssMiddle;
+    return s;
+}
+
+quint16 codigoVirtual(const QKeyEvent* e) {
+    quint16 vk = 0;
+    if (e->nativeScanCode() != 0)
+        vk = vkDeEscaneo(e->nativeScanCode());
+    if (vk == 0)
+        vk = vkDeQtKey(e->key());
+    return vk;
+}
+
+// A character that CP-1252 cannot hold is still judged, as a byte that no drill holds.
+constexpr char kSinCodigo = char(0x81);
+} // namespace
+
+TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v), composicion_(std::make_unique<TComposicion>()) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tavelko Pulsaro"));
+    // Raw key events: every press, a dead key's included, must reach the key-down
+    // handler; dead keys are composed here with the desktop's compose tables.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setFocusPolicy(Qt::StrongFocus);
+    crearMenu();
+    crearBarra();
+    const QRect pantalla = QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    // The exercise window places itself below this height as it stands now (150);
+    // the strip takes its height of 80 once shown.
+    setGeometry(0, 0, pantalla.width(), 150);
+}
+
+TForm1::~TForm1() = default;
+
+// --------------------------------------------------------------------------------------
+// Menu and toolbar
+
+void TForm1::crearMenu() {
+    QMenuBar* barra = menuBar();
+    barra->setNativeMenuBar(false);
+    // A checkable QAction flips its own mark before the command runs; the commands
+    // decide the marks themselves, so the flip is undone first.
+    auto item = [this](QMenu* menu, QAction*& a, const char* nombre, const QString& texto, bool marcable,
+                       bool marcado, void (TForm1::*orden)()) {
+        a = menu->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nombre));
+        if (marcable) {
+            a->setCheckable(true);
+            a->setChecked(marcado);
+        }
+        QAction* accion = a;
+        connect(a, &QAction::triggered, this, [this, accion, marcable, orden](bool) {
+            if (marcable)
+                accion->setChecked(!accion->isChecked());
+            (this->*orden)();
+        });
+    };
+    QMenu* A1 = barra->addMenu(QStringLiteral("&Archivo"));
+    A1->setObjectName(QStringLiteral("A1"));
+    item(A1, cambiar, "cambiar", QStringLiteral("Cambiar Usuario"), false, false, &TForm1::cambiarClick);
+    item(A1, nuevousuario, "nuevousuario", QStringLiteral("Nuevo Usuario"), false, false, &TForm1::nuevousuarioClick);
+    item(A1, CargarFichero1, "CargarFichero1", QStringLiteral("Cargar Fichero"), false, false, &TForm1::CargarFichero1Click);
+    item(A1, Salir1, "Salir1", QStringLiteral("Salir"), false, false, &TForm1::Salir1Click);
+    QMenu* Ver1 = barra->addMenu(QStringLiteral("&Ver"));
+    Ver1->setObjectName(QStringLiteral("Ver1"));
+    item(Ver1, verteclado, "verteclado", QStringLiteral("Teclado Virtual"), true, true, &TForm1::vertecladoClick);
+    item(Ver1, verestadisticas, "verestadisticas", QStringLiteral("Estadisticas"), true, true, &TForm1::verestadisticasClick);
+    item(Ver1, verdedos, "verdedos", QStringLiteral("Posición dedos"), true, true, &TForm1::verdedosClick);
+    QMenu* formato = barra->addMenu(QStringLiteral("&Formato"));
+    formato->setObjectName(QStringLiteral("formato"));
+    item(formato, fpanel, "fpanel", QStringLiteral("Formato del Panel"), false, false, &TForm1::fpanelClick);
+    item(formato, calorpanel, "calorpanel", QStringLiteral("Color del Panel"), false, false, &TForm1::calorpanelClick);
+    item(formato, colorcorrecta, "colorcorrecta", QStringLiteral("Color letra correcta"), false, false, &TForm1::colorcorrectaClick);
+    item(formato, colorincorrecta, "colorincorrecta", QStringLiteral("Color letra incorrecta"), false, false, &TForm1::colorincorrectaClick);
+    QMenu* Difcultad1 = barra->addMenu(QStringLiteral("Difícultad"));
+    Difcultad1->setObjectName(QStringLiteral("Difcultad1"));
+    item(Difcultad1, Fcil1, "Fcil1", QStringLiteral("Fácil"), true, true, &TForm1::Fcil1Click);
+    item(Difcultad1, Normal1, "Normal1", QStringLiteral("Normal"), true, false, &TForm1::Normal1Click);
+    item(Difcultad1, Difcil1, "Difcil1", QStringLiteral("Difícil"), true, false, &TForm1::Difcil1Click);
+    QMenu* Estadsticas1 = barra->addMenu(QStringLiteral("&Estadísticas"));
+    Estadsticas1->setObjectName(QStringLiteral("Estadsticas1"));
+    item(Estadsticas1, Relativaacadaleccin1, "Relativaacadaleccin1", QStringLiteral("Globales"), false, false,
+         &TForm1::Relativaacadaleccin1Click);
+    item(Estadsticas1, Globales1, "Globales1", QStringLiteral("De cada lección"), false, false, &TForm1::Globales1Click);
+    QMenu* Sonido1 = barra->addMenu(QStringLiteral("&Sonido"));
+    Sonido1->setObjectName(QStringLiteral("Sonido1"));
+    item(Sonido1, Activar1, "Activar1", QStringLiteral("Sonido Letra"), true, false, &TForm1::Activar1Click);
+    item(Sonido1, Desactivar1, "Desactivar1", QStringLiteral("Sonido Tecla"), true, false, &TForm1::Desactivar1Click);
+    item(Sonido1, Desactivar2, "Desactivar2", QStringLiteral("Desactivar"), true, false, &TForm1::Desactivar2Click);
+    QMenu* Lecciones1 = barra->addMenu(QStringLiteral("Lecciones"));
+    Lecciones1->setObjectName(QStringLiteral("Lecciones1"));
+    for (int n = 1; n <= 20; ++n) {
+        QAction* a = Lecciones1->addAction(QStringLiteral("Lección %1").arg(n));
+        a->setObjectName(QStringLiteral("Leccin%11").arg(n));
+        Leccin[n] = a;
+        connect(a, &QAction::triggered, this, [this, n] { LeccinClick(n); });
+    }
+    QMenu* Juegos1 = barra->addMenu(QStringLiteral("Juegos"));
+    Juegos1->setObjectName(QStringLiteral("Juegos1"));
+    item(Juegos1, Misiles1, "Misiles1", QStringLiteral("Misiles Alfabéticos"), false, false, &TForm1::Misiles1Click);
+    QMenu* Ayuda1 = barra->addMenu(QStringLiteral("&Ayuda"));
+    Ayuda1->setObjectName(QStringLiteral("Ayuda1"));
+    item(Ayuda1, ayudaonline, "ayudaonline", QStringLiteral("Contenidos de Ayuda"), false, false, &TForm1::ayudaonlineClick);
+    item(Ayuda1, acercade, "acercade", QStringLiteral("Acerca de..."), false, false, &TForm1::acercadeClick);
+}
+
+void TForm1::crearBarra() {
+    auto* fondo = new QWidget(this);
+    fondo->setFocusPolicy(Qt::NoFocus);
+    setCentralWidget(fondo);
+    int lugar = 0;
+    auto boton = [&](QToolButton*& b, const char* nombre, iconos::Icono ic, int ancho, const QString& pista,
+                     auto orden, bool avanza = true) {
+        b = new QToolButton(fondo);
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setIcon(iconos::icono(ic));
+        b->setIconSize(QSize(18, 18));
+        b->setGeometry(lugar * 24, 0, ancho, 25);
+        if (!pista.isEmpty())
+            b->setToolTip(pista);
+        connect(b, &QToolButton::clicked, this, orden);
+        if (avanza)
+            ++lugar;
+    };
+    boton(SpeedButton1, "SpeedButton1", iconos::Icono::Usuario, 25, QStringLiteral("Inicia nueva sesión"),
+          [this] { cambiar->trigger(); });
+    boton(SpeedButton3, "SpeedButton3", iconos::Icono::Abrir, 25, QStringLiteral("Abre archivo de texto"),
+          [this] { CargarFichero1->trigger(); });
+    boton(SpeedButton4, "SpeedButton4", iconos::Icono::Cerrar, 23, QStringLiteral("Cierra el programa"),
+          [this] { SpeedButton4Click(); });
+    boton(SpeedButton7, "SpeedButton7", iconos::Icono::Teclado, 23, QString(), [this] { verteclado->trigger(); });
+    boton(SpeedButton9, "SpeedButton9", iconos::Icono::Estadisticas, 23, QString(), [this] { verestadisticas->trigger(); });
+    boton(SpeedButton8, "SpeedButton8", iconos::Icono::Dedos, 23, QString(), [this] { verdedos->trigger(); });
+    boton(SpeedButton13, "SpeedButton13", iconos::Icono::Formato, 23, QStringLiteral("Cambia el formato del panel"),
+          [this] { fpanel->trigger(); });
+    boton(SpeedButton12, "SpeedButton12", iconos::Icono::ColorPanel, 23, QStringLiteral("Cambia el color del panel"),
+          [this] { calorpanel->trigger(); });
+    boton(SpeedButton10, "SpeedButton10", iconos::Icono::Avanza, 23, QStringLiteral("Avanza una lección"),
+          [this] { SpeedButton10Click(); });
+    boton(SpeedButton11, "SpeedButton11", iconos::Icono::Retrocede, 23, QStringLiteral("Retrocede una lección"),
+          [this] { SpeedButton11Click(); });
+    // The three sound buttons share one place; exactly one is visible.
+    boton(SpeedButton15, "SpeedButton15", iconos::Icono::SonidoLetra, 23, QString(), [this] { Desactivar1->trigger(); }, false);
+    boton(SpeedButton16, "SpeedButton16", iconos::Icono::SonidoNo, 23, QString(), [this] { Activar1->trigger(); }, false);
+    boton(SpeedButton17, "SpeedButton17", iconos::Icono::SonidoTecla, 23, QString(), [this] { Desactivar2->trigger(); });
+    SpeedButton16->hide();
+    SpeedButton17->hide();
+    boton(SpeedButton2, "SpeedButton2", iconos::Icono::Ayuda, 25, QStringLiteral("Muestra la ayuda"),
+          [this] { ayudaonline->trigger(); });
+    boton(SpeedButton6, "SpeedButton6", iconos::Icono::Autor, 23, QStringLiteral("Muestra información del autor"),
+          [this] { acercade->trigger(); });
+    boton(SpeedButton5, "SpeedButton5", iconos::Icono::Web, 23, QStringLiteral("Visita la web del programa"),
+          [this] { SpeedButton5Click(); });
+    for (QToolButton* b : {SpeedButton7, SpeedButton9, SpeedButton8, SpeedButton15}) {
+        b->setMouseTracking(true);
+        b->installEventFilter(this);
+    }
+}
+
+bool TForm1::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
+        if (o == SpeedButton7) SpeedButton7MouseMove();
+        else if (o == SpeedButton9) SpeedButton9MouseMove();
+        else if (o == SpeedButton8) SpeedButton8MouseMove();
+        else if (o == SpeedButton15) SpeedButton15MouseMove();
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+// --------------------------------------------------------------------------------------
+// Keys
+
+void TForm1::keyPressEvent(QKeyEvent* e) { procesarTecla(e); }
+
+void TForm1::keyReleaseEvent(QKeyEvent* e) { procesarSoltar(e); }
+
+bool TForm1::focusNextPrevChild(bool) { return false; } // Tab is a key of the drill
+
+void TForm1::procesarTecla(QKeyEvent* e) {
+    quint16 vk = codigoVirtual(e);
+    FormKeyDown(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
+    QString texto = e->text();
+    if (e->nativeVirtualKey() != 0) {
+        switch (composicion_->alimentar(e->nativeVirtualKey())) {
+        case TComposicion::Resultado::Componiendo:
+            return; // a dead key or a Compose step: its character comes with the next key
+        case TComposicion::Resultado::Compuesto:
+            texto = composicion_->texto();
+            break;
+        case TComposicion::Resultado::Cancelado:
+            texto = composicion_->texto();
+            break;
+        case TComposicion::Resultado::Nada:
+            break;
+        }
+    }
+    for (char32_t c : texto.toUcs4()) {
+        int b = cp1252::aByte(c);
+        char key = b < 0 ? kSinCodigo : char(b);
+        FormKeyPress(this, key);
+    }
+}
+
+void TForm1::procesarSoltar(QKeyEvent* e) {
+    if (e->isAutoRepeat())
+        return; // a key-up comes only at the real release
+    quint16 vk = codigoVirtual(e);
+    FormKeyUp(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
+}
+
+void TForm1::reenviarTecla(QObject* sender, QKeyEvent* e) {
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    for (char32_t c : e->text().toUcs4()) {
+        int b = cp1252::aByte(c);
+        char key = b < 0 ? kSinCodigo : char(b);
+        FormKeyPress(sender, key);
+    }
+}
+
+void TForm1::FormKeyDown(QObject* sender, quint16& key, TShiftState shift) {
+    ventanas.Form2->Memo1KeyDown(sender, key, shift);
+}
+
+void TForm1::FormKeyPress(QObject* sender, char& key) {
+    if (ventanas.sonidos)
+        if (const char* nombre = sonidoPara(sesion.sonido, static_cast<unsigned char>(key)))
+            ventanas.sonidos->reproducir(nombre);
+    ventanas.Form2->Memo1KeyPress(sender, key);
+}
+
+void TForm1::FormKeyUp(QObject* sender, quint16& key, TShiftState shift) {
+    ventanas.Form2->Memo1KeyUp(sender, key, shift);
+}
+
+// --------------------------------------------------------------------------------------
+// Window
+
+void TForm1::FormResize() {
+    if (height() != 80)
+        resize(width(), 80);
+}
+
+void TForm1::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    if (isVisible())
+        FormResize();
+}
+
+bool TForm1::FormCloseQuery() { return borrarAyuda(); }
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    ventanas.plataforma->terminar();
+}
+
+void TForm1::Salir1Click() { ventanas.plataforma->terminar(); }
+
+void TForm1::SpeedButton4Click() {
+    if (ventanas.plataforma->pregunta(this, QStringLiteral("¿Seguro que deseas cerrar el programa?"),
+                                      QStringLiteral("Confirmación de cierre")))
+        ventanas.plataforma->terminar();
+}
+
+// --------------------------------------------------------------------------------------
+// Commands
+
+namespace {
+void darFocoEjercicio(Ventanas& v) {
+    v.Form2->activateWindow();
+    v.Form2->Memo1->setFocus(Qt::OtherFocusReason);
+}
+} // namespace
+
+void TForm1::mostrarOcultar(QAction* item, QWidget* ventana) {
+    if (item->isChecked()) {
+        ventana->hide();
+        item->setChecked(false);
+    } else {
+        ventana->show();
+        item->setChecked(true);
+    }
+    darFocoEjercicio(ventanas);
+}
+
+void TForm1::vertecladoClick() { mostrarOcultar(verteclado, ventanas.Form3); }
+void TForm1::verestadisticasClick() { mostrarOcultar(verestadisticas, ventanas.Form5); }
+void TForm1::verdedosClick() { mostrarOcultar(verdedos, ventanas.Form4); }
+
+void TForm1::SpeedButton7MouseMove() {
+    SpeedButton7->setToolTip(ventanas.Form3->isVisible() ? QStringLiteral("Oculta el teclado virtual")
+                                                         : QStringLiteral("Muestra el teclado virtual"));
+}
+void TForm1::SpeedButton9MouseMove() {
+    SpeedButton9->setToolTip(ventanas.Form5->isVisible() ? QStringLiteral("Oculta las estadisticas")
+                                                         : QStringLiteral("Muestra las estadisticas"));
+}
+void TForm1::SpeedButton8MouseMove() {
+    SpeedButton8->setToolTip(ventanas.Form4->isVisible() ? QStringLiteral("Oculta la posición de los dedos")
+                                                         : QStringLiteral("Muestra la posición de los dedos"));
+}
+
+void TForm1::LeccinClick(int n) {
+    sesion.leccion = n;
+    ventanas.Form2->cargarIntroduccion(sesion.leccion);
+    darFocoEjercicio(ventanas);
+}
+
+void TForm1::SpeedButton10Click() {
+    if (sesion.leccion < 20) {
+        ++sesion.leccion;
+        ventanas.Form2->cargarIntroduccion(sesion.leccion);
+        darFocoEjercicio(ventanas);
+    }
+}
+
+void TForm1::SpeedButton11Click() {
+    if (sesion.leccion >= 2) {
+        --sesion.leccion;
+        ventanas.Form2->cargarIntroduccion(sesion.leccion);
+        darFocoEjercicio(ventanas);
+    }
+}
+
+void TForm1::Fcil1Click() {
+    sesion.dificultad = 1;
+    Fcil1->setChecked(true);
+    Normal1->setChecked(false);
+    Difcil1->setChecked(false);
+    guardarPreferencias();
+}
+void TForm1::Normal1Click() {
+    sesion.dificultad = 2;
+    Fcil1->setChecked(false);
+    Normal1->setChecked(true);
+    Difcil1->setChecked(false);
+    guardarPreferencias();
+}
+void TForm1::Difcil1Click() {
+    sesion.dificultad = 3;
+    Fcil1->setChecked(false);
+    Normal1->setChecked(false);
+    Difcil1->setChecked(true);
+    guardarPreferencias();
+}
+
+void TForm1::Relativaacadaleccin1Click() { ventanas.Form10->mostrarLeccion(0); }
+void TForm1::Globales1Click() { ventanas.Form10->mostrarLeccion(sesion.leccion); }
+
+void TForm1::cambiarClick() { ventanas.Form6->mostrar(); }
+void TForm1::nuevousuarioClick() {
+    ventanas.Form6->mostrar();
+    ventanas.Form6->Edit1->clear();
+    ventanas.Form6->Edit2->clear();
+}
+
+void TForm1::Misiles1Click() { abrirJuego(); }
+
+void TForm1::abrirJuego() {
+    sesion.modoJuego = true;
+    TForm2* f2 = ventanas.Form2;
+    f2->pjuego->setGeometry(f2->pjuego->x(), f2->pjuego->y(), f2->Memo1->width(), f2->Memo1->height());
+    f2->Memo1->hide();
+    f2->pjuego->mostrarTitulo();
+    f2->pjuego->show();
+    f2->pjuego->raise();
+    ventanas.Form5->vaciarLeccionActual();
+}
+
+void TForm1::acercadeClick() { ventanas.Form8->mostrar(); }
+
+void TForm1::SpeedButton5Click() { ventanas.plataforma->abrirUrl(QUrl(QString::fromLatin1(direccionWeb))); }
+
+// Sound mode
+namespace {
+void marcarSonido(TForm1& f, QAction* item, QToolButton* boton) {
+    for (QAction* a : {f.Activar1, f.Desactivar1, f.Desactivar2})
+        a->setChecked(a == item);
+    for (QToolButton* b : {f.SpeedButton15, f.SpeedButton16, f.SpeedButton17})
+        b->setVisible(b == boton);
+}
+} // namespace
+
+void TForm1::Activar1Click() {
+    marcarSonido(*this, Activar1, SpeedButton15);
+    sesion.sonido = 1;
+    guardarPreferencias();
+}
+void TForm1::Desactivar1Click() {
+    marcarSonido(*this, Desactivar1, SpeedButton17);
+    sesion.sonido = 2;
+    guardarPreferencias();
+}
+void TForm1::Desactivar2Click() {
+    marcarSonido(*this, Desactivar2, SpeedButton16);
+    sesion.sonido = 0;
+    guardarPreferencias();
+}
+void TForm1::SpeedButton15MouseMove() {
+    SpeedButton15->setToolTip(sesion.sonido != 0 ? QStringLiteral("Desactiva el sonido de la pulsación")
+                                                 : QStringLiteral("Activa el sonido de la pulsación"));
+}
+
+// Text file
+void TForm1::CargarFichero1Click() {
+    QString ruta = ventanas.plataforma->abrirArchivo(this, QStringLiteral("Abrir"),
+                                                     QStringLiteral("Archivos de texto. (*.txt)"), dialogoabrir);
+    if (!ruta.isEmpty() && ventanas.Form2->cargarArchivo(ruta)) {
+        ventanas.Form2->enIntroduccion = false;
+        sesion.practicaFichero = true;
+        dialogoabrir = ruta;
+    }
+    darFocoEjercicio(ventanas);
+}
+
+// Store
+void TForm1::guardarPreferencias() { usuarios::guardarPreferencias(sesion); }
+void TForm1::guardarProgreso() { usuarios::guardarProgreso(sesion); }
+
+// --------------------------------------------------------------------------------------
+// Appearance of the exercise text
+
+void TForm1::fpanelClick() {
+    TControlTexto* memo = ventanas.Form2->Memo1;
+    QFont preset = dialogofuente;
+    if (sesion.tama > 0)
+        preset.setPointSize(sesion.tama);
+    QColor color = aQColor(sesion.colorFuente);
+    QFont elegida = ventanas.plataforma->elegirFuente(this, preset, color);
+    dialogofuente = elegida;
+    sesion.tama = elegida.pointSize() > 0 ? elegida.pointSize() : sesion.tama;
+    sesion.colorFuente = deQColor(color);
+    const TColor bien = sesion.colorBien, mal = sesion.colorMal, fuente = sesion.colorFuente;
+    const int tama = sesion.tama;
+    TAtributos estilo;
+    estilo.negrita = elegida.bold();
+    estilo.cursiva = elegida.italic();
+    estilo.subrayado = elegida.underline();
+    estilo.tachado = elegida.strikeOut();
+    memo->recorrer([&](TAtributos& a) {
+        a.tama = tama;
+        a.negrita = estilo.negrita;
+        a.cursiva = estilo.cursiva;
+        a.subrayado = estilo.subrayado;
+        a.tachado = estilo.tachado;
+        if (a.color != bien && a.color != mal)
+            a.color = fuente;
+    });
+    ventanas.Form2->estilo = estilo;
+    darFocoEjercicio(ventanas);
+    guardarPreferencias();
+}
+
+void TForm1::calorpanelClick() {
+    QColor antes = dialogocolor;
+    dialogocolor = ventanas.plataforma->elegirColor(this, dialogocolor);
+    if (dialogocolor != antes) {
+        sesion.colorPanel = deQColor(dialogocolor);
+        ventanas.Form2->Memo1->ponerFondo(sesion.colorPanel);
+    }
+    darFocoEjercicio(ventanas);
+    guardarPreferencias();
+}
+
+void TForm1::ponerColor(QColor& dialogo, TColor& campo) {
+    QColor antes = dialogo;
+    const TColor viejo = campo;
+    dialogo = ventanas.plataforma->elegirColor(this, dialogo);
+    if (dialogo != antes)
+        campo = deQColor(dialogo);
+    const TColor nuevo = campo;
+    ventanas.Form2->Memo1->recorrer([&](TAtributos& a) {
+        if (a.color == viejo)
+            a.color = nuevo;
+    });
+    darFocoEjercicio(ventanas);
+    guardarPreferencias();
+}
+
+void TForm1::colorcorrectaClick() { ponerColor(dialogocolorcorrecta, sesion.colorBien); }
+void TForm1::colorincorrectaClick() { ponerColor(dialogocolorincorrecta, sesion.colorMal); }

@@ -1,0 +1,40 @@
+#include "app/Ventanas.h"
+#include "app/Acerca.h"
+#include "app/Principal.h"
+#include "lessons/Catalogo.h"
+#include "lessons/Dedos.h"
+#include "lessons/Panel.h"
+#include "lessons/Teclado.h"
+#include "stats/Estadisticas.h"
+#include "stats/Estadleccion.h"
+#include "stats/Final.h"
+#include "users/Inicio.h"
+
+void Ventanas::crear() {
+    construirCatalogo();
+    Form1 = new TForm1(*this);
+    Form2 = new TForm2(*this);
+    Form2->FormCreate();
+    Form2->show();
+    Form3 = new TForm3(*this);
+    Form3->show();
+    Form4 = new TForm4(*this);
+    Form4->FormCreate();
+    Form4->show();
+    Form5 = new TForm5(*this);
+    Form5->show();
+    Form6 = new TForm6(*this);
+    Form7 = new TForm7(*this);
+    Form8 = new TForm8(*this);
+    Form10 = new TForm10(*this);
+    // The strip across the top of the screen, then the login window on top of all.
+    Form1->show();
+    Form1->FormResize();
+    Form6->mostrar();
+}
+
+void Ventanas::destruir() {
+    delete Form1; // the other windows are its children
+    *this = Ventanas{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     plataforma, sonidos};
+}

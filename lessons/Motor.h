@@ -1,0 +1,26 @@
+#pragma once
+// The judging of one drill keystroke: compares the typed byte with the one at the
+// cursor, moves the cursor on and keeps the counters. No correction: a wrong key
+// still moves on; the keystroke after the last character ends the drill.
+#include "app/Sesion.h"
+#include <string>
+
+namespace motor {
+
+enum class Veredicto {
+    Correcta,   // the character at `posicion` was typed right
+    Incorrecta, // it was typed wrong
+    Fin,        // the keystroke after the last character: the drill ends
+    Ignorada    // the drill has already ended; nothing moves
+};
+
+struct Juicio {
+    Veredicto veredicto;
+    int posicion; // 1-based position in the text that was judged (after the line-end skip)
+};
+
+// T is the exercise text as the text control hands it out (each paragraph followed
+// by CR LF). Updates posicion, ultimaLetra and the four counters of the session.
+Juicio juzgar(const std::string& T, std::int32_t& posicion, char tecla, char& ultimaLetra, TSesion& s);
+
+} // namespace motor

@@ -1,0 +1,208 @@
+#include "lessons/Panel.h"
+#include "app/Codec.h"
+#include "app/Plataforma.h"
+#include "app/Principal.h"
+#include "app/Ventanas.h"
+#include "game/PanelJuego.h"
+#include "lessons/Archivo.h"
+#include "lessons/Catalogo.h"
+#include "lessons/Motor.h"
+#include "stats/Estadisticas.h"
+#include "stats/Final.h"
+#include "users/Usuarios.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace {
+constexpr TColor kRojoPuro = 0x0000FF;
+}
+
+TForm2::TForm2(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Cuadro de Ejercicios"));
+    Memo1 = new TControlTexto(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(8, 8, 521, 249);
+    Memo1->installEventFilter(this);
+    pjuego = new TPanelJuego(v, this);
+    pjuego->setObjectName(QStringLiteral("pjuego"));
+    pjuego->setGeometry(8, 8, 521, 249);
+    pjuego->hide();
+    // Placed below the main window as it stands now (150 high, not yet shown).
+    int arriba = v.Form1 ? v.Form1->frameGeometry().height() : 150;
+    setGeometry(0, arriba, 544, 298);
+    enIntroduccion = false;
+    posicion = 1;
+    cargarIntroduccion(0);
+}
+
+void TForm2::FormCreate() {
+    const QScreen* s = QApplication::primaryScreen();
+    int ancho = s ? s->geometry().width() : 1024;
+    resize(ancho - 256, height());
+}
+
+void TForm2::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    Memo1->resize(width() - 23, height() - 42);
+}
+
+void TForm2::closeEvent(QCloseEvent* e) {
+    if (!FormCloseQuery())
+        e->ignore(); // the exercise window cannot be closed
+}
+
+// Keys that reach the text itself go back to the main window, where they are
+// judged exactly once; a click only gives the text the focus.
+bool TForm2::eventFilter(QObject* o, QEvent* e) {
+    if (o == Memo1) {
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            TForm1* f1 = ventanas.Form1;
+            f1->activateWindow();
+            f1->setFocus(Qt::OtherFocusReason);
+            f1->procesarTecla(k);
+            return true;
+        }
+        case QEvent::KeyRelease:
+            ventanas.Form1->procesarSoltar(static_cast<QKeyEvent*>(e));
+            return true;
+        case QEvent::MouseButtonPress:
+            Memo1MouseDown();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TForm2::Memo1MouseDown() { Memo1->setFocus(Qt::MouseFocusReason); }
+
+namespace {
+TSesion& sesionDe(Ventanas& v) { return v.Form1->sesion; }
+} // namespace
+
+void TForm2::cargarIntroduccion(int n) {
+    TSesion& s = sesionDe(ventanas);
+    s.modoJuego = false;
+    pjuego->hide();
+    Memo1->show();
+    if (ventanas.Form5)
+        ventanas.Form5->ponerLeccion(s.leccion);
+    enIntroduccion = true;
+    Memo1->limpiar();
+    TAtributos a = estilo;
+    a.subrayado = false;
+    a.tama = s.tama;
+    a.color = s.colorFuente;
+    Memo1->agregarParrafo(introduccionDe(n), a);
+    a.color = kRojoPuro;
+    Memo1->agregarParrafo(std::string(), a);
+    Memo1->agregarParrafo(cp1252::deUtf8("Pulsa la tecla c para continuar."), a);
+    Memo1->ponerCursor(0);
+}
+
+void TForm2::cargarEjercicio(int n) {
+    TSesion& s = sesionDe(ventanas);
+    Memo1->limpiar();
+    TAtributos a = estilo;
+    a.subrayado = false;
+    a.tama = s.tama;
+    a.color = s.colorFuente;
+    Memo1->agregarParrafo(ejercicioDe(n), a);
+    Memo1->ponerCursor(0);
+    posicion = 1;
+    s.empezarEjercicio();
+}
+
+bool TForm2::cargarArchivo(const QString& ruta) {
+    std::optional<std::string> texto = archivo::leer(ruta);
+    if (!texto) {
+        // Nothing changes: an empty exercise would let the next keystroke overwrite
+        // the current lesson's record with zeros.
+        ventanas.plataforma->mensaje(this, QStringLiteral("No se puede leer el archivo «%1».").arg(ruta));
+        return false;
+    }
+    TSesion& s = sesionDe(ventanas);
+    Memo1->limpiar();
+    TAtributos a = estilo;
+    a.subrayado = false;
+    a.tama = s.tama;
+    a.color = s.colorFuente;
+    Memo1->agregarParrafo(*texto, a);
+    Memo1->ponerCursor(0);
+    posicion = 1;
+    s.empezarEjercicio();
+    return true;
+}
+
+void TForm2::Memo1KeyPress(QObject* sender, char& key) {
+    TForm1* f1 = ventanas.Form1;
+    TSesion& s = f1->sesion;
+    if (Memo1->hasFocus()) {
+        f1->activateWindow();
+        f1->setFocus(Qt::OtherFocusReason);
+        f1->FormKeyPress(sender, key);
+        key = 0;
+        return;
+    }
+    if (s.modoJuego) {
+        pjuego->teclaJuego(key);
+        return;
+    }
+    if (enIntroduccion) {
+        if (key == 'c' || key == 'C') {
+            if (key == 'c')
+                mostrarMinusculas();
+            else
+                mostrarMayusculas();
+            enIntroduccion = false;
+            cargarEjercicio(s.leccion);
+        } else {
+            ventanas.plataforma->mensaje(this, QStringLiteral("Para continuar pulse la tecla c"));
+        }
+        return;
+    }
+    const std::string& T = Memo1->textoEjercicio();
+    if (posicion < 1 || posicion > std::int32_t(T.size()))
+        return; // the drill has ended; the lesson-finished window holds the keyboard
+    ventanas.Form5->encenderReloj();
+    motor::Juicio j = motor::juzgar(T, posicion, key, ultimaLetra, s);
+    const int celda = Memo1->celdaDePosicion(j.posicion);
+    switch (j.veredicto) {
+    case motor::Veredicto::Correcta:
+    case motor::Veredicto::Incorrecta: {
+        const TColor c = j.veredicto == motor::Veredicto::Correcta ? s.colorBien : s.colorMal;
+        colorMarcas(c);
+        if (celda >= 0) {
+            TAtributos a = Memo1->atributos(celda);
+            a.color = c;
+            a.subrayado = true;
+            Memo1->ponerAtributos(celda, a);
+            Memo1->ponerCursor(celda + 1);
+            Memo1->asegurarVisible(celda + 1 < Memo1->longitud() ? celda + 1 : celda);
+        }
+        break;
+    }
+    case motor::Veredicto::Fin:
+        guardarLeccion(s.leccion);
+        ventanas.Form7->mostrar();
+        ventanas.Form5->apagarReloj();
+        break;
+    case motor::Veredicto::Ignorada:
+        return;
+    }
+    ventanas.Form5->actualizarEstadisticas();
+}
+
+void TForm2::guardarLeccion(int n) {
+    const TSesion& s = sesionDe(ventanas);
+    // With no learner logged in there is no key to keep the record under.
+    if (s.usuario.empty())
+        return;
+    usuarios::guardarLeccion(s, n);
+}
