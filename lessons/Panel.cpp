@@ -62,6 +62,7 @@ bool TForm2::eventFilter(QObject* o, QEvent* e) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
             TForm1* f1 = ventanas.Form1;
+            Memo1->clearFocus(); // at once: the window activation below is asynchronous
             f1->activateWindow();
             f1->setFocus(Qt::OtherFocusReason);
             f1->procesarTecla(k);
@@ -144,6 +145,7 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
     TForm1* f1 = ventanas.Form1;
     TSesion& s = f1->sesion;
     if (Memo1->hasFocus()) {
+        Memo1->clearFocus();
         f1->activateWindow();
         f1->setFocus(Qt::OtherFocusReason);
         f1->FormKeyPress(sender, key);

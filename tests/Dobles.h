@@ -1,0 +1,42 @@
+#pragma once
+// Stand-ins for the desktop in window tests: message boxes and dialogs answer from
+// a script and every call is recorded.
+#include "app/Plataforma.h"
+#include <QQueue>
+#include <QStringList>
+
+class PlataformaPrueba : public TPlataforma {
+public:
+    QStringList mensajes;          // texts of OK boxes, in order
+    QStringList errores;           // texts shown by the error handler
+    QStringList preguntas;         // texts of questions
+    QQueue<bool> respuestas;       // answers to questions (No when empty)
+    QQueue<QColor> colores;        // colours "chosen" (cancel when empty)
+    QQueue<QFont> fuentes;         // fonts "chosen" (cancel when empty)
+    QQueue<QColor> coloresFuente;  // colour chosen in the font dialog
+    QQueue<QString> archivos;      // paths "chosen" (cancel when empty)
+    QList<QUrl> abiertas;          // addresses opened
+    int terminado = 0;             // times the program was ended
+
+    void mensaje(QWidget*, const QString& texto, const QString& = QString()) override { mensajes << texto; }
+    bool pregunta(QWidget*, const QString& texto, const QString&) override {
+        preguntas << texto;
+        return respuestas.isEmpty() ? false : respuestas.dequeue();
+    }
+    void error(QWidget*, const QString& texto) override { errores << texto; }
+    QString abrirArchivo(QWidget*, const QString&, const QString&, const QString&) override {
+        return archivos.isEmpty() ? QString() : archivos.dequeue();
+    }
+    QColor elegirColor(QWidget*, const QColor& inicial) override {
+        return colores.isEmpty() ? inicial : colores.dequeue();
+    }
+    QFont elegirFuente(QWidget*, const QFont& inicial, QColor& color) override {
+        if (fuentes.isEmpty())
+            return inicial;
+        if (!coloresFuente.isEmpty())
+            color = coloresFuente.dequeue();
+        return fuentes.dequeue();
+    }
+    void abrirUrl(const QUrl& url) override { abiertas << url; }
+    void terminar() override { ++terminado; }
+};
