@@ -1,0 +1,103 @@
+# Shared pieces of the end-to-end tests: a private X server with the Spanish
+# layout, a private data folder, and typing by key code.
+set -euo pipefail
+
+PULSARO="${1:?ruta del programa pulsaro}"
+TRABAJO="$(mktemp -d)"
+export XDG_DATA_HOME="$TRABAJO/datos" XDG_CONFIG_HOME="$TRABAJO/config" XDG_CACHE_HOME="$TRABAJO/cache"
+export LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+BD="$XDG_DATA_HOME/pulsaro/registro.sqlite3"
+PID_X=""
+PID_P=""
+
+terminar() {
+  [ -n "$PID_P" ] && kill "$PID_P" 2>/dev/null || true
+  [ -n "$PID_X" ] && kill "$PID_X" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$TRABAJO"
+}
+trap terminar EXIT
+
+fallo() { echo "FALLO: $*" >&2; exit 1; }
+
+iniciar_x() {
+  local n
+  for n in $(seq 91 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      # -noreset: otherwise the server drops the layout set below when its last client goes.
+      Xvfb ":$n" -screen 0 1280x800x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+      PID_X=$!
+      export DISPLAY=":$n"
+      for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || true
+      for _ in $(seq 1 50); do setxkbmap es 2>/dev/null && return 0; sleep 0.1; done
+      fallo "no arranca Xvfb"
+    fi
+  done
+  fallo "no hay pantalla libre para Xvfb"
+}
+
+iniciar_pulsaro() {
+  (cd "$TRABAJO" && exec "$PULSARO") >"$TRABAJO/pulsaro.log" 2>&1 &
+  PID_P=$!
+  esperar_ventana "Inicio de Sesión"
+}
+
+parar_pulsaro() {
+  kill "$PID_P" 2>/dev/null || true
+  wait "$PID_P" 2>/dev/null || true
+  PID_P=""
+}
+
+# Waits until a window with that exact name is mapped.
+esperar_ventana() {
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fallo "no aparece la ventana «$1»"
+}
+esperar_sin_ventana() {
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fallo "la ventana «$1» no se cierra"
+}
+
+# Key codes of the Spanish layout, by character (sent as codes: by name xdotool may
+# pick another key that carries the same symbol).
+declare -A CODIGO=(
+  [a]=38 [s]=39 [d]=40 [f]=41 [g]=42 [h]=43 [j]=44 [k]=45 [l]=46 [ñ]=47
+  [q]=24 [w]=25 [e]=26 [r]=27 [t]=28 [y]=29 [u]=30 [i]=31 [o]=32 [p]=33
+  [z]=52 [x]=53 [c]=54 [v]=55 [b]=56 [n]=57 [m]=58 [","]=59 ["."]=60 ["-"]=61
+  [1]=10 [2]=11 [3]=12 [4]=13 [5]=14 [6]=15 [7]=16 [8]=17 [9]=18 [0]=19 [" "]=65
+)
+teclear() {
+  local texto="$1" i ch codigos=()
+  for ((i = 0; i < ${#texto}; i++)); do
+    ch="${texto:i:1}"
+    [ -n "${CODIGO[$ch]:-}" ] || fallo "sin código para «$ch»"
+    codigos+=("${CODIGO[$ch]}")
+  done
+  # In slices, so one xdotool call never grows too long.
+  local n=${#codigos[@]} desde=0
+  while [ $desde -lt $n ]; do
+    xdotool key --delay 8 "${codigos[@]:desde:100}"
+    desde=$((desde + 100))
+  done
+}
+tecla() { xdotool key --delay 30 "$@"; }
+
+sql() { sqlite3 -readonly "$BD" "$1"; }
+# A 32-bit value of a key (path in lower case below the root, '\' separated).
+valor_entero() {
+  local ruta="$1" nombre="$2" hex
+  hex=$(sql "WITH RECURSIVE c(id, ruta) AS (
+         SELECT id, nombre_min FROM clave WHERE padre = 0
+         UNION ALL SELECT k.id, c.ruta || '\\' || k.nombre_min FROM clave k JOIN c ON k.padre = c.id)
+       SELECT hex(datos) FROM valor v JOIN c ON v.clave = c.id
+       WHERE c.ruta = '$ruta' AND v.nombre_min = '$nombre';")
+  [ ${#hex} -eq 8 ] || { echo "sin valor"; return 0; }
+  echo $((16#${hex:6:2}${hex:4:2}${hex:2:2}${hex:0:2}))
+}
