@@ -1,0 +1,74 @@
+// One keystroke through the whole road: a key event at the main window, the
+// judging, the colouring of the character, the statistics labels, and the paint.
+// Run it under a real X server (xvfb-run) for the figures that count.
+#include "Bench.h"
+#include "../tests/Dobles.h"
+#include "app/Principal.h"
+#include "app/Ventanas.h"
+#include "lessons/ControlTexto.h"
+#include "lessons/Panel.h"
+#include "users/Inicio.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+namespace {
+
+void pulsar(QWidget* w, Qt::Key k, const QString& texto) {
+    QKeyEvent abajo(QEvent::KeyPress, k, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &abajo);
+    QKeyEvent arriba(QEvent::KeyRelease, k, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &arriba);
+}
+
+bench::Registro r("tecla", [](bench::Tabla& t) {
+    QTemporaryDir dir;
+    qputenv("XDG_DATA_HOME", (dir.path() + "/datos").toUtf8());
+    // A practice text of 10,500 characters in one paragraph: 21 lines of 499.
+    QString ruta = dir.filePath(QStringLiteral("largo.txt"));
+    {
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        for (int i = 0; i < 21; ++i)
+            f.write(QByteArray(499, 'a') + "\n");
+    }
+    PlataformaPrueba plataforma;
+    Ventanas v;
+    v.plataforma = &plataforma;
+    v.crear();
+    v.Form6->hide();
+    TSesion& s = v.Form1->sesion;
+    s.leccion = 1;
+    s.tama = 12;
+    s.dificultad = 2;
+    s.colorBien = clAzul;
+    s.colorMal = clRojo;
+    s.colorPanel = clBlanco;
+    v.Form2->resize(1024, 400);
+    v.Form2->cargarArchivo(ruta);
+    v.Form1->activateWindow();
+    v.Form1->setFocus();
+    QApplication::processEvents();
+    const int n = int(v.Form2->Memo1->textoEjercicio().size()) - 2;
+    std::vector<double> tiempos;
+    tiempos.reserve(size_t(n));
+    QElapsedTimer reloj;
+    for (int i = 0; i < n; ++i) {
+        // Every seventh key wrong, so both colours are drawn.
+        const bool mal = i % 7 == 3;
+        reloj.start();
+        pulsar(v.Form1, mal ? Qt::Key_S : Qt::Key_A, mal ? QStringLiteral("s") : QStringLiteral("a"));
+        QApplication::processEvents(); // the paint of the changed line and labels
+        tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
+    }
+    t.fila("tecla: recorrido completo, mediana (" + std::to_string(n) + " pulsaciones)", bench::mediana(tiempos),
+           "ms", "<= 0.5");
+    t.fila("tecla: recorrido completo, peor caso", bench::maximo(tiempos), "ms", "<= 2");
+    std::vector<double> final(tiempos.end() - 500, tiempos.end());
+    t.fila("tecla: mediana de las ultimas 500 posiciones", bench::mediana(final), "ms", "<= 0.5");
+    v.destruir();
+});
+
+} // namespace

@@ -1,0 +1,442 @@
+// The window set as a learner uses it: start-up, the drill road through the main
+// window, key routing from every window, the commands and the look of the text.
+#include "Comun.h"
+#include "Dobles.h"
+#include "app/Acerca.h"
+#include "app/Codec.h"
+#include "app/Principal.h"
+#include "app/Sonidos.h"
+#include "app/Ventanas.h"
+#include "game/PanelJuego.h"
+#include "lessons/Catalogo.h"
+#include "lessons/ControlTexto.h"
+#include "lessons/Dedos.h"
+#include "lessons/Panel.h"
+#include "lessons/Teclado.h"
+#include "stats/Estadisticas.h"
+#include "stats/Final.h"
+#include "stats/Estadleccion.h"
+#include "users/Inicio.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QToolButton>
+#include <QtTest>
+
+class TestVentanas : public QObject {
+    Q_OBJECT
+    PlataformaPrueba* pl = nullptr;
+    TReproductorGrabador* sonidos = nullptr;
+    Ventanas v;
+
+    TSesion& s() { return v.Form1->sesion; }
+    // Types one character through the main window's key-press handler.
+    void teclear(char c) {
+        char k = c;
+        v.Form1->FormKeyPress(v.Form1, k);
+    }
+    void teclear(const std::string& texto) {
+        for (char c : texto)
+            teclear(c);
+    }
+    // A learner as the login would leave it (the store is not needed here).
+    void sesionDeAlumno() {
+        s().leccion = 1;
+        s().tama = 12;
+        s().dificultad = 2;
+        s().colorBien = clAzul;
+        s().colorMal = clRojo;
+        s().colorFuente = clNegro;
+        s().colorPanel = clBlanco;
+        s().sonido = 0;
+    }
+    QString texto() { return cp1252::aQString(v.Form2->Memo1->textoEjercicio()); }
+
+private Q_SLOTS:
+    void init() {
+        pl = new PlataformaPrueba;
+        sonidos = new TReproductorGrabador;
+        v = Ventanas{};
+        v.plataforma = pl;
+        v.sonidos = sonidos;
+        v.crear();
+    }
+    void cleanup() {
+        v.destruir();
+        delete pl;
+        delete sonidos;
+    }
+
+    void arranque() {
+        const int ancho = QApplication::primaryScreen()->geometry().width();
+        QCOMPARE(v.Form1->windowTitle(), QStringLiteral("Tavelko Pulsaro"));
+        QCOMPARE(v.Form1->width(), ancho);
+        QCOMPARE(v.Form1->height(), 80);
+        QCOMPARE(v.Form2->windowTitle(), QStringLiteral("Cuadro de Ejercicios"));
+        QCOMPARE(v.Form2->x(), 0);
+        QCOMPARE(v.Form2->y(), 150);
+        QCOMPARE(v.Form2->width(), ancho - 256);
+        QCOMPARE(v.Form2->Memo1->width(), v.Form2->width() - 23);
+        QCOMPARE(v.Form2->Memo1->height(), v.Form2->height() - 42);
+        for (QWidget* w : std::initializer_list<QWidget*>{v.Form2, v.Form3, v.Form4, v.Form5, v.Form6})
+            QVERIFY2(w->isVisible(), qPrintable(w->windowTitle()));
+        for (QWidget* w : std::initializer_list<QWidget*>{v.Form7, v.Form8, v.Form10})
+            QVERIFY2(!w->isVisible(), qPrintable(w->windowTitle()));
+        QCOMPARE(v.Form6->windowTitle(), QStringLiteral("Inicio de Sesión"));
+        // Before any login: every number 0, no learner, the welcome text shown.
+        QCOMPARE(s().leccion, 0);
+        QVERIFY(s().usuario.empty());
+        QVERIFY(v.Form2->enIntroduccion);
+        QVERIFY(texto().startsWith(cp1252::aQString(introduccionDe(0)).left(20)));
+        QVERIFY(texto().endsWith(QStringLiteral("Pulsa la tecla c para continuar.\r\n")));
+    }
+
+    void tamanos() {
+        v.Form2->resize(700, 300);
+        QCOMPARE(v.Form2->Memo1->width(), 677);
+        QCOMPARE(v.Form2->Memo1->height(), 258);
+        v.Form1->resize(v.Form1->width(), 300);
+        QCOMPARE(v.Form1->height(), 80);
+    }
+
+    void cierres() {
+        QVERIFY(!v.Form2->close());
+        QVERIFY(v.Form2->isVisible());
+        pl->respuestas.enqueue(false);
+        v.Form1->SpeedButton4Click();
+        QCOMPARE(pl->preguntas, QStringList{QStringLiteral("¿Seguro que deseas cerrar el programa?")});
+        QCOMPARE(pl->terminado, 0);
+        pl->respuestas.enqueue(true);
+        v.Form1->SpeedButton4Click();
+        QCOMPARE(pl->terminado, 1);
+        v.Form1->Salir1Click();
+        QCOMPARE(pl->terminado, 2);
+        QCOMPARE(pl->preguntas.size(), 2);
+    }
+
+    void leccionEntera() {
+        sesionDeAlumno();
+        v.Form1->LeccinClick(1);
+        QVERIFY(v.Form2->enIntroduccion);
+        teclear('x');
+        QCOMPARE(pl->mensajes, QStringList{QStringLiteral("Para continuar pulse la tecla c")});
+        QCOMPARE(v.Form2->posicion, 1);
+        teclear('c');
+        QVERIFY(!v.Form2->enIntroduccion);
+        const std::string drill = ejercicioDe(1);
+        QCOMPARE(int(drill.size()), 461);
+        teclear(drill);
+        QCOMPARE(s().aciertosLeccion, 461);
+        QCOMPARE(s().erroresLeccion, 0);
+        QVERIFY(!v.Form7->isVisible());
+        teclear('q'); // the 462nd keystroke ends the drill, whatever it is
+        QCOMPARE(s().erroresLeccion, 0);
+        QVERIFY(v.Form7->isVisible());
+        QVERIFY(!v.Form5->Timer1->isActive());
+        const TAtributos a = v.Form2->Memo1->atributos(0);
+        QCOMPARE(a.color, clAzul);
+        QVERIFY(a.subrayado);
+    }
+
+    void erroresYColores() {
+        sesionDeAlumno();
+        v.Form1->LeccinClick(1);
+        teclear('c');
+        teclear('x');
+        teclear('\b');
+        QCOMPARE(s().erroresLeccion, 2);
+        QCOMPARE(s().errores, 2);
+        QCOMPARE(v.Form2->posicion, 3);
+        for (int i : {0, 1}) {
+            QCOMPARE(v.Form2->Memo1->atributos(i).color, clRojo);
+            QVERIFY(v.Form2->Memo1->atributos(i).subrayado);
+        }
+        QCOMPARE(v.Form2->Memo1->atributos(2).color, clNegro);
+        QVERIFY(!v.Form2->Memo1->atributos(2).subrayado);
+        QVERIFY(v.Form5->Timer1->isActive());
+    }
+
+    void cMayusculaYMinuscula_data() {
+        QTest::addColumn<char>("tecla");
+        QTest::addColumn<QString>("rotulo");
+        QTest::newRow("c") << 'c' << QStringLiteral("q");
+        QTest::newRow("C") << 'C' << QStringLiteral("Q");
+    }
+    void cMayusculaYMinuscula() {
+        QFETCH(char, tecla);
+        QFETCH(QString, rotulo);
+        sesionDeAlumno();
+        v.Form1->LeccinClick(3);
+        teclear(tecla);
+        QCOMPARE(v.Form3->Label[1]->text(), rotulo);
+        QVERIFY(texto().startsWith(QStringLiteral("asdfg ñlkjh")));
+    }
+
+    // A key typed on any side window (or on the text itself) is judged once, with its sound.
+    void rutaDeTeclas_data() {
+        QTest::addColumn<QString>("ventana");
+        QTest::newRow("teclado") << QStringLiteral("Form3");
+        QTest::newRow("dedos") << QStringLiteral("Form4");
+        QTest::newRow("estadisticas") << QStringLiteral("Form5");
+        QTest::newRow("texto") << QStringLiteral("Memo1");
+        QTest::newRow("principal") << QStringLiteral("Form1");
+    }
+    void rutaDeTeclas() {
+        QFETCH(QString, ventana);
+        sesionDeAlumno();
+        s().sonido = 1;
+        v.Form1->LeccinClick(1);
+        teclear('c');
+        QWidget* destino = ventana == QLatin1String("Form3")   ? static_cast<QWidget*>(v.Form3)
+                           : ventana == QLatin1String("Form4") ? static_cast<QWidget*>(v.Form4)
+                           : ventana == QLatin1String("Form5") ? static_cast<QWidget*>(v.Form5)
+                           : ventana == QLatin1String("Memo1") ? static_cast<QWidget*>(v.Form2->Memo1)
+                                                               : static_cast<QWidget*>(v.Form1);
+        QKeyEvent abajo(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(destino, &abajo);
+        QCOMPARE(s().aciertosLeccion, 1);
+        QCOMPARE(s().erroresLeccion, 0);
+        QCOMPARE(sonidos->nombres, QStringList{QStringLiteral("A")});
+    }
+
+    void teclasSinCaracterYBytesRaros() {
+        sesionDeAlumno();
+        v.Form1->LeccinClick(1);
+        teclear('c');
+        for (Qt::Key k : {Qt::Key_Shift, Qt::Key_F5, Qt::Key_Left, Qt::Key_Control, Qt::Key_CapsLock}) {
+            QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+            QApplication::sendEvent(v.Form1, &e);
+            QKeyEvent r(QEvent::KeyRelease, k, Qt::NoModifier);
+            QApplication::sendEvent(v.Form1, &r);
+        }
+        QCOMPARE(v.Form2->posicion, 1);
+        QCOMPARE(s().aciertosLeccion + s().erroresLeccion, 0);
+        for (int b = 0; b < 256; ++b)
+            teclear(char(b));
+        QCOMPARE(s().aciertosLeccion + s().erroresLeccion, 256);
+        // A character CP-1252 cannot hold is judged as a wrong key.
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ж"));
+        QApplication::sendEvent(v.Form1, &e);
+        QCOMPARE(s().aciertosLeccion + s().erroresLeccion, 257);
+    }
+
+    void avanzaYRetrocede() {
+        // From the welcome text (lesson 0): back does nothing, forward gives lesson 1.
+        v.Form1->SpeedButton11Click();
+        QCOMPARE(s().leccion, 0);
+        v.Form1->SpeedButton10Click();
+        QCOMPARE(s().leccion, 1);
+        v.Form1->SpeedButton11Click();
+        QCOMPARE(s().leccion, 1);
+        v.Form1->LeccinClick(20);
+        v.Form2->cargarEjercicio(20);
+        v.Form2->enIntroduccion = false;
+        v.Form1->SpeedButton10Click();
+        QCOMPARE(s().leccion, 20);
+        QVERIFY(!v.Form2->enIntroduccion); // nothing was loaded
+        v.Form1->SpeedButton11Click();
+        QCOMPARE(s().leccion, 19);
+        QVERIFY(v.Form2->enIntroduccion);
+    }
+
+    void dificultad_data() {
+        QTest::addColumn<int>("cual");
+        QTest::newRow("Fácil") << 1;
+        QTest::newRow("Normal") << 2;
+        QTest::newRow("Difícil") << 3;
+    }
+    void dificultad() {
+        QFETCH(int, cual);
+        QAction* items[] = {v.Form1->Fcil1, v.Form1->Normal1, v.Form1->Difcil1};
+        items[cual - 1]->trigger();
+        items[cual - 1]->trigger(); // again: the marks stay
+        QCOMPARE(s().dificultad, cual);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(items[i]->isChecked(), i == cual - 1);
+    }
+
+    void ventanasLaterales() {
+        QVERIFY(v.Form1->verteclado->isChecked());
+        v.Form1->verteclado->trigger();
+        QVERIFY(!v.Form3->isVisible());
+        QVERIFY(!v.Form1->verteclado->isChecked());
+        v.Form1->SpeedButton7MouseMove();
+        QCOMPARE(v.Form1->SpeedButton7->toolTip(), QStringLiteral("Muestra el teclado virtual"));
+        v.Form1->SpeedButton7->click();
+        QVERIFY(v.Form3->isVisible());
+        QVERIFY(v.Form1->verteclado->isChecked());
+        // Closed by its own close box: the mark stays, the next command only clears it.
+        v.Form5->close();
+        QVERIFY(v.Form1->verestadisticas->isChecked());
+        v.Form1->SpeedButton9MouseMove();
+        QCOMPARE(v.Form1->SpeedButton9->toolTip(), QStringLiteral("Muestra las estadisticas"));
+        v.Form1->verestadisticasClick();
+        QVERIFY(!v.Form5->isVisible());
+        QVERIFY(!v.Form1->verestadisticas->isChecked());
+        v.Form1->verestadisticasClick();
+        QVERIFY(v.Form5->isVisible());
+        v.Form1->SpeedButton8MouseMove();
+        QCOMPARE(v.Form1->SpeedButton8->toolTip(), QStringLiteral("Oculta la posición de los dedos"));
+    }
+
+    void sonidoPorBoton() {
+        sesionDeAlumno();
+        v.Form1->Activar1Click();
+        QVERIFY(v.Form1->SpeedButton15->isVisibleTo(v.Form1));
+        v.Form1->SpeedButton15MouseMove();
+        QCOMPARE(v.Form1->SpeedButton15->toolTip(), QStringLiteral("Desactiva el sonido de la pulsación"));
+        const int esperados[] = {2, 0, 1};
+        for (int e : esperados) {
+            QToolButton* visible = nullptr;
+            int cuantos = 0;
+            for (QToolButton* b : {v.Form1->SpeedButton15, v.Form1->SpeedButton16, v.Form1->SpeedButton17})
+                if (b->isVisibleTo(v.Form1)) {
+                    visible = b;
+                    ++cuantos;
+                }
+            QCOMPARE(cuantos, 1);
+            visible->click();
+            QCOMPARE(s().sonido, e);
+        }
+        QVERIFY(v.Form1->Activar1->isChecked());
+        QVERIFY(!v.Form1->Desactivar1->isChecked());
+    }
+
+    void web() {
+        v.Form1->SpeedButton5Click();
+        QCOMPARE(pl->abiertas.size(), 1);
+        QCOMPARE(pl->abiertas[0].host(), QStringLiteral("pulsaro.tavelko.example"));
+    }
+
+    void acercaDe() {
+        v.Form1->acercade->trigger();
+        QVERIFY(v.Form8->isVisible());
+        QCOMPARE(v.Form8->windowTitle(), QStringLiteral("Acerca de..."));
+        QVERIFY(v.Form8->Memo1->toPlainText().contains(QStringLiteral("Tavelko")));
+        v.Form8->Button1->click();
+        QVERIFY(!v.Form8->isVisible());
+    }
+
+    void juegoYLeccion() {
+        sesionDeAlumno();
+        v.Form1->LeccinClick(1);
+        teclear('c');
+        teclear('a');
+        v.Form1->Misiles1Click();
+        QVERIFY(s().modoJuego);
+        QVERIFY(v.Form2->pjuego->isVisibleTo(v.Form2));
+        QVERIFY(!v.Form2->Memo1->isVisibleTo(v.Form2));
+        teclear('s');
+        QCOMPARE(s().aciertosLeccion, 1); // the game took the key
+        v.Form2->pjuego->Button2Click();
+        QVERIFY(!s().modoJuego);
+        teclear('s');
+        QCOMPARE(s().aciertosLeccion, 2); // the drill goes on where it was
+        v.Form1->Misiles1Click();
+        v.Form1->LeccinClick(2);
+        QVERIFY(!s().modoJuego);
+        QVERIFY(v.Form2->Memo1->isVisibleTo(v.Form2));
+    }
+
+    // The appearance commands recognise typed characters by their colour alone.
+    void formatoDelPanel() {
+        sesionDeAlumno();
+        v.Form1->LeccinClick(1);
+        // Cancelled: sizes re-applied, the red prompt line takes the text colour.
+        v.Form1->fpanelClick();
+        TControlTexto* m = v.Form2->Memo1;
+        for (int i = 0; i < m->longitud(); ++i) {
+            QCOMPARE(m->atributos(i).color, clNegro);
+            QCOMPARE(m->atributos(i).tama, 12);
+        }
+        // With the wrong colour equal to that red, the prompt counts as wrong and stays red.
+        v.Form1->LeccinClick(1);
+        s().colorMal = 0x0000FF;
+        v.Form1->fpanelClick();
+        QCOMPARE(m->atributos(m->longitud() - 1).color, TColor(0x0000FF));
+        // A new size and colour reach every untyped character.
+        v.Form1->LeccinClick(1);
+        teclear('c');
+        teclear("ax");
+        QFont f = v.Form1->dialogofuente;
+        f.setPointSize(20);
+        f.setBold(true);
+        pl->fuentes.enqueue(f);
+        pl->coloresFuente.enqueue(QColor(0, 128, 0));
+        v.Form1->fpanelClick();
+        QCOMPARE(s().tama, 20);
+        QCOMPARE(m->atributos(0).color, clAzul);
+        QCOMPARE(m->atributos(1).color, clRojo);
+        QCOMPARE(m->atributos(2).color, deQColor(QColor(0, 128, 0)));
+        QVERIFY(m->atributos(2).negrita);
+        QCOMPARE(m->atributos(2).tama, 20);
+    }
+
+    void coloresCorrectaIncorrecta() {
+        sesionDeAlumno();
+        v.Form1->LeccinClick(1);
+        teclear('c');
+        teclear("ax");
+        TControlTexto* m = v.Form2->Memo1;
+        const int cursor = m->cursor();
+        // First use opens on black: choosing black changes nothing.
+        pl->colores.enqueue(Qt::black);
+        v.Form1->colorcorrectaClick();
+        QCOMPARE(s().colorBien, clAzul);
+        QCOMPARE(m->atributos(0).color, clAzul);
+        pl->colores.enqueue(QColor(0, 200, 0));
+        v.Form1->colorcorrectaClick();
+        QCOMPARE(s().colorBien, deQColor(QColor(0, 200, 0)));
+        QCOMPARE(m->atributos(0).color, s().colorBien);
+        QCOMPARE(m->atributos(1).color, clRojo);
+        QCOMPARE(m->cursor(), cursor);
+        // The two colours made equal: a later change re-colours both kinds.
+        pl->colores.enqueue(QColor(0, 200, 0));
+        v.Form1->colorincorrectaClick();
+        QCOMPARE(s().colorMal, s().colorBien);
+        pl->colores.enqueue(QColor(200, 0, 200));
+        v.Form1->colorcorrectaClick();
+        QCOMPARE(m->atributos(0).color, deQColor(QColor(200, 0, 200)));
+        QCOMPARE(m->atributos(1).color, deQColor(QColor(200, 0, 200)));
+        // Background: only a changed colour is applied.
+        pl->colores.enqueue(QColor(255, 255, 200));
+        v.Form1->calorpanelClick();
+        QCOMPARE(s().colorPanel, deQColor(QColor(255, 255, 200)));
+        QCOMPARE(m->fondo(), s().colorPanel);
+    }
+
+    void archivoIlegibleNoCambiaNada() {
+        sesionDeAlumno();
+        v.Form1->LeccinClick(1);
+        teclear('c');
+        teclear("as");
+        pl->archivos.enqueue(QStringLiteral("/no/existe/nada.txt"));
+        v.Form1->CargarFichero1Click();
+        QCOMPARE(pl->mensajes.size(), 1);
+        QVERIFY(!s().practicaFichero);
+        QCOMPARE(v.Form2->posicion, 3);
+        QCOMPARE(s().aciertosLeccion, 2);
+    }
+
+    void archivoDePractica() {
+        sesionDeAlumno();
+        QTemporaryDir dir;
+        QString ruta = dir.filePath(QStringLiteral("p.txt"));
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        f.write("ni\xC3\xB1o\n");
+        f.close();
+        v.Form1->LeccinClick(4);
+        pl->archivos.enqueue(ruta);
+        v.Form1->CargarFichero1Click();
+        QVERIFY(s().practicaFichero);
+        QVERIFY(!v.Form2->enIntroduccion);
+        QCOMPARE(texto(), QStringLiteral("niño  \r\n"));
+        teclear(cp1252::deUtf8("niño  "));
+        QCOMPARE(s().aciertosLeccion, 6);
+    }
+};
+
+PULSARO_TEST_MAIN(TestVentanas)
+#include "test_ventanas.moc"
