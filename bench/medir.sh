@@ -47,11 +47,8 @@ cpu_ms() { awk '{print ($14 + $15) * 1000 / '"$(getconf CLK_TCK)"'}' /proc/$PID_
 xdotool key --delay 20 38 52 30 58 57 32 23 54 46 38 55 26 alt+57   # "azumno" / "clave", Nuevo usuario
 sleep 1
 medir_ritmo() { # lesson, delay in ms, number of keys
-  local leccion=$1 pausa=$2 n=$3
-  xdotool key alt+57 >/dev/null 2>&1 || true
+  local pausa=$2 n=$3
   local antes despues
-  xdotool key --delay 50 54   # c
-  sleep 0.5
   antes=$(cpu_ms)
   local codigos=() k
   for ((k = 0; k < n; k++)); do codigos+=(38); done   # 'a' against the drill: right or wrong, all judged
@@ -61,10 +58,10 @@ medir_ritmo() { # lesson, delay in ms, number of keys
   despues=$(cpu_ms)
   awk -v a="$antes" -v d="$despues" -v n="$n" 'BEGIN {printf "%.3f", (d - a) / n}'
 }
+xdotool key --delay 50 54   # c: lesson 1's drill (461 characters) opens
+sleep 0.5
 cpu10=$(medir_ritmo 1 100 150)
-# Back to an introduction and a fresh drill for the fast run.
-xdotool key Escape >/dev/null 2>&1 || true
-cpu200=$(medir_ritmo 1 5 400)
+cpu200=$(medir_ritmo 1 5 300)
 
 printf '%-58s %12s %-6s %s\n' medida valor unidad objetivo
 printf '%-58s %12s %-6s %s\n' "arranque: primera ventana visible, mediana ($VECES)" "$(printf '%s\n' "${primeras[@]}" | mediana)" ms "<= 150"
