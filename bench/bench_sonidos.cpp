@@ -1,0 +1,69 @@
+// The sound part of every keystroke: choosing the sound and starting it; and the
+// composition of dead keys that comes before it on the same road.
+#include "Bench.h"
+#include "app/Composicion.h"
+#include "app/Sonidos.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+namespace {
+
+// A typing stream with letters, ñ, accents, digits and controls, in the mode given.
+template <class Reproductor>
+std::vector<double> pulsaciones(Reproductor& r, int modo, int cuantas) {
+    static const std::string texto = "El pingüino comió \xF1oquis y 5 manzanas\x08\r";
+    std::vector<double> ms;
+    ms.reserve(size_t(cuantas));
+    QElapsedTimer reloj;
+    for (int i = 0; i < cuantas; ++i) {
+        const unsigned char c = uchar(texto[size_t(i) % texto.size()]);
+        reloj.start();
+        if (const char* s = sonidoPara(modo, c)) r.reproducir(s);
+        ms.push_back(double(reloj.nsecsElapsed()) / 1e6);
+    }
+    return ms;
+}
+
+void filas(bench::Tabla& t, const std::string& quien, const std::vector<double>& ms) {
+    t.fila("sonido por pulsación, " + quien + " (mediana)", bench::mediana(ms), "ms", "<= 0.05");
+    t.fila("sonido por pulsación, " + quien + " (máximo)", bench::maximo(ms), "ms", "-");
+}
+
+static bench::Registro sonidos("sonidos", [](bench::Tabla& t) {
+    TReproductorGrabador grabador;
+    filas(t, "grabador, modo letra", pulsaciones(grabador, 1, 20000));
+
+    QElapsedTimer reloj;
+    reloj.start();
+    TReproductorQt qt;
+    const double construir = double(reloj.nsecsElapsed()) / 1e6;
+    reloj.start();
+    qt.cargar();
+    const double cargar = double(reloj.nsecsElapsed()) / 1e6;
+    t.fila("TReproductorQt: construir", construir, "ms", "-");
+    t.fila(std::string("TReproductorQt: cargar") + (qt.silencioso() ? " (sin salida de sonido)" : ""),
+           cargar, "ms", "-");
+    QCoreApplication::processEvents();
+    filas(t, "Qt, modo letra", pulsaciones(qt, 1, 2000));
+    filas(t, "Qt, modo tecla", pulsaciones(qt, 2, 2000));
+});
+
+static bench::Registro composicion("composicion", [](bench::Tabla& t) {
+    QElapsedTimer reloj;
+    reloj.start();
+    TComposicion c("es_ES.UTF-8");
+    t.fila("TComposicion: cargar la tabla de es_ES.UTF-8", double(reloj.nsecsElapsed()) / 1e6, "ms", "-");
+    const quint32 teclas[] = {XKB_KEY_dead_acute, XKB_KEY_a, XKB_KEY_Shift_L, XKB_KEY_b,
+                              XKB_KEY_dead_diaeresis, XKB_KEY_u, XKB_KEY_dead_acute, XKB_KEY_x};
+    std::vector<double> ms;
+    for (int i = 0; i < 20000; ++i) {
+        reloj.start();
+        c.alimentar(teclas[i % 8]);
+        ms.push_back(double(reloj.nsecsElapsed()) / 1e6);
+    }
+    t.fila("composición por pulsación (mediana)", bench::mediana(ms), "ms", "<= 0.05");
+    t.fila("composición por pulsación (máximo)", bench::maximo(ms), "ms", "-");
+});
+
+} // namespace

@@ -1,0 +1,188 @@
+// Keystroke sounds: the choice of sound per key, the embedded WAVs and the Qt player.
+#include "Comun.h"
+#include "app/Sonidos.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+// The WAV format fields this program cares about, read from the RIFF chunks.
+struct Wav {
+    QString error;
+    int formato = 0, canales = 0, frecuencia = 0, bits = 0, alineacion = 0;
+    qint64 bytesPorSegundo = 0;
+    QByteArray datos;
+    double duracion() const { return frecuencia && alineacion ? double(datos.size()) / alineacion / frecuencia : 0; }
+};
+
+Wav leerWav(const QByteArray& b) {
+    Wav w;
+    auto u16 = [&](qsizetype i) { return int(qFromLittleEndian<quint16>(b.constData() + i)); };
+    auto u32 = [&](qsizetype i) { return qint64(qFromLittleEndian<quint32>(b.constData() + i)); };
+    if (b.size() < 12 || !b.startsWith("RIFF") || b.mid(8, 4) != "WAVE") {
+        w.error = "no es RIFF/WAVE";
+        return w;
+    }
+    if (u32(4) + 8 != b.size()) w.error = "tamaño RIFF incorrecto";
+    bool hayFmt = false;
+    for (qsizetype i = 12; i + 8 <= b.size();) {
+        const QByteArray id = b.mid(i, 4);
+        const qint64 tam = u32(i + 4);
+        if (i + 8 + tam > b.size()) {
+            w.error = "trozo " + QString::fromLatin1(id) + " cortado";
+            return w;
+        }
+        if (id == "fmt " && tam >= 16) {
+            hayFmt = true;
+            w.formato = u16(i + 8);
+            w.canales = u16(i + 10);
+            w.frecuencia = int(u32(i + 12));
+            w.bytesPorSegundo = u32(i + 16);
+            w.alineacion = u16(i + 20);
+            w.bits = u16(i + 22);
+        } else if (id == "data") {
+            w.datos = b.mid(i + 8, tam);
+        }
+        i += 8 + tam + (tam & 1);
+    }
+    if (!hayFmt || w.datos.isEmpty()) w.error = "falta fmt o data";
+    return w;
+}
+
+// Largest distance from silence, as a fraction of full scale.
+double pico(const Wav& w) {
+    double maximo = 0;
+    if (w.bits == 8) {
+        for (char c : w.datos) maximo = std::max(maximo, std::abs(int(uchar(c)) - 128) / 128.0);
+    } else if (w.bits == 16) {
+        for (qsizetype i = 0; i + 1 < w.datos.size(); i += 2)
+            maximo = std::max(maximo, std::abs(qFromLittleEndian<qint16>(w.datos.constData() + i)) / 32768.0);
+    }
+    return maximo;
+}
+
+} // namespace
+
+class PruebaSonidos : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void eleccion_data() {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<int>("caracter");
+        QTest::addColumn<QString>("sonido"); // empty: no sound
+        QTest::newRow("letra a") << 1 << int('a') << "A";
+        QTest::newRow("letra A") << 1 << int('A') << "A";
+        QTest::newRow("letra z") << 1 << int('z') << "Z";
+        QTest::newRow("letra Z") << 1 << int('Z') << "Z";
+        QTest::newRow("letra m") << 1 << int('m') << "M";
+        QTest::newRow("letra ñ") << 1 << 0xF1 << "NX";
+        QTest::newRow("letra Ñ") << 1 << 0xD1 << "NX";
+        QTest::newRow("letra á") << 1 << 0xE1 << "CLIC";
+        QTest::newRow("letra Á") << 1 << 0xC1 << "CLIC";
+        QTest::newRow("letra ü") << 1 << 0xFC << "CLIC";
+        QTest::newRow("letra 5") << 1 << int('5') << "CLIC";
+        QTest::newRow("letra espacio") << 1 << int(' ') << "CLIC";
+        QTest::newRow("letra retroceso") << 1 << 0x08 << "CLIC";
+        QTest::newRow("letra intro") << 1 << 0x0D << "CLIC";
+        // The neighbours of the letter ranges.
+        QTest::newRow("letra @") << 1 << int('@') << "CLIC";
+        QTest::newRow("letra [") << 1 << int('[') << "CLIC";
+        QTest::newRow("letra `") << 1 << int('`') << "CLIC";
+        QTest::newRow("letra {") << 1 << int('{') << "CLIC";
+        QTest::newRow("letra 0xFF") << 1 << 0xFF << "CLIC";
+        QTest::newRow("tecla a") << 2 << int('a') << "CLIC";
+        QTest::newRow("tecla ñ") << 2 << 0xF1 << "CLIC";
+        QTest::newRow("tecla 5") << 2 << int('5') << "CLIC";
+        QTest::newRow("tecla retroceso") << 2 << 0x08 << "CLIC";
+        QTest::newRow("sin sonido a") << 0 << int('a') << "";
+        QTest::newRow("sin sonido ñ") << 0 << 0xF1 << "";
+        QTest::newRow("modo 7") << 7 << int('a') << "";
+        QTest::newRow("modo -1") << -1 << int('a') << "";
+        QTest::newRow("modo 3") << 3 << int(' ') << "";
+    }
+    void eleccion() {
+        QFETCH(int, modo);
+        QFETCH(int, caracter);
+        QFETCH(QString, sonido);
+        const char* s = sonidoPara(modo, uchar(caracter));
+        QCOMPARE(QString::fromLatin1(s), sonido);
+        if (s) QCOMPARE(QString::fromLatin1(nombresSonidos[indiceSonido(s)]), sonido);
+    }
+
+    void nombresDesconocidos() {
+        for (const char* nombre : {"", "a", "AA", "N", "NXX", "CLI", "clic", "[", "@"})
+            QVERIFY2(indiceSonido(nombre) == (std::strcmp(nombre, "N") == 0 ? 13 : -1), nombre);
+        QCOMPARE(indiceSonido(nullptr), -1);
+    }
+
+    void recursos_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<double>("minimo");
+        QTest::addColumn<double>("maximo");
+        for (int i = 0; i < 26; ++i)
+            QTest::newRow(nombresSonidos[i]) << QString::fromLatin1(nombresSonidos[i]) << 8 << 0.14 << 0.90;
+        QTest::newRow("NX") << "NX" << 8 << 0.40 << 0.46;
+        QTest::newRow("CLIC") << "CLIC" << 16 << 0.25 << 0.29;
+    }
+    void recursos() {
+        QFETCH(QString, nombre);
+        QFETCH(int, bits);
+        QFETCH(double, minimo);
+        QFETCH(double, maximo);
+        QFile f(":/sounds/" + nombre + ".wav");
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+        const QByteArray bytes = f.readAll();
+        const Wav w = leerWav(bytes);
+        QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+        QCOMPARE(w.formato, 1); // PCM
+        QCOMPARE(w.canales, 1);
+        QCOMPARE(w.frecuencia, 22050);
+        QCOMPARE(w.bits, bits);
+        QCOMPARE(w.alineacion, bits / 8);
+        QCOMPARE(w.bytesPorSegundo, qint64(22050 * bits / 8));
+        QVERIFY2(w.duracion() >= minimo && w.duracion() <= maximo, qPrintable(QString::number(w.duracion())));
+        QVERIFY2(pico(w) > 0.25, "casi mudo"); // a failed recording comes out as silence
+        QVERIFY(bytes.size() < 48 * 1024);
+    }
+
+    // The Qt player must never fail or wait, whatever the machine offers; the test forces
+    // a machine without sound output (see main below) so it plays nothing aloud.
+    void reproductorQt() {
+        TReproductorQt r;
+        r.reproducir("A"); // before cargar(): skipped
+        QElapsedTimer reloj;
+        reloj.start();
+        r.cargar();
+        r.cargar();
+        for (int vuelta = 0; vuelta < 3; ++vuelta)
+            for (const char* nombre : nombresSonidos) r.reproducir(nombre);
+        r.reproducir(nullptr);
+        r.reproducir("NADA");
+        r.reproducir("");
+        QVERIFY2(reloj.elapsed() < 2000, "el reproductor hace esperar");
+        if (QMediaDevices::audioOutputs().isEmpty()) QVERIFY(r.silencioso());
+        QTest::qWait(50); // let any background loading run and end while r is alive
+    }
+
+    void grabador() {
+        TReproductorGrabador g;
+        const std::string tecleado = "a\xF1 5Z";
+        for (char c : tecleado)
+            g.reproducir(sonidoPara(1, uchar(c)));
+        g.reproducir(sonidoPara(0, 'a'));
+        QCOMPARE(g.reproducidos, (std::vector<std::string>{"A", "NX", "CLIC", "CLIC", "Z"}));
+    }
+};
+
+// Points PulseAudio at a socket that does not exist before Qt Multimedia starts, so the
+// tests see a machine without sound output even where the desktop has one.
+[[maybe_unused]] static const bool sinSalidaDeSonido = qputenv("PULSE_SERVER", "unix:/nonexistent/pulsaro-prueba");
+
+PULSARO_TEST_MAIN(PruebaSonidos)
+#include "test_sonidos.moc"
