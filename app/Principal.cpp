@@ -50,7 +50,7 @@ quint16 codigoVirtual(const QKeyEvent* e) {
 constexpr char kSinCodigo = char(0x81);
 } // namespace
 
-TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v), composicion_(std::make_unique<TComposicion>()) {
+TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tavelko Pulsaro"));
     // Raw key events: every press, a dead key's included, must reach the key-down
@@ -66,6 +66,11 @@ TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v), composicion_(st
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::prepararTeclado() {
+    if (!composicion_)
+        composicion_ = std::make_unique<TComposicion>();
+}
 
 // --------------------------------------------------------------------------------------
 // Menu and toolbar
@@ -217,16 +222,14 @@ void TForm1::procesarTecla(QKeyEvent* e) {
     quint16 vk = codigoVirtual(e);
     FormKeyDown(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
     QString texto = e->text();
-    if (e->nativeVirtualKey() != 0) {
+    if (composicion_ && e->nativeVirtualKey() != 0) {
         switch (composicion_->alimentar(e->nativeVirtualKey())) {
         case TComposicion::Resultado::Componiendo:
             return; // a dead key or a Compose step: its character comes with the next key
         case TComposicion::Resultado::Compuesto:
             texto = composicion_->texto();
             break;
-        case TComposicion::Resultado::Cancelado:
-            texto = composicion_->texto();
-            break;
+        case TComposicion::Resultado::Cancelado: // the dead key is dropped; this key types itself
         case TComposicion::Resultado::Nada:
             break;
         }

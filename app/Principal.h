@@ -94,6 +94,9 @@ public:
     // Turns one Qt key press into key-down and key presses (used by keyPressEvent).
     void procesarTecla(QKeyEvent* e);
     void procesarSoltar(QKeyEvent* e);
+    // Loads the desktop's compose tables (tens of milliseconds: done once the
+    // windows are on screen, not on the start-up path).
+    void prepararTeclado();
 
     bool FormCloseQuery();
     void FormResize();

@@ -25,8 +25,12 @@ int main(int argc, char** argv) {
         mostrarError(&plataforma, e);
         return 1;
     }
-    // The sounds load once the windows are on screen, off the start-up path.
-    QTimer::singleShot(0, &app, [&sonidos] { sonidos.cargar(); });
+    // The sounds and the compose tables load once the windows are on screen,
+    // off the start-up path.
+    QTimer::singleShot(0, &app, [&sonidos, &ventanas] {
+        ventanas.Form1->prepararTeclado();
+        sonidos.cargar();
+    });
     int r = app.exec();
     ventanas.destruir();
     return r;

@@ -197,7 +197,7 @@ private Q_SLOTS:
         QApplication::sendEvent(destino, &abajo);
         QCOMPARE(s().aciertosLeccion, 1);
         QCOMPARE(s().erroresLeccion, 0);
-        QCOMPARE(sonidos->nombres, QStringList{QStringLiteral("A")});
+        QCOMPARE(sonidos->reproducidos, std::vector<std::string>{"A"});
     }
 
     void teclasSinCaracterYBytesRaros() {
