@@ -195,7 +195,7 @@ std::vector<TLeccion> construir() {
     intro(15,
         "Lección 15: la fila de los números, mano izquierda.\n"
         "\n"
-        "La fila de los números es la más alejada de la fila central, así que estos viajes son más largos. Mira bien la distancia y vuelve siempre a tu sitio. Con la mano izquierda:\n"
+        "La fila de los números es la más alejada de la fila central, así que estos viajes son más largos. Calcula bien la distancia y vuelve siempre a tu sitio. Con la mano izquierda:\n"
         "- el meñique, desde la a, pulsa el 1,\n"
         "- el anular, desde la s, pulsa el 2,\n"
         "- el corazón, desde la d, pulsa el 3,\n"
