@@ -12,6 +12,8 @@
 #include <QSlider>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <QTextDocument>
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +41,30 @@ QLabel* etiqueta(QWidget* padre, const QString& texto, int pixeles, const QColor
         l->setPalette(p);
     }
     return l;
+}
+
+// The designed boxes were measured with a narrow typeface; where the desktop's sans
+// runs wider, the text steps down from its design size until it fits its box whole.
+void ajustarAlAncho(QLabel* l, int ancho) {
+    QFont f = l->font();
+    while (f.pixelSize() > 8 && QFontMetrics(f).horizontalAdvance(l->text()) > ancho)
+        f.setPixelSize(f.pixelSize() - 1);
+    l->setFont(f);
+}
+
+void ajustarInstrucciones(QPlainTextEdit* memo, const QStringList& lineas) {
+    memo->document()->setDocumentMargin(2);
+    const int marco = 2 * (memo->frameWidth() + 2) + 2;
+    QFont f = memo->font();
+    for (; f.pixelSize() > 8; f.setPixelSize(f.pixelSize() - 1)) {
+        const QFontMetrics m(f);
+        int ancho = 0;
+        for (const QString& linea : lineas)
+            ancho = std::max(ancho, m.horizontalAdvance(linea));
+        if (ancho + marco <= memo->width() && m.lineSpacing() * int(lineas.size()) + marco <= memo->height())
+            break;
+    }
+    memo->setFont(f);
 }
 
 // Memo1 is known here only by its pointer; its widget is found among the exercise
@@ -98,9 +124,11 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
 
     Label3 = etiqueta(this, QStringLiteral("Game Over"), 32, QColor(255, 0, 0));
     Label3->setGeometry(88, 96, 164, 37);
+    ajustarAlAncho(Label3, 164);
     Label3->hide();
     Label4 = etiqueta(this, QStringLiteral("Misiles Alfabéticos"), 32, QColor(0, 128, 0));
     Label4->setGeometry(40, 24, 262, 37);
+    ajustarAlAncho(Label4, 262);
 
     Memo2 = new QPlainTextEdit(this);
     Memo2->setGeometry(40, 80, 265, 73);
@@ -108,11 +136,13 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
     negrita.setPixelSize(12);
     negrita.setBold(true);
     Memo2->setFont(negrita);
-    Memo2->setPlainText(QStringLiteral("Para jugar pulsa el botón de Nuevo Juego,\n"
-                                       "momento en el que empezarán a caer letras.\n"
-                                       "Debes evitar que se estrellen contra los \n"
-                                       "tanques, para ello debes destruirlas \n"
-                                       "pulsando su tecla correspondiente."));
+    const QStringList instrucciones = {QStringLiteral("Para jugar pulsa el botón de Nuevo Juego,"),
+                                       QStringLiteral("momento en el que empezarán a caer letras."),
+                                       QStringLiteral("Debes evitar que se estrellen contra los "),
+                                       QStringLiteral("tanques, para ello debes destruirlas "),
+                                       QStringLiteral("pulsando su tecla correspondiente.")};
+    Memo2->setPlainText(instrucciones.join(QLatin1Char('\n')));
+    ajustarInstrucciones(Memo2, instrucciones);
     // Read-only and out of the focus chain: a key typed on the panel belongs to the game.
     Memo2->setReadOnly(true);
     Memo2->setFocusPolicy(Qt::NoFocus);
