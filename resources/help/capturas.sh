@@ -133,18 +133,26 @@ menu() { # how many menus to the right of "&Estadísticas", then the keys inside
 }
 
 # 1. Login: a new demonstration learner.
-sleep 2
-enfocar '^Inicio de Sesi.n$'
+if [ -z "$(ventana '^Inicio de Sesi.+n$')" ]; then
+  echo "capturas.sh: el programa no mostró la ventana Inicio de Sesión; quedan las imágenes provisionales" >&2
+  provisionales
+  exit 1
+fi
+enfocar '^Inicio de Sesi.+n$'
 xdotool type --delay 60 demo
 teclas Tab
 xdotool type --delay 60 demo
 sleep 0.3
-capturar inicio.png '^Inicio de Sesi.n$'
+capturar inicio.png '^Inicio de Sesi.+n$'
 teclas alt+n
 sleep 1.5
 
 # 2. The screen as the learner finds it, with the welcome text.
-import -window root -strip "$destino/pantalla.png" && echo "capturada pantalla.png"
+if [ -n "$(ventana "$PRINCIPAL")" ] && import -window root -strip "$destino/pantalla.png"; then
+  echo "capturada pantalla.png"
+else
+  echo "no se encontró la ventana principal: queda la imagen provisional de pantalla.png" >&2
+fi
 capturar principal.png "$PRINCIPAL"
 capturar ejercicios.png "$EJERCICIOS"
 
@@ -155,27 +163,27 @@ xdotool type --delay 80 "asdfg asdfh "
 xdotool keydown a
 sleep 0.5
 capturar teclado.png '^Teclado virtual$'
-capturar dedos.png '^Posici.n de los dedos$'
+capturar dedos.png '^Posici.+n de los dedos$'
 xdotool keyup a
 sleep 1.2
 capturar ejercicio.png "$EJERCICIOS"
-capturar estadisticas.png '^Estad.sticas$'
+capturar estadisticas.png '^Estad.+sticas$'
 
 # 4. The rest of the drill and the keystroke that ends it.
 ejercicio=$(printf 'asdfg %.0s' $(seq 77))
 ejercicio=${ejercicio% }
 xdotool type --delay 15 "${ejercicio:13} "
 sleep 1.5
-capturar final.png '^Lecci.n finalizada$'
-enfocar '^Lecci.n finalizada$'
+capturar final.png '^Lecci.+n finalizada$'
+enfocar '^Lecci.+n finalizada$'
 teclas alt+s
 sleep 1
 
 # 5. Stored results: "Globales", then one lesson on with "Siguiente lección -->".
 menu 0 Return
-clic '^Estad.sticas de la lecci.n$' 156 208
-capturar estadleccion.png '^Estad.sticas de la lecci.n$'
-clic '^Estad.sticas de la lecci.n$' 156 256
+clic '^Estad.+sticas de la lecci.+n$' 156 208
+capturar estadleccion.png '^Estad.+sticas de la lecci.+n$'
+clic '^Estad.+sticas de la lecci.+n$' 156 256
 
 # 6. "Acerca de..." in the "&Ayuda" menu, four menus to the right.
 menu 4 Down Return
