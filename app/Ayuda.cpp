@@ -1,0 +1,147 @@
+#include "app/Ayuda.h"
+#include "app/Plataforma.h"
+#include "app/Principal.h"
+#include "app/Ventanas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ayuda {
+namespace {
+
+QString rutaEn(const QString& carpeta) {
+    // absoluteFilePath only joins and cleans the path; it never resolves a link.
+    return QFileInfo(QDir(carpeta), nombreArchivo).absoluteFilePath();
+}
+
+// The reason a file could not be made, in words the learner understands.
+QString motivo(int numero) {
+    switch (numero) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no tienes permiso para escribir en esa carpeta.");
+    case EROFS:
+        return QStringLiteral("la carpeta es de solo lectura.");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("no queda espacio libre en el disco.");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("la carpeta no existe.");
+    case EEXIST:
+    case ELOOP:
+        return QStringLiteral("ya hay en esa carpeta un enlace u otro elemento con ese nombre; "
+                              "bórralo o arranca el programa desde otra carpeta.");
+    case ENAMETOOLONG:
+        return QStringLiteral("la ruta de la carpeta es demasiado larga.");
+    default:
+        return QString::fromLocal8Bit(std::strerror(numero)) + QLatin1Char('.');
+    }
+}
+
+QString noSePuedeCrear(const QString& ruta, int numero) {
+    return QStringLiteral("No se puede crear el archivo de ayuda «%1»: %2").arg(ruta, motivo(numero));
+}
+
+bool escribirTodo(int fd, const QByteArray& datos) {
+    const char* p = datos.constData();
+    qsizetype quedan = datos.size();
+    while (quedan > 0) {
+        const ssize_t n = ::write(fd, p, size_t(quedan));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        quedan -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+Escritura escribir(const QString& carpeta, const QString& origen) {
+    Escritura r;
+    r.ruta = rutaEn(carpeta);
+    const QByteArray nativa = QFile::encodeName(r.ruta);
+
+    struct stat st;
+    if (::lstat(nativa.constData(), &st) == 0) {
+        // Whatever the learner or another run left there is opened unchanged, but only a
+        // plain file: a link (even a dangling one) could lead the viewer anywhere.
+        if (S_ISREG(st.st_mode)) {
+            r.listo = true;
+            return r;
+        }
+        r.error = noSePuedeCrear(r.ruta, EEXIST);
+        return r;
+    }
+
+    QFile fuente(origen);
+    if (!fuente.open(QIODevice::ReadOnly)) {
+        r.error = QStringLiteral("La ayuda no está incluida en este programa; no se puede mostrar.");
+        return r;
+    }
+    const QByteArray datos = fuente.readAll();
+
+    const int fd = ::open(nativa.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        r.error = noSePuedeCrear(r.ruta, errno);
+        return r;
+    }
+    const bool bien = escribirTodo(fd, datos);
+    const int numero = errno;
+    if (::close(fd) != 0 || !bien) {
+        // A half-written document would open as a damaged one; this file is ours, so drop it.
+        ::unlink(nativa.constData());
+        r.error = noSePuedeCrear(r.ruta, bien ? errno : numero);
+        return r;
+    }
+    r.listo = true;
+    r.escrito = true;
+    return r;
+}
+
+Borrado borrar(const QString& carpeta) {
+    const QByteArray nativa = QFile::encodeName(rutaEn(carpeta));
+    struct stat st;
+    if (::lstat(nativa.constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return Borrado::noHabia;
+    // unlink, not remove: a folder of that name is refused rather than emptied away.
+    return ::unlink(nativa.constData()) == 0 ? Borrado::borrado : Borrado::enUso;
+}
+
+void mostrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta) {
+    const Escritura r = escribir(carpeta);
+    if (!r.listo) {
+        plataforma.error(padre, r.error);
+        return;
+    }
+    plataforma.abrirUrl(QUrl::fromLocalFile(r.ruta));
+}
+
+bool cerrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta) {
+    if (borrar(carpeta) != Borrado::enUso)
+        return true;
+    plataforma.mensaje(padre, QStringLiteral("Cierra antes la ventana de ayuda"));
+    return false;
+}
+
+void mostrar(TPlataforma& plataforma, QWidget* padre) { mostrar(plataforma, padre, QDir::currentPath()); }
+
+bool cerrar(TPlataforma& plataforma, QWidget* padre) { return cerrar(plataforma, padre, QDir::currentPath()); }
+
+} // namespace ayuda
+
+void TForm1::ayudaonlineClick() { ayuda::mostrar(*ventanas.plataforma, this); }
+
+bool TForm1::borrarAyuda() { return ayuda::cerrar(*ventanas.plataforma, this); }

@@ -1,0 +1,42 @@
+#pragma once
+// The help document: the compiled HTML Help file embedded in the program is written
+// out as "resayuda.chm" beside the learner's work, opened with the desktop's viewer,
+// and removed again when the program closes.
+#include <QString>
+
+class QWidget;
+class TPlataforma;
+
+namespace ayuda {
+
+// The bare file name; it always lives in the current working directory.
+inline const QString nombreArchivo = QStringLiteral("resayuda.chm");
+// Where the build puts the compiled document inside the program.
+inline const QString recurso = QStringLiteral(":/ayuda/resayuda.chm");
+
+// What became of a request to write the document out.
+struct Escritura {
+    bool listo = false;   // the file is there and may be opened
+    bool escrito = false; // this request created it (false: it was there already)
+    QString ruta;         // absolute path of the file, never resolved through links
+    QString error;        // Spanish message when !listo
+};
+
+// Creates carpeta/resayuda.chm with the bytes of `origen` unless a regular file of that
+// name exists already, which is then left exactly as it is. The file is created
+// exclusively and without following links, so a link planted under that name is never
+// written through; anything there that is not a regular file refuses with a message.
+Escritura escribir(const QString& carpeta, const QString& origen = recurso);
+
+enum class Borrado { noHabia, borrado, enUso };
+// Removes carpeta/resayuda.chm (a link of that name is removed itself, never its target).
+Borrado borrar(const QString& carpeta);
+
+// The two commands with their messages, on a given folder; the main window uses
+// the current working directory.
+void mostrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta);
+bool cerrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta);
+void mostrar(TPlataforma& plataforma, QWidget* padre);
+bool cerrar(TPlataforma& plataforma, QWidget* padre);
+
+} // namespace ayuda

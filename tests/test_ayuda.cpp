@@ -1,0 +1,190 @@
+// The help file: written out once, opened unchanged afterwards, removed at close,
+// close refused while it cannot be removed, and links under its name left alone.
+#include "Comun.h"
+#include "app/Ayuda.h"
+#include "app/Plataforma.h"
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+namespace {
+
+// Records what the help commands ask of the desktop; the dialogs are never reached.
+class PlataformaDePrueba : public TPlataforma {
+public:
+    QStringList mensajes, errores;
+    QList<QUrl> abiertos;
+    void mensaje(QWidget*, const QString& texto, const QString&) override { mensajes << texto; }
+    bool pregunta(QWidget*, const QString&, const QString&) override { return false; }
+    void error(QWidget*, const QString& texto) override { errores << texto; }
+    QString abrirArchivo(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QColor elegirColor(QWidget*, const QColor& inicial) override { return inicial; }
+    QFont elegirFuente(QWidget*, const QFont& inicial, QColor&) override { return inicial; }
+    void abrirUrl(const QUrl& url) override { abiertos << url; }
+    void terminar() override {}
+};
+
+QByteArray leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool escribirArchivo(const QString& ruta, const QByteArray& datos) {
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size();
+}
+
+QByteArray documento() { return leer(ayuda::recurso); }
+
+} // namespace
+
+class TestAyuda : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void elDocumentoVaDentroDelPrograma() {
+        const QByteArray d = documento();
+        QVERIFY(d.size() > 1000);
+        QCOMPARE(d.left(4), QByteArray("ITSF"));
+    }
+
+    void seEscribeUnaVezYSeAbreSinTocar() {
+        QTemporaryDir dir;
+        PlataformaDePrueba p;
+        const QString ruta = dir.filePath("resayuda.chm");
+
+        ayuda::mostrar(p, nullptr, dir.path());
+        QVERIFY(p.errores.isEmpty());
+        QCOMPARE(leer(ruta), documento());
+        QCOMPARE(p.abiertos, QList<QUrl>{QUrl::fromLocalFile(ruta)});
+
+        // A file already there, even one that differs, is opened as it is.
+        QVERIFY(escribirArchivo(ruta, "cambiado a mano"));
+        ayuda::mostrar(p, nullptr, dir.path());
+        QCOMPARE(leer(ruta), QByteArray("cambiado a mano"));
+        QCOMPARE(p.abiertos.size(), 2);
+        QCOMPARE(p.abiertos.last(), QUrl::fromLocalFile(ruta));
+        QVERIFY(p.errores.isEmpty());
+        QVERIFY(!ayuda::escribir(dir.path()).escrito);
+    }
+
+    void usaLaCarpetaDeTrabajo() {
+        QTemporaryDir dir;
+        const QString antes = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        PlataformaDePrueba p;
+        ayuda::mostrar(p, nullptr);
+        const bool escrito = QFile::exists(dir.filePath("resayuda.chm"));
+        const bool cerrado = ayuda::cerrar(p, nullptr);
+        const bool borrado = !QFile::exists(dir.filePath("resayuda.chm"));
+        QDir::setCurrent(antes);
+        QVERIFY(escrito);
+        QCOMPARE(p.abiertos.value(0).toLocalFile(), QFileInfo(dir.filePath("resayuda.chm")).absoluteFilePath());
+        QVERIFY(cerrado);
+        QVERIFY(borrado);
+    }
+
+    // What stands under the name at close, and whether the program may close.
+    void alCerrar_data() {
+        QTest::addColumn<QString>("ocupante");
+        QTest::addColumn<bool>("puedeCerrar");
+        QTest::newRow("nada") << "nada" << true;
+        QTest::newRow("el documento escrito") << "escrito" << true;
+        QTest::newRow("enlace colgante") << "colgante" << true;
+        QTest::newRow("enlace a un archivo ajeno") << "enlace" << true;
+        QTest::newRow("carpeta vacía") << "carpeta" << false;
+        QTest::newRow("carpeta con archivos") << "carpetaLlena" << false;
+    }
+    void alCerrar() {
+        QFETCH(QString, ocupante);
+        QFETCH(bool, puedeCerrar);
+        QTemporaryDir dir, fuera;
+        PlataformaDePrueba p;
+        const QString ruta = dir.filePath("resayuda.chm");
+        const QString ajeno = fuera.filePath("ajeno.txt");
+        QVERIFY(escribirArchivo(ajeno, "no es nuestro"));
+        if (ocupante == "escrito")
+            ayuda::mostrar(p, nullptr, dir.path());
+        else if (ocupante == "colgante")
+            QVERIFY(QFile::link(fuera.filePath("no-existe"), ruta));
+        else if (ocupante == "enlace")
+            QVERIFY(QFile::link(ajeno, ruta));
+        else if (ocupante == "carpeta")
+            QVERIFY(QDir(dir.path()).mkdir("resayuda.chm"));
+        else if (ocupante == "carpetaLlena") {
+            QVERIFY(QDir(dir.path()).mkdir("resayuda.chm"));
+            QVERIFY(escribirArchivo(ruta + "/dentro.txt", "x"));
+        }
+
+        QCOMPARE(ayuda::cerrar(p, nullptr, dir.path()), puedeCerrar);
+        if (puedeCerrar) {
+            QVERIFY(p.mensajes.isEmpty());
+            QVERIFY(!QFileInfo(ruta).isSymLink());
+            QVERIFY(!QFileInfo::exists(ruta));
+        } else {
+            QCOMPARE(p.mensajes, QStringList{QStringLiteral("Cierra antes la ventana de ayuda")});
+            QVERIFY(QFileInfo(ruta).isDir());
+            // The learner closes the help and tries again: still refused while the folder stays.
+            QVERIFY(!ayuda::cerrar(p, nullptr, dir.path()));
+            QCOMPARE(p.mensajes.size(), 2);
+        }
+        QCOMPARE(leer(ajeno), QByteArray("no es nuestro"));
+    }
+
+    // Anything under the name that is not a plain file: nothing is written through it,
+    // nothing is opened, and the learner is told why.
+    void nadaSeEscribeAtravesDeUnEnlace_data() {
+        QTest::addColumn<QString>("ocupante");
+        QTest::newRow("enlace a un archivo ajeno") << "enlace";
+        QTest::newRow("enlace colgante") << "colgante";
+        QTest::newRow("carpeta") << "carpeta";
+    }
+    void nadaSeEscribeAtravesDeUnEnlace() {
+        QFETCH(QString, ocupante);
+        QTemporaryDir dir, fuera;
+        PlataformaDePrueba p;
+        const QString ruta = dir.filePath("resayuda.chm");
+        const QString ajeno = fuera.filePath("ajeno.txt");
+        const QString destinoColgante = fuera.filePath("no-existe");
+        QVERIFY(escribirArchivo(ajeno, "no es nuestro"));
+        if (ocupante == "enlace")
+            QVERIFY(QFile::link(ajeno, ruta));
+        else if (ocupante == "colgante")
+            QVERIFY(QFile::link(destinoColgante, ruta));
+        else
+            QVERIFY(QDir(dir.path()).mkdir("resayuda.chm"));
+
+        ayuda::mostrar(p, nullptr, dir.path());
+        QVERIFY(p.abiertos.isEmpty());
+        QCOMPARE(p.errores.size(), 1);
+        QVERIFY(p.errores.first().contains(ruta));
+        QCOMPARE(leer(ajeno), QByteArray("no es nuestro"));
+        QVERIFY(!QFileInfo::exists(destinoColgante));
+        QCOMPARE(QFileInfo(ruta).isSymLink(), ocupante != "carpeta");
+    }
+
+    void unaCarpetaImposibleSeExplicaYNoSeAbre() {
+        QTemporaryDir dir;
+        PlataformaDePrueba p;
+        const QString noHay = dir.filePath("no/hay/tal/carpeta");
+        ayuda::mostrar(p, nullptr, noHay);
+        QVERIFY(p.abiertos.isEmpty());
+        QCOMPARE(p.errores.size(), 1);
+        QVERIFY(p.errores.first().startsWith(QStringLiteral("No se puede crear el archivo de ayuda")));
+        QVERIFY(p.errores.first().contains(QStringLiteral("la carpeta no existe")));
+        QVERIFY(ayuda::cerrar(p, nullptr, noHay));
+        QVERIFY(p.mensajes.isEmpty());
+    }
+
+    void sinDocumentoNoQuedaArchivoAMedias() {
+        QTemporaryDir dir;
+        const ayuda::Escritura r = ayuda::escribir(dir.path(), QStringLiteral(":/no/existe.chm"));
+        QVERIFY(!r.listo);
+        QVERIFY(!r.error.isEmpty());
+        QVERIFY(!QFileInfo::exists(dir.filePath("resayuda.chm")));
+    }
+};
+
+PULSARO_TEST_MAIN(TestAyuda)
+#include "test_ayuda.moc"
