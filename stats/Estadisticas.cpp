@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 namespace {
 void ponerColor(QLabel* l, TColor c) {
@@ -52,6 +53,17 @@ TForm5::TForm5(Ventanas& v)
     eaerrores = etiqueta(120, 200, "");
     eapulsaciones = etiqueta(192, 216, "");
     eapuntuacion = etiqueta(136, 232, "");
+
+    // The desktop's sans face runs wider than the one the places were chosen for: a
+    // figure that would cover its caption moves just right of it.
+    const std::pair<QLabel*, QLabel*> pares[] = {{Label5, egaciertos}, {Label2, egerrores},
+                                                 {Label3, egpulsaciones}, {Label4, egpuntuacion},
+                                                 {Label1, eaaciertos}, {Label6, eaerrores},
+                                                 {Label7, eapulsaciones}, {Label8, eapuntuacion}};
+    for (const auto& [leyenda, cifra] : pares) {
+        const int derecha = leyenda->x() + leyenda->fontMetrics().horizontalAdvance(leyenda->text()) + 3;
+        if (cifra->x() < derecha) cifra->move(derecha, cifra->y());
+    }
 
     Label9 = etiqueta(15, 224, "");
     ponerLetra(Label9, 19, true);

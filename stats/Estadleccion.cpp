@@ -47,8 +47,11 @@ TForm10::TForm10(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
 TSesion& TForm10::sesion() { return ventanas.Form1->sesion; }
 
 void TForm10::mostrarLeccion(int n) {
-    show();
-    raise();
+    // A hidden window comes up on top when shown; a visible one is brought forward.
+    if (isVisible())
+        raise();
+    else
+        show();
     activateWindow();
     leccionMostrada = n;
     ponerTexto(Label5, QString::number(n));

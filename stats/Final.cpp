@@ -71,7 +71,6 @@ TSesion& TForm7::sesion() { return ventanas.Form1->sesion; }
 void TForm7::mostrar() {
     acumularPendiente_ = true;
     show();
-    raise();
     activateWindow();
     Button1->setFocus();
 }
