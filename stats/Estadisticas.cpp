@@ -1,0 +1,147 @@
+#include "stats/Estadisticas.h"
+#include "app/Principal.h"
+#include "app/Tipos.h"
+#include "app/Ventanas.h"
+#include "lessons/Panel.h"
+#include "stats/Fondo.h"
+#include "stats/Formulas.h"
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <utility>
+
+namespace {
+void ponerColor(QLabel* l, TColor c) {
+    QPalette pal = l->palette();
+    if (pal.color(QPalette::WindowText) == aQColor(c)) return;
+    pal.setColor(QPalette::WindowText, aQColor(c));
+    l->setPalette(pal);
+}
+} // namespace
+
+TForm5::TForm5(Ventanas& v)
+    : QWidget(v.Form1, Qt::Tool), ventanas(v) {
+    setWindowTitle(QStringLiteral("Estadísticas"));
+    ponerLetra(this);
+    setFixedSize(243, 274);
+    move(454, 185);
+
+    auto etiqueta = [this](int x, int y, const char* texto) {
+        auto* l = new QLabel(QString::fromUtf8(texto), this);
+        l->move(x, y);
+        l->adjustSize();
+        return l;
+    };
+    Label5 = etiqueta(72, 80, "Aciertos :");
+    Label2 = etiqueta(72, 96, "Errores : ");
+    Label3 = etiqueta(72, 112, "Pulsaciones/Segundo :");
+    Label4 = etiqueta(72, 128, "Puntuación :");
+    Label1 = etiqueta(72, 184, "Aciertos : ");
+    Label6 = etiqueta(72, 200, "Errores :");
+    Label7 = etiqueta(72, 216, "Pulsaciones/Segundo :");
+    Label8 = etiqueta(72, 232, "Puntuación :");
+    for (QLabel* l : {Label1, Label2, Label3, Label4}) ponerColor(l, clNegro);
+
+    egaciertos = etiqueta(123, 80, "");
+    egerrores = etiqueta(123, 96, "");
+    egpulsaciones = etiqueta(192, 112, "");
+    egpuntuacion = etiqueta(139, 129, "");
+    eaaciertos = etiqueta(128, 184, "");
+    eaerrores = etiqueta(120, 200, "");
+    eapulsaciones = etiqueta(192, 216, "");
+    eapuntuacion = etiqueta(136, 232, "");
+
+    // The desktop's sans face runs wider than the one the places were chosen for: a
+    // figure that would cover its caption moves just right of it.
+    const std::pair<QLabel*, QLabel*> pares[] = {{Label5, egaciertos}, {Label2, egerrores},
+                                                 {Label3, egpulsaciones}, {Label4, egpuntuacion},
+                                                 {Label1, eaaciertos}, {Label6, eaerrores},
+                                                 {Label7, eapulsaciones}, {Label8, eapuntuacion}};
+    for (const auto& [leyenda, cifra] : pares) {
+        const int derecha = leyenda->x() + leyenda->fontMetrics().horizontalAdvance(leyenda->text()) + 3;
+        if (cifra->x() < derecha) cifra->move(derecha, cifra->y());
+    }
+
+    Label9 = etiqueta(15, 224, "");
+    ponerLetra(Label9, 19, true);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TForm5::Timer1Timer);
+
+    FormCreate();
+    actualizarEstadisticas();
+}
+
+TSesion& TForm5::sesion() { return ventanas.Form1->sesion; }
+
+void TForm5::FormCreate() {
+    // Beside the exercise window, as tall as it, 4 pixels in from the screen's right edge.
+    int arriba = y();
+    if (ventanas.Form2) {
+        const QWidget* panel = ventanas.Form2;
+        arriba = panel->y();
+        setFixedHeight(panel->height());
+    }
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    const int anchoPantalla = pantalla ? pantalla->geometry().width() : 1024;
+    move(anchoPantalla - frameGeometry().width() - 4, arriba);
+}
+
+void TForm5::encenderReloj() {
+    if (!Timer1->isActive()) Timer1->start();
+}
+
+void TForm5::apagarReloj() { Timer1->stop(); }
+
+void TForm5::Timer1Timer() {
+    if (tickReloj(sesion())) actualizarEstadisticas();
+}
+
+void TForm5::actualizarEstadisticas() {
+    TSesion& s = sesion();
+    ponerTexto(egaciertos, QString::number(s.aciertos));
+    ponerColor(egaciertos, s.colorBien);
+    ponerTexto(egerrores, QString::number(s.errores));
+    ponerColor(egerrores, s.colorMal);
+    ponerTexto(egpuntuacion, cifraCorta(s.puntuacion));
+    ponerTexto(egpulsaciones, cifraCorta(s.pulsaciones));
+
+    ponerTexto(eaaciertos, QString::number(s.aciertosLeccion));
+    ponerColor(eaaciertos, s.colorBien);
+    ponerTexto(eaerrores, QString::number(s.erroresLeccion));
+    ponerColor(eaerrores, s.colorMal);
+    ponerTexto(eapulsaciones, cifraGeneral(s.pulsacionesLeccion));
+
+    recalcularPuntuacion(s);
+    ponerTexto(eapuntuacion, cifraCorta(s.puntuacionLeccion));
+
+    ponerColor(eapuntuacion, colorPuntuacion(eapuntuacion->text(), s));
+    ponerColor(egpuntuacion, colorPuntuacion(egpuntuacion->text(), s));
+}
+
+void TForm5::vaciarLeccionActual() {
+    for (QLabel* l : {eaaciertos, eaerrores, eapuntuacion, eapulsaciones}) {
+        ponerTexto(l, QStringLiteral("-"));
+        ponerColor(l, clNegro);
+    }
+}
+
+void TForm5::ponerLeccion(int n) { ponerTexto(Label9, QString::number(n)); }
+
+void TForm5::keyPressEvent(QKeyEvent* e) {
+    if (ventanas.Form1)
+        ventanas.Form1->reenviarTecla(this, e);
+    else
+        QWidget::keyPressEvent(e);
+}
+
+void TForm5::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    pintarFondo(p, this, QStringLiteral("ESTADÍSTICAS"),
+                {{QStringLiteral("Globales"), QRect(64, 60, 173, 92)},
+                 {QStringLiteral("Actuales"), QRect(64, 164, 173, 92)}});
+}

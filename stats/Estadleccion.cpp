@@ -1,0 +1,108 @@
+#include "stats/Estadleccion.h"
+#include "app/Codec.h"
+#include "app/Principal.h"
+#include "app/Ventanas.h"
+#include "stats/Fondo.h"
+#include "stats/Formulas.h"
+#include "users/Registro.h"
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+TForm10::TForm10(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
+    setWindowTitle(QStringLiteral("Estadísticas de la lección"));
+    setWindowModality(Qt::ApplicationModal);
+    ponerLetra(this);
+    setFixedSize(265, 289);
+    move(324, 170);
+
+    auto etiqueta = [this](int x, int y, const QString& texto) {
+        auto* l = new QLabel(texto, this);
+        l->move(x, y);
+        l->adjustSize();
+        return l;
+    };
+    Label1 = etiqueta(80, 88, QStringLiteral("Aciertos : "));
+    Label2 = etiqueta(80, 104, QStringLiteral("Errores : "));
+    Label3 = etiqueta(80, 120, QStringLiteral("Pulsaciones/Segundo : "));
+    Label4 = etiqueta(80, 136, QStringLiteral("Puntuación : "));
+    Label5 = etiqueta(20, 240, QString());
+    ponerLetra(Label5, 19, true);
+
+    auto boton = [this](int y, const QString& texto) {
+        auto* b = new QToolButton(this);
+        b->setText(texto);
+        b->setAutoRaise(true);
+        b->setGeometry(96, y, 121, 17);
+        return b;
+    };
+    SpeedButton1 = boton(200, QStringLiteral("Siguiente lección -->"));
+    SpeedButton2 = boton(224, QStringLiteral("<-- Lección anterior"));
+    SpeedButton3 = boton(248, QStringLiteral("Cerrar ventana"));
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm10::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TForm10::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TForm10::SpeedButton3Click);
+}
+
+TSesion& TForm10::sesion() { return ventanas.Form1->sesion; }
+
+void TForm10::mostrarLeccion(int n) {
+    // A hidden window comes up on top when shown; a visible one is brought forward.
+    if (isVisible())
+        raise();
+    else
+        show();
+    activateWindow();
+    leccionMostrada = n;
+    ponerTexto(Label5, QString::number(n));
+    leerResultados();
+}
+
+void TForm10::leerResultados() {
+    auto sinDatos = [this] {
+        ponerTexto(Label1, QStringLiteral("Aciertos : sin datos"));
+        ponerTexto(Label2, QStringLiteral("Erroes : sin datos"));
+        ponerTexto(Label3, QStringLiteral("Pulsaciones/Segundo : sin datos"));
+        ponerTexto(Label4, QStringLiteral("Puntuación : sin datos"));
+    };
+    // Without a learner there is no key of theirs to read (the bare product key is not one).
+    if (sesion().usuario.empty()) {
+        sinDatos();
+        return;
+    }
+    TRegistry registro;
+    if (!registro.OpenKey(claveResultados(sesion().usuario, leccionMostrada), false)) {
+        sinDatos();
+        return;
+    }
+    try {
+        ponerTexto(Label1, QStringLiteral("Aciertos : ") + QString::number(registro.ReadInteger("aciertos")));
+        ponerTexto(Label2, QStringLiteral("Errores : ") + QString::number(registro.ReadInteger("errores")));
+        ponerTexto(Label3, QStringLiteral("Pulsaciones/Segundo : ") + cifraCorta(registro.ReadFloat("pulsaciones")));
+        ponerTexto(Label4, QStringLiteral("Puntuación : ") + cifraCorta(registro.ReadFloat("puntuacion")));
+    } catch (...) {
+        registro.CloseKey();
+        throw;
+    }
+    registro.CloseKey();
+}
+
+void TForm10::SpeedButton1Click() {
+    if (leccionMostrada < 20) mostrarLeccion(leccionMostrada + 1);
+}
+
+void TForm10::SpeedButton2Click() {
+    if (leccionMostrada > 0) mostrarLeccion(leccionMostrada - 1);
+}
+
+void TForm10::SpeedButton3Click() {
+    hide();
+    if (ventanas.Form1) ventanas.Form1->activateWindow();
+}
+
+void TForm10::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    pintarFondo(p, this, QStringLiteral("ESTADÍSTICAS"),
+                {{QStringLiteral("Relativas"), QRect(68, 66, 188, 92)},
+                 {QStringLiteral("Opciones"), QRect(68, 180, 188, 96)}});
+}

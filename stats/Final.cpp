@@ -1,0 +1,154 @@
+#include "stats/Final.h"
+#include "app/Plataforma.h"
+#include "app/Principal.h"
+#include "app/Ventanas.h"
+#include "lessons/Panel.h"
+#include "stats/Fondo.h"
+#include "stats/Formulas.h"
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+
+const QString TForm7::textoSuperada = QStringLiteral("Has superado la lección. Puedes pasar a la siguiente.");
+const QString TForm7::textoNoSuperada =
+    QStringLiteral("No has superado la lección. Deberas repetirla para continuar.");
+
+TForm7::TForm7(Ventanas& v)
+    : QWidget(v.Form1, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      ventanas(v) {
+    setWindowTitle(QStringLiteral("Lección finalizada"));
+    setWindowModality(Qt::ApplicationModal);
+    ponerLetra(this);
+    setFixedSize(264, 325);
+
+    auto etiqueta = [this](int x, int y, const QString& texto) {
+        auto* l = new QLabel(texto, this);
+        l->move(x, y);
+        l->adjustSize();
+        return l;
+    };
+    Label2 = etiqueta(20, 240, QString());
+    ponerLetra(Label2, 19, true);
+    Label3 = etiqueta(80, 88, QStringLiteral("Aciertos : "));
+    Label4 = etiqueta(80, 104, QStringLiteral("Errores : "));
+    Label5 = etiqueta(80, 120, QStringLiteral("Pulsaciones/Segundo : "));
+    Label6 = etiqueta(80, 136, QStringLiteral("Puntuación : "));
+
+    Label1 = new QTextEdit(this);
+    Label1->setGeometry(80, 200, 161, 65);
+    Label1->setReadOnly(true);
+    Label1->setFrameShape(QFrame::NoFrame);
+    Label1->setLineWrapMode(QTextEdit::WidgetWidth);
+    Label1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Label1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Label1->setFocusPolicy(Qt::NoFocus);
+    ponerLetra(Label1, 13);
+    QPalette blanco = Label1->palette();
+    blanco.setColor(QPalette::Base, Qt::white);
+    blanco.setColor(QPalette::Text, Qt::black);
+    Label1->setPalette(blanco);
+
+    Button1 = new QPushButton(QStringLiteral("&Siguiente lección >>"), this);
+    Button1->setGeometry(136, 304, 115, 17);
+    Button2 = new QPushButton(QStringLiteral("&Repetir lección"), this);
+    Button2->setGeometry(16, 304, 107, 17);
+    setTabOrder(Button1, Button2);
+    connect(Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm7::Button2Click);
+
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+        move(pantalla->availableGeometry().center() - rect().center());
+}
+
+TSesion& TForm7::sesion() { return ventanas.Form1->sesion; }
+
+void TForm7::mostrar() {
+    acumularPendiente_ = true;
+    show();
+    activateWindow();
+    Button1->setFocus();
+}
+
+void TForm7::acumularSiFalta() {
+    if (!acumularPendiente_) return;
+    acumularPendiente_ = false;
+    acumularLeccion(sesion());
+}
+
+void TForm7::FormPaint() {
+    TSesion& s = sesion();
+    ponerTexto(Label3, QStringLiteral("Aciertos : ") + QString::number(s.aciertosLeccion));
+    ponerTexto(Label4, QStringLiteral("Errores : ") + QString::number(s.erroresLeccion));
+    ponerTexto(Label5, QStringLiteral("Pulsaciones/Segundo : ") + cifraCorta(s.pulsacionesLeccion));
+    ponerTexto(Label6, QStringLiteral("Puntuacion : ") + cifraCorta(s.puntuacionLeccion));
+    acumularSiFalta();
+    ponerTexto(Label2, QString::number(s.leccion));
+
+    const bool superada = leccionSuperada(s.puntuacionLeccion);
+    Button1->setEnabled(superada);
+    // The verdict is rewritten only when it changes, so a paint never asks for another.
+    const QString& veredicto = superada ? textoSuperada : textoNoSuperada;
+    if (Label1->toPlainText() != veredicto) Label1->setPlainText(veredicto);
+}
+
+void TForm7::Button1Click() {
+    // A learner cannot press a button before the window has been painted; an
+    // operation driven from code may, and the exercise must still be folded once.
+    acumularSiFalta();
+    TSesion& s = sesion();
+    if (!s.practicaFichero) s.leccion += 1;
+    ventanas.Form2->cargarIntroduccion(s.leccion);
+    hide();
+    volverAlPrincipal();
+    ventanas.Form1->guardarProgreso();
+}
+
+void TForm7::Button2Click() {
+    acumularSiFalta();
+    TSesion& s = sesion();
+    hide();
+    volverAlPrincipal();
+    if (s.practicaFichero) {
+        const QString ruta = ventanas.Form1->dialogoabrir;
+        if (ventanas.Form2->cargarArchivo(ruta)) return;
+        // The file has gone or cannot be read: rather than leave the learner on a
+        // finished drill, go back to the current lesson's introduction.
+        if (ventanas.plataforma)
+            ventanas.plataforma->mensaje(ventanas.Form1,
+                                         QStringLiteral("No se ha podido leer el archivo de texto \u00AB%1\u00BB. "
+                                                        "Se muestra de nuevo la introducción de la lección.")
+                                             .arg(QFileInfo(ruta).fileName()),
+                                         QStringLiteral("Repetir lección"));
+        ventanas.Form2->cargarIntroduccion(s.leccion);
+        return;
+    }
+    ventanas.Form2->cargarIntroduccion(s.leccion);
+    ventanas.Form1->guardarProgreso();
+}
+
+void TForm7::volverAlPrincipal() {
+    // The keys of the next exercise belong to the main window.
+    if (ventanas.Form1) {
+        ventanas.Form1->activateWindow();
+        ventanas.Form1->setFocus();
+    }
+}
+
+void TForm7::paintEvent(QPaintEvent*) {
+    FormPaint();
+    QPainter p(this);
+    pintarFondo(p, this, QStringLiteral("FINALIZADA"),
+                {{QStringLiteral("Estadísticas"), QRect(68, 66, 188, 92)},
+                 {QStringLiteral("Resultado"), QRect(68, 180, 188, 98)}},
+                290);
+}
+
+void TForm7::closeEvent(QCloseEvent* e) {
+    if (!FormCloseQuery()) e->ignore();
+}
