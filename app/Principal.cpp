@@ -1,3 +1,4 @@
+#include "app/Colores.h"
 #include "app/Principal.h"
 #include "app/Acerca.h"
 #include "app/Ajustes.h"

@@ -1,15 +1,9 @@
 #pragma once
 // Small value types shared by every subsystem.
 #include <cstdint>
-#include <QColor>
 
 // A colour as the learner's store keeps it: 0x00BBGGRR, red in the lowest byte.
 using TColor = std::uint32_t;
-
-inline QColor aQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-inline TColor deQColor(const QColor& q) {
-    return TColor(q.red()) | (TColor(q.green()) << 8) | (TColor(q.blue()) << 16);
-}
 
 constexpr TColor clNegro = 0x000000;
 constexpr TColor clBlanco = 0xFFFFFF;

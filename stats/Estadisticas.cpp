@@ -1,3 +1,4 @@
+#include "app/Colores.h"
 #include "stats/Estadisticas.h"
 #include "app/Principal.h"
 #include "app/Tipos.h"

@@ -1,5 +1,6 @@
 // The statistics windows in the running window set: live figures and their colours,
 // the lesson-finished verdict and its buttons, the per-lesson window over a real store.
+#include "app/Colores.h"
 #include "Comun.h"
 #include "app/Codec.h"
 #include "app/Plataforma.h"

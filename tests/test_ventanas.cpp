@@ -1,5 +1,6 @@
 // The window set as a learner uses it: start-up, the drill road through the main
 // window, key routing from every window, the commands and the look of the text.
+#include "app/Colores.h"
 #include "Comun.h"
 #include "Dobles.h"
 #include "app/Acerca.h"
