@@ -117,14 +117,8 @@ void TForm7::Button2Click() {
     if (s.practicaFichero) {
         const QString ruta = ventanas.Form1->dialogoabrir;
         if (ventanas.Form2->cargarArchivo(ruta)) return;
-        // The file has gone or cannot be read: rather than leave the learner on a
-        // finished drill, go back to the current lesson's introduction.
-        if (ventanas.plataforma)
-            ventanas.plataforma->mensaje(ventanas.Form1,
-                                         QStringLiteral("No se ha podido leer el archivo de texto \u00AB%1\u00BB. "
-                                                        "Se muestra de nuevo la introducción de la lección.")
-                                             .arg(QFileInfo(ruta).fileName()),
-                                         QStringLiteral("Repetir lección"));
+        // The file has gone or cannot be read (the exercise window has said so):
+        // rather than leave the learner on a finished drill, show the lesson again.
         ventanas.Form2->cargarIntroduccion(s.leccion);
         return;
     }
