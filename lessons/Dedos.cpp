@@ -24,8 +24,18 @@ void TImagenManos::dibujar(QPainter& p, const QRectF& caja) {
 }
 
 void TImagenManos::paintEvent(QPaintEvent*) {
+    qreal dpr = devicePixelRatioF();
+    QSize tam = size() * dpr;
+    if (cache_.size() != tam || !qFuzzyCompare(cache_.devicePixelRatio(), dpr)) {
+        cache_ = QPixmap(tam);
+        cache_.setDevicePixelRatio(dpr);
+        cache_.fill(Qt::transparent);
+        QPainter q(&cache_);
+        q.setRenderHint(QPainter::Antialiasing);
+        dibujar(q, QRectF(rect()));
+    }
     QPainter p(this);
-    dibujar(p, QRectF(rect()));
+    p.drawPixmap(0, 0, cache_);
 }
 
 TForm4::TForm4(Ventanas& v)

@@ -2,6 +2,7 @@
 // The finger window ("Posición de los dedos"): two hands seen from above and a
 // round mark on the finger of the key being held.
 #include "app/Tipos.h"
+#include <QPixmap>
 #include <QWidget>
 
 struct Ventanas;
@@ -21,6 +22,7 @@ protected:
 
 private:
     QSvgRenderer* svg_;
+    QPixmap cache_; // the stretched picture at the current size and pixel ratio
 };
 
 class TForm4 : public QWidget {

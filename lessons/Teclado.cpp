@@ -118,8 +118,11 @@ QImage TImagenTeclado::imagen(qreal dpr) {
 }
 
 void TImagenTeclado::paintEvent(QPaintEvent*) {
+    qreal dpr = devicePixelRatioF();
+    if (cache_.isNull() || !qFuzzyCompare(cache_.devicePixelRatio(), dpr))
+        cache_ = QPixmap::fromImage(imagen(dpr));
     QPainter p(this);
-    dibujar(p);
+    p.drawPixmap(0, 0, cache_);
 }
 
 // ---------------------------------------------------------------- TForm3

@@ -4,6 +4,7 @@
 #include "app/Tipos.h"
 #include "lessons/Teclas.h"
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <vector>
 
@@ -54,6 +55,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+
+private:
+    // Drawn once per device pixel ratio: the marks move on every keystroke and each
+    // move repaints the picture under them.
+    QPixmap cache_;
 };
 
 class TForm3 : public QWidget {

@@ -16,9 +16,9 @@
 #include <QtTest>
 #include <memory>
 
-// The main window does not exist here (it links with the whole window set); with
-// Form1 null the guide windows never call it, but their code names it.
-void TForm1::reenviarTecla(QObject*, QKeyEvent*) {}
+// With Form1 null the guide windows never call the main window, but their code names
+// it. Weak, so the real one wins wherever the whole window set is linked in.
+__attribute__((weak)) void TForm1::reenviarTecla(QObject*, QKeyEvent*) {}
 
 using namespace teclas;
 
