@@ -227,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(rotulo(46, true), '\0');
     }
 
-    // Table 3 over every byte: the left-hand set, the right-hand set, and all the rest.
+    // The space-bar thumb over every byte: the left-hand set, the right-hand set, and all the rest.
     void reglaDelEspacio_data() {
         QTest::addColumn<int>("pulgar"); // 1 right thumb, 2 left thumb, 0 none
         QTest::newRow("tras mano izquierda") << 1;
