@@ -1,0 +1,85 @@
+#include "lessons/Dedos.h"
+#include "app/Principal.h"
+#include "app/Ventanas.h"
+#include "lessons/Teclado.h"
+#include "lessons/Teclas.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSvgRenderer>
+
+TImagenManos::TImagenManos(QWidget* padre)
+    : QWidget(padre), svg_(new QSvgRenderer(QStringLiteral(":/manos.svg"), this)) {
+    // The picture is drawn for this box's proportions, not its own.
+    svg_->setAspectRatioMode(Qt::IgnoreAspectRatio);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+bool TImagenManos::valida() const { return svg_->isValid(); }
+
+void TImagenManos::dibujar(QPainter& p, const QRectF& caja) {
+    if (svg_->isValid())
+        svg_->render(&p, caja);
+}
+
+void TImagenManos::paintEvent(QPaintEvent*) {
+    qreal dpr = devicePixelRatioF();
+    QSize tam = size() * dpr;
+    if (cache_.size() != tam || !qFuzzyCompare(cache_.devicePixelRatio(), dpr)) {
+        cache_ = QPixmap(tam);
+        cache_.setDevicePixelRatio(dpr);
+        cache_.fill(Qt::transparent);
+        QPainter q(&cache_);
+        q.setRenderHint(QPainter::Antialiasing);
+        dibujar(q, QRectF(rect()));
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, cache_);
+}
+
+TForm4::TForm4(Ventanas& v)
+    : QWidget(v.Form1 ? static_cast<QWidget*>(v.Form1) : nullptr, Qt::Tool), ventanas(v) {
+    setWindowTitle(QStringLiteral("Posici\u00f3n de los dedos"));
+    setFixedSize(370, 143);
+    QFont letra = QApplication::font();
+    letra.setPixelSize(11);
+    setFont(letra);
+
+    Image1 = new TImagenManos(this);
+    Image1->setGeometry(0, 0, 369, 145);
+
+    Shape1 = new TMarca(TMarca::Forma::circulo, clBlanco, this);
+    Shape1->colocar(teclas::marcaDedoInicial);
+    Shape1->hide();
+
+    FormCreate();
+}
+
+void TForm4::FormCreate() {
+    // Beside the keyboard window first; on a wide screen the pair is then centred.
+    QWidget* teclado = ventanas.Form3;
+    int izquierda = teclado ? teclado->frameGeometry().width() : 0;
+    int arriba = teclado ? teclado->y() : 0;
+    move(izquierda, arriba);
+
+    QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!pantalla)
+        return;
+    int anchoTeclado = teclado ? teclado->frameGeometry().width() : 0;
+    teclas::TPar par = teclas::centrarPar(pantalla->geometry().width(), anchoTeclado,
+                                          frameGeometry().width(),
+                                          {teclado ? teclado->x() : 0, izquierda});
+    move(par.dedos, arriba);
+    if (teclado)
+        teclado->move(par.teclado, teclado->y());
+}
+
+void TForm4::colorMarca(TColor c) { Shape1->setColor(c); }
+
+void TForm4::keyPressEvent(QKeyEvent* e) {
+    if (ventanas.Form1)
+        ventanas.Form1->reenviarTecla(this, e);
+    else
+        QWidget::keyPressEvent(e);
+}

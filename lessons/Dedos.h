@@ -1,0 +1,43 @@
+#pragma once
+// The finger window ("Posición de los dedos"): two hands seen from above and a
+// round mark on the finger of the key being held.
+#include "app/Tipos.h"
+#include <QPixmap>
+#include <QWidget>
+
+struct Ventanas;
+class TMarca;
+class QSvgRenderer;
+
+// The hands picture stretched over its box, whatever the picture's own proportions.
+class TImagenManos : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImagenManos(QWidget* padre);
+    bool valida() const;
+    void dibujar(QPainter& p, const QRectF& caja);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QSvgRenderer* svg_;
+    QPixmap cache_; // the stretched picture at the current size and pixel ratio
+};
+
+class TForm4 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm4(Ventanas& v);
+
+    Ventanas& ventanas;
+    TImagenManos* Image1 = nullptr;
+    TMarca* Shape1 = nullptr; // the finger mark
+
+    // Places the window beside the keyboard window, the pair centred on wide screens.
+    void FormCreate();
+    void colorMarca(TColor c);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};

@@ -1,0 +1,102 @@
+// The key guide: the exercise window's key-down and key-up place, show and hide the
+// key mark and the finger mark, and flip the caption set of the keyboard window.
+#include "lessons/GuiaTeclas.h"
+#include "app/Codec.h"
+#include "app/Ventanas.h"
+#include "lessons/Dedos.h"
+#include "lessons/Panel.h"
+#include "lessons/Teclado.h"
+#include "lessons/Teclas.h"
+#include <QLabel>
+
+namespace guia {
+
+void teclaAbajo(Ventanas& v, bool& mayusculaPulsada, char ultimaLetra, quint16 key, TShiftState shift) {
+    if (teclas::volteaAlBajar(key, shift, mayusculaPulsada))
+        voltearRotulos(v);
+    marcarTecla(v, ultimaLetra, static_cast<unsigned char>(key & 0xFF));
+    if (v.Form4)
+        v.Form4->Shape1->show();
+}
+
+void teclaArriba(Ventanas& v, bool& mayusculaPulsada, quint16 key) {
+    if (teclas::volteaAlSoltar(key, mayusculaPulsada))
+        voltearRotulos(v);
+    if (v.Form3)
+        v.Form3->Shape1->hide();
+    if (v.Form4)
+        v.Form4->Shape1->hide();
+}
+
+void marcarTecla(Ventanas& v, char ultimaLetra, unsigned char codigo) {
+    const teclas::TTecla* t = teclas::buscarTecla(codigo);
+    if (v.Form3)
+        v.Form3->Shape1->colocar(t ? t->celda : teclas::marcaVacia);
+    if (t) {
+        if (t->espacio)
+            pulgarEspacio(v, ultimaLetra);
+        else
+            marcarDedo(v, t->dedo);
+    }
+    if (v.Form3)
+        v.Form3->Shape1->show();
+}
+
+void marcarDedo(Ventanas& v, TDedo dedo) {
+    if (v.Form4)
+        v.Form4->Shape1->colocar(teclas::lugarDedo(dedo));
+}
+
+void pulgarEspacio(Ventanas& v, char ultimaLetra) {
+    if (auto pulgar = teclas::pulgarParaEspacio(ultimaLetra))
+        marcarDedo(v, *pulgar);
+}
+
+void mostrarRotulos(Ventanas& v, bool mayusculas) {
+    if (!v.Form3)
+        return;
+    for (int n = 1; n <= teclas::numEtiquetas; ++n) {
+        QLabel* l = v.Form3->Label[n];
+        l->setText(cp1252::aQString(std::string(1, teclas::rotulo(n, mayusculas))));
+        l->adjustSize();
+    }
+}
+
+bool rotulosMayusculas(const Ventanas& v) {
+    if (!v.Form3)
+        return false;
+    return v.Form3->Label[1]->text() == QLatin1String("Q");
+}
+
+void voltearRotulos(Ventanas& v) { mostrarRotulos(v, !rotulosMayusculas(v)); }
+
+void colorMarcas(Ventanas& v, TColor c) {
+    if (v.Form3)
+        v.Form3->colorMarca(c);
+    if (v.Form4)
+        v.Form4->colorMarca(c);
+}
+
+} // namespace guia
+
+// ---------------------------------------------------------------- TForm2's guide members
+
+void TForm2::Memo1KeyDown(QObject*, quint16& key, TShiftState shift) {
+    guia::teclaAbajo(ventanas, mayusculaPulsada, ultimaLetra, key, shift);
+}
+
+void TForm2::Memo1KeyUp(QObject*, quint16& key, TShiftState) {
+    guia::teclaArriba(ventanas, mayusculaPulsada, key);
+}
+
+void TForm2::marcarTecla(unsigned char codigo) { guia::marcarTecla(ventanas, ultimaLetra, codigo); }
+
+void TForm2::marcarDedo(TDedo dedo) { guia::marcarDedo(ventanas, dedo); }
+
+void TForm2::pulgarEspacio() { guia::pulgarEspacio(ventanas, ultimaLetra); }
+
+void TForm2::mostrarMinusculas() { guia::mostrarRotulos(ventanas, false); }
+
+void TForm2::mostrarMayusculas() { guia::mostrarRotulos(ventanas, true); }
+
+void TForm2::colorMarcas(TColor c) { guia::colorMarcas(ventanas, c); }

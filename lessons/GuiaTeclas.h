@@ -1,0 +1,23 @@
+#pragma once
+// The key guide's work on the keyboard and finger windows. The exercise window's
+// guide members (Memo1KeyDown, marcarTecla, ...) hand over to these, so the guide
+// can run on the two guide windows alone; a missing window is simply skipped.
+#include "app/Tipos.h"
+#include <QtGlobal>
+
+struct Ventanas;
+
+namespace guia {
+
+void teclaAbajo(Ventanas& v, bool& mayusculaPulsada, char ultimaLetra, quint16 key, TShiftState shift);
+void teclaArriba(Ventanas& v, bool& mayusculaPulsada, quint16 key);
+void marcarTecla(Ventanas& v, char ultimaLetra, unsigned char codigo);
+void marcarDedo(Ventanas& v, TDedo dedo);
+void pulgarEspacio(Ventanas& v, char ultimaLetra);
+void mostrarRotulos(Ventanas& v, bool mayusculas);
+// The shifted set is on screen: Label1 reads "Q".
+bool rotulosMayusculas(const Ventanas& v);
+void voltearRotulos(Ventanas& v);
+void colorMarcas(Ventanas& v, TColor c);
+
+} // namespace guia

@@ -1,0 +1,177 @@
+#include "lessons/Teclado.h"
+#include "app/Codec.h"
+#include "app/Principal.h"
+#include "app/Ventanas.h"
+#include "lessons/Panel.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+
+// ---------------------------------------------------------------- TMarca
+
+TMarca::TMarca(Forma forma, TColor relleno, QWidget* padre)
+    : QWidget(padre), forma_(forma), color_(relleno) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TMarca::setColor(TColor c) {
+    if (c == color_)
+        return;
+    color_ = c;
+    update();
+}
+
+void TMarca::paintEvent(QPaintEvent*) {
+    if (width() <= 0 || height() <= 0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(aQColor(color_));
+    if (forma_ == Forma::circulo) {
+        // A circle as wide as the box is high, centred across the box.
+        qreal d = std::min(width(), height());
+        QRectF r((width() - d) / 2.0, (height() - d) / 2.0, d, d);
+        p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    } else {
+        qreal radio = std::min(width(), height()) / 8.0;
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radio, radio);
+    }
+}
+
+// ---------------------------------------------------------------- TImagenTeclado
+
+namespace {
+
+const QColor kCuerpo(0xC8, 0xC8, 0xC8);
+const QColor kBorde(0x5A, 0x5A, 0x5A);
+const QColor kAtenuada(0xA0, 0xA0, 0xA0);
+const QColor kFuncion(0xE4, 0xE4, 0xE4);
+const QColor kLeyenda(0x30, 0x30, 0x30);
+
+std::vector<TImagenTeclado::Tecla> construirTeclas() {
+    using T = TImagenTeclado::Tipo;
+    std::vector<TImagenTeclado::Tecla> v;
+    // Every table key is a white blank top on exactly its mark cell.
+    for (const teclas::TTecla& t : teclas::tablaTeclas())
+        v.push_back({t.celda, T::blanca, ""});
+    // Escape and the function keys, in groups of four.
+    v.push_back({{3, 3, 26, 21}, T::funcion, "Esc"});
+    static const char* const efes[12] = {"F1", "F2", "F3", "F4", "F5", "F6",
+                                         "F7", "F8", "F9", "F10", "F11", "F12"};
+    static const int xs[12] = {57, 84, 111, 138, 180, 207, 234, 261, 301, 328, 355, 382};
+    for (int i = 0; i < 12; ++i)
+        v.push_back({{xs[i], 3, 24, 21}, T::funcion, efes[i]});
+    v.push_back({{3, 53, 40, 22}, T::blanca, ""}); // Tab
+    v.push_back({{317, 53, 23, 22}, T::atenuada, "` ^"});
+    v.push_back({{3, 75, 53, 22}, T::atenuada, "Bloq May\xC3\xBAs"});
+    v.push_back({{328, 75, 24, 22}, T::atenuada, "\xC2\xB4 \xC2\xA8"});
+    v.push_back({{3, 98, 65, 21}, T::atenuada, "May\xC3\xBAs"});
+    v.push_back({{340, 98, 70, 21}, T::atenuada, "May\xC3\xBAs"});
+    v.push_back({{3, 121, 52, 21}, T::atenuada, "Ctrl"});
+    v.push_back({{58, 121, 54, 21}, T::atenuada, "Alt"});
+    v.push_back({{275, 121, 40, 21}, T::atenuada, "Alt Gr"});
+    v.push_back({{318, 121, 34, 21}, T::atenuada, "Men\xC3\xBA"});
+    v.push_back({{355, 121, 55, 21}, T::atenuada, "Ctrl"});
+    return v;
+}
+
+} // namespace
+
+TImagenTeclado::TImagenTeclado(QWidget* padre) : QWidget(padre) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+const std::vector<TImagenTeclado::Tecla>& TImagenTeclado::teclasDibujadas() {
+    static const std::vector<Tecla> v = construirTeclas();
+    return v;
+}
+
+void TImagenTeclado::dibujar(QPainter& p) {
+    // Whole-pixel rectangles only, no antialiasing: the edges stay sharp at any
+    // device pixel ratio and every key top covers its cell to the pixel.
+    p.fillRect(QRect(0, 0, ancho, alto), kCuerpo);
+    QFont f = QApplication::font();
+    f.setPixelSize(8);
+    p.setFont(f);
+    p.setPen(kLeyenda);
+    for (const Tecla& t : teclasDibujadas()) {
+        QRect r(t.celda.izquierda, t.celda.arriba, t.celda.ancho, t.celda.alto);
+        p.fillRect(r, kBorde);
+        QRect tapa = r.adjusted(1, 1, -1, -1);
+        p.fillRect(tapa, t.tipo == Tipo::blanca ? QColor(Qt::white)
+                         : t.tipo == Tipo::atenuada ? kAtenuada : kFuncion);
+        if (*t.leyenda)
+            p.drawText(tapa, Qt::AlignCenter, QString::fromUtf8(t.leyenda));
+    }
+}
+
+QImage TImagenTeclado::imagen(qreal dpr) {
+    QImage img(QSize(qRound(ancho * dpr), qRound(alto * dpr)), QImage::Format_RGB32);
+    img.setDevicePixelRatio(dpr);
+    QPainter p(&img);
+    dibujar(p);
+    return img;
+}
+
+void TImagenTeclado::paintEvent(QPaintEvent*) {
+    qreal dpr = devicePixelRatioF();
+    if (cache_.isNull() || !qFuzzyCompare(cache_.devicePixelRatio(), dpr))
+        cache_ = QPixmap::fromImage(imagen(dpr));
+    QPainter p(this);
+    p.drawPixmap(0, 0, cache_);
+}
+
+// ---------------------------------------------------------------- TForm3
+
+TForm3::TForm3(Ventanas& v)
+    : QWidget(v.Form1 ? static_cast<QWidget*>(v.Form1) : nullptr, Qt::Tool), ventanas(v) {
+    setWindowTitle(QStringLiteral("Teclado virtual"));
+    setFixedSize(411, 143);
+    QFont letra = QApplication::font();
+    letra.setPixelSize(11);
+    setFont(letra);
+
+    // Creation order is painting order: picture, captions, then the mark over them.
+    Image2 = new TImagenTeclado(this);
+    Image2->setGeometry(0, 0, 412, 153);
+
+    QFont negrita = letra;
+    negrita.setBold(true);
+    for (int n = 1; n <= teclas::numEtiquetas; ++n) {
+        const teclas::TTecla* t = teclas::teclaDeEtiqueta(n);
+        QLabel* l = new QLabel(this);
+        l->setObjectName(QStringLiteral("Label%1").arg(n));
+        l->setTextFormat(Qt::PlainText);
+        l->setFont(negrita);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->setText(cp1252::aQString(std::string(1, t->minuscula)));
+        l->move(t->etiquetaX, t->etiquetaY);
+        l->adjustSize();
+        Label[n] = l;
+    }
+
+    Shape1 = new TMarca(TMarca::Forma::rectanguloRedondeado, clRojo, this);
+    Shape1->colocar(teclas::marcaTeclaInicial);
+    Shape1->hide();
+
+    // Right under the exercise window, as the two stood when this window was made.
+    int arriba = 0;
+    if (v.Form1)
+        arriba += static_cast<QWidget*>(v.Form1)->frameGeometry().height();
+    if (v.Form2)
+        arriba += v.Form2->frameGeometry().height();
+    move(0, arriba);
+}
+
+void TForm3::colorMarca(TColor c) { Shape1->setColor(c); }
+
+void TForm3::keyPressEvent(QKeyEvent* e) {
+    if (ventanas.Form1)
+        ventanas.Form1->reenviarTecla(this, e);
+    else
+        QWidget::keyPressEvent(e);
+}

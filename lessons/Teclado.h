@@ -1,0 +1,81 @@
+#pragma once
+// The virtual keyboard window ("Teclado virtual"): a keyboard picture drawn from the
+// key table, the 45 caption labels, and the key mark over them.
+#include "app/Tipos.h"
+#include "lessons/Teclas.h"
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <vector>
+
+struct Ventanas;
+class QLabel;
+class QPainter;
+
+// One of the guide's two marks: a filled shape with a 1-pixel black outline.
+class TMarca : public QWidget {
+    Q_OBJECT
+public:
+    enum class Forma { rectanguloRedondeado, circulo };
+    TMarca(Forma forma, TColor relleno, QWidget* padre);
+    void colocar(const teclas::TCelda& c) { setGeometry(c.izquierda, c.arriba, c.ancho, c.alto); }
+    teclas::TCelda celda() const { return {x(), y(), width(), height()}; }
+    void setColor(TColor c);
+    TColor color() const { return color_; }
+    Forma forma() const { return forma_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    Forma forma_;
+    TColor color_;
+};
+
+// The keyboard picture: every key of the board, drawn by the program so that the
+// white key tops lie exactly on the cells of the key table.
+class TImagenTeclado : public QWidget {
+    Q_OBJECT
+public:
+    enum class Tipo { blanca, atenuada, funcion };
+    struct Tecla {
+        teclas::TCelda celda;
+        Tipo tipo;
+        const char* leyenda; // UTF-8, drawn small; empty for the blank tops
+    };
+    static constexpr int ancho = 413, alto = 145;
+
+    explicit TImagenTeclado(QWidget* padre);
+    // Every key drawn: the table's keys plus Escape, F1-F12, Tab, the dead keys,
+    // Caps Lock, the Shifts, Ctrl, Alt, Alt Gr and the menu key.
+    static const std::vector<Tecla>& teclasDibujadas();
+    static void dibujar(QPainter& p);
+    // The picture at a device pixel ratio (for tests and the benchmark).
+    static QImage imagen(qreal dpr = 1.0);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    // Drawn once per device pixel ratio: the marks move on every keystroke and each
+    // move repaints the picture under them.
+    QPixmap cache_;
+};
+
+class TForm3 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm3(Ventanas& v);
+
+    Ventanas& ventanas;
+    TImagenTeclado* Image2 = nullptr;
+    QLabel* Label[teclas::numEtiquetas + 1] = {}; // Label[1]..Label[45]; Label[0] unused
+    TMarca* Shape1 = nullptr;                      // the key mark
+
+    // Fill of the key mark (the verdict's colour).
+    void colorMarca(TColor c);
+
+protected:
+    // A key typed here goes back to the main window to be judged there.
+    void keyPressEvent(QKeyEvent* e) override;
+};

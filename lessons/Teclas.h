@@ -1,0 +1,88 @@
+#pragma once
+// The key guide's knowledge without widgets: the key table of the Spanish (Spain)
+// keyboard (mark cell, caption label and finger of each key), the finger places,
+// the space-bar thumb rule, the caption-flip decisions, and the translation of the
+// platform's key events into the Windows virtual-key codes the guide speaks.
+#include "app/Tipos.h"
+#include <QtGlobal>
+#include <array>
+#include <optional>
+
+namespace teclas {
+
+// A rectangle in a window's client coordinates.
+struct TCelda {
+    int izquierda = 0, arriba = 0, ancho = 0, alto = 0;
+    bool operator==(const TCelda& o) const {
+        return izquierda == o.izquierda && arriba == o.arriba && ancho == o.ancho && alto == o.alto;
+    }
+};
+
+// One key the guide knows: where its mark goes, which caption label sits on it
+// (0 for Backspace, Enter and the space bar), and which finger strikes it.
+struct TTecla {
+    unsigned char codigo; // low 8 bits of the Windows virtual-key code
+    TCelda celda;         // the key mark's place on the keyboard window
+    int etiqueta;         // 1..45 (Label1..Label45), or 0
+    int etiquetaX, etiquetaY;
+    char minuscula, mayuscula; // the two captions, one CP-1252 byte each
+    TDedo dedo;                // meaningless for the space bar
+    bool espacio;              // the thumb comes from the space-bar rule
+};
+
+constexpr int numTeclas = 48;
+constexpr int numEtiquetas = 45;
+
+// The 48 keys, keyboard row by row, left to right.
+const std::array<TTecla, numTeclas>& tablaTeclas();
+// The key with that code, or nullptr (the empty mark).
+const TTecla* buscarTecla(unsigned char codigo);
+// The key that carries caption label n (1..45), or nullptr.
+const TTecla* teclaDeEtiqueta(int n);
+// Caption of label n (1..45) in the unshifted or the shifted set.
+char rotulo(int n, bool mayusculas);
+
+// The finger mark's place (its 25 x 17 box) for each finger on the finger window.
+TCelda lugarDedo(TDedo dedo);
+// Design places and sizes of the two marks.
+constexpr TCelda marcaTeclaInicial{8, 0, 25, 25};
+constexpr TCelda marcaDedoInicial{8, 8, 25, 17};
+// The key mark for a key that is not in the table: nothing of it shows.
+constexpr TCelda marcaVacia{0, 0, 0, 0};
+
+// The thumb for a space typed after `ultimaLetra`, or none (the mark stays put).
+std::optional<TDedo> pulgarParaEspacio(char ultimaLetra);
+
+// Windows virtual-key codes the guide reacts to.
+enum : quint16 {
+    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+    VK_MENU = 0x12, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
+    VK_OEM_1 = 0xBA, VK_OEM_7 = 0xDE, VK_OEM_102 = 0xE2
+};
+
+// Key down: does the caption set flip? Caps Lock flips at every key-down (its
+// auto-repeats too); Shift flips once per press, remembered in mayusculaPulsada.
+bool volteaAlBajar(quint16 codigo, TShiftState shift, bool& mayusculaPulsada);
+// Key up: every Shift release clears mayusculaPulsada and flips, pressed here or not.
+bool volteaAlSoltar(quint16 codigo, bool& mayusculaPulsada);
+
+// The Spanish (Spain) layout's virtual-key code of a physical key, from the X11 key
+// code (evdev code + 8) that QKeyEvent::nativeScanCode() carries; 0 when unknown.
+quint16 vkDeEscaneo(quint32 codigoX11);
+// The same from a Qt::Key as the Spanish layout produces it, for events that carry
+// no scan code; 0 when unknown.
+quint16 vkDeQtKey(int qtKey);
+// The scan code when it is known, else the Qt key.
+inline quint16 vkDeTecla(quint32 codigoX11, int qtKey) {
+    quint16 vk = codigoX11 ? vkDeEscaneo(codigoX11) : 0;
+    return vk ? vk : vkDeQtKey(qtKey);
+}
+
+// Left edges of the keyboard and finger windows side by side, centred on a screen
+// at least 800 pixels wide, 4 pixels apart; narrower screens keep `teclado` and `dedos`.
+struct TPar {
+    int teclado, dedos;
+};
+TPar centrarPar(int anchoPantalla, int anchoTeclado, int anchoDedos, TPar actual);
+
+} // namespace teclas

@@ -1,0 +1,321 @@
+// The key guide on its two windows: marks placed, shown and hidden by key-down and
+// key-up, caption flips, the space-bar thumb, the colours, the two pictures and the
+// windows' places. The windows are built with no main or exercise window.
+#include "Comun.h"
+#include "app/Codec.h"
+#include "app/Principal.h"
+#include "app/Ventanas.h"
+#include "lessons/Dedos.h"
+#include "lessons/GuiaTeclas.h"
+#include "lessons/Teclado.h"
+#include "lessons/Teclas.h"
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QtTest>
+#include <memory>
+
+// With Form1 null the guide windows never call the main window, but their code names
+// it. Weak, so the real one wins wherever the whole window set is linked in.
+__attribute__((weak)) void TForm1::reenviarTecla(QObject*, QKeyEvent*) {}
+
+using namespace teclas;
+
+namespace {
+
+struct Guia {
+    Ventanas v;
+    std::unique_ptr<TForm3> teclado;
+    std::unique_ptr<TForm4> dedos;
+    bool mayusculaPulsada = false;
+    char ultimaLetra = 0;
+    Guia() {
+        teclado = std::make_unique<TForm3>(v);
+        v.Form3 = teclado.get();
+        dedos = std::make_unique<TForm4>(v);
+        v.Form4 = dedos.get();
+    }
+    void abajo(quint16 vk, TShiftState s = 0) { guia::teclaAbajo(v, mayusculaPulsada, ultimaLetra, vk, s); }
+    void arriba(quint16 vk) { guia::teclaArriba(v, mayusculaPulsada, vk); }
+    TCelda marcaTecla() const { return teclado->Shape1->celda(); }
+    TCelda marcaDedo() const { return dedos->Shape1->celda(); }
+    bool teclaVisible() const { return teclado->Shape1->isVisibleTo(teclado.get()); }
+    bool dedoVisible() const { return dedos->Shape1->isVisibleTo(dedos.get()); }
+    QString rotulos() const {
+        QString s;
+        for (int n = 1; n <= numEtiquetas; ++n)
+            s += teclado->Label[n]->text();
+        return s;
+    }
+};
+
+QString juego(bool mayusculas) {
+    QString s;
+    for (int n = 1; n <= numEtiquetas; ++n)
+        s += QChar(cp1252::aUnicode(static_cast<unsigned char>(rotulo(n, mayusculas))));
+    return s;
+}
+
+QString nombreCelda(const TCelda& c) {
+    return QString("(%1,%2 %3x%4)").arg(c.izquierda).arg(c.arriba).arg(c.ancho).arg(c.alto);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TDedo)
+
+class TestGuia : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void alEmpezar() {
+        Guia g;
+        QCOMPARE(g.teclado->windowTitle(), QStringLiteral("Teclado virtual"));
+        QCOMPARE(g.dedos->windowTitle(), QStringLiteral("Posición de los dedos"));
+        QCOMPARE(g.teclado->size(), QSize(411, 143));
+        QCOMPARE(g.dedos->size(), QSize(370, 143));
+        QVERIFY(g.teclado->windowFlags() & Qt::Tool);
+        QVERIFY(!g.teclaVisible());
+        QVERIFY(!g.dedoVisible());
+        QVERIFY(g.marcaTecla() == marcaTeclaInicial);
+        QVERIFY(g.marcaDedo() == marcaDedoInicial);
+        QCOMPARE(g.teclado->Shape1->color(), clRojo);
+        QCOMPARE(g.dedos->Shape1->color(), clBlanco);
+        QCOMPARE(g.rotulos(), juego(false));
+        for (int n = 1; n <= numEtiquetas; ++n) {
+            QLabel* l = g.teclado->Label[n];
+            QCOMPARE(l->pos(), QPoint(teclaDeEtiqueta(n)->etiquetaX, teclaDeEtiqueta(n)->etiquetaY));
+            QVERIFY(l->font().bold());
+            QCOMPARE(l->font().pixelSize(), 11);
+            QVERIFY(!l->autoFillBackground());
+        }
+        // the mark is drawn over the captions
+        QCOMPARE(g.teclado->children().last(), static_cast<QObject*>(g.teclado->Shape1));
+        QVERIFY(g.dedos->Image1->valida());
+    }
+
+    void lugares() {
+        Guia g;
+        // With no main or exercise window above it the keyboard starts at the top left;
+        // the finger window stands beside it, the pair centred on a wide screen.
+        QCOMPARE(g.dedos->y(), g.teclado->y());
+        int pantalla = QGuiApplication::primaryScreen()->geometry().width();
+        TPar esperado = centrarPar(pantalla, g.teclado->frameGeometry().width(),
+                                   g.dedos->frameGeometry().width(), {0, g.teclado->frameGeometry().width()});
+        QCOMPARE(g.teclado->x(), esperado.teclado);
+        QCOMPARE(g.dedos->x(), esperado.dedos);
+        Ventanas sola; // a finger window with no keyboard window does not fail
+        TForm4 f(sola);
+        QCOMPARE(f.y(), 0);
+    }
+
+    // Each key of the table: key-down places the key mark on its cell and the finger
+    // mark on its finger; key-up hides both.
+    void marcas_data() {
+        QTest::addColumn<int>("vk");
+        for (const TTecla& t : tablaTeclas()) {
+            QByteArray nombre = t.etiqueta ? QString(QChar(cp1252::aUnicode(static_cast<unsigned char>(t.minuscula)))).toUtf8()
+                                           : QByteArray("código ") + QByteArray::number(t.codigo, 16);
+            QTest::newRow(nombre.constData()) << int(t.codigo);
+        }
+    }
+    void marcas() {
+        QFETCH(int, vk);
+        Guia g;
+        g.ultimaLetra = 'a';
+        const TTecla* t = buscarTecla(static_cast<unsigned char>(vk));
+        g.abajo(quint16(vk));
+        QVERIFY(g.teclaVisible());
+        QVERIFY(g.dedoVisible());
+        QCOMPARE(nombreCelda(g.marcaTecla()), nombreCelda(t->celda));
+        TDedo dedo = t->espacio ? TDedo::pulgarDerecho : t->dedo;
+        QCOMPARE(nombreCelda(g.marcaDedo()), nombreCelda(lugarDedo(dedo)));
+        g.arriba(quint16(vk));
+        QVERIFY(!g.teclaVisible());
+        QVERIFY(!g.dedoVisible());
+        QCOMPARE(g.rotulos(), juego(false));
+    }
+
+    // Keys the table does not know: an empty key mark, the finger mark shown where it was.
+    void marcaVacia_data() {
+        QTest::addColumn<int>("vk");
+        QTest::newRow("muerta aguda") << int(VK_OEM_7);
+        QTest::newRow("muerta grave") << int(VK_OEM_1);
+        QTest::newRow("menor que") << int(VK_OEM_102);
+        QTest::newRow("tabulador") << int(VK_TAB);
+        QTest::newRow("escape") << int(VK_ESCAPE);
+        QTest::newRow("control") << int(VK_CONTROL);
+        QTest::newRow("alt") << int(VK_MENU);
+        QTest::newRow("F5") << 0x74;
+        QTest::newRow("teclado numérico 5") << 0x65;
+        QTest::newRow("código alto con byte de letra") << 0x141; // only the low 8 bits count
+    }
+    void marcaVacia() {
+        QFETCH(int, vk);
+        Guia g;
+        g.abajo(0x4B); // k
+        g.arriba(0x4B);
+        g.abajo(quint16(vk));
+        QVERIFY(g.teclaVisible());
+        QVERIFY(g.dedoVisible());
+        if (vk == 0x141) {
+            QVERIFY(g.marcaTecla() == buscarTecla(0x41)->celda);
+            return;
+        }
+        QVERIFY(g.marcaTecla() == teclas::marcaVacia);
+        QVERIFY(g.marcaDedo() == lugarDedo(TDedo::corazonDerecho));
+        // the letter after a dead key is marked normally
+        g.abajo(0x41);
+        QVERIFY(g.marcaTecla() == buscarTecla(0x41)->celda);
+    }
+
+    void shiftSolo() {
+        Guia g;
+        g.abajo(VK_SHIFT, ssShift);
+        QCOMPARE(g.rotulos(), juego(true));
+        QVERIFY(g.marcaTecla() == teclas::marcaVacia);
+        QVERIFY(g.teclaVisible());
+        QVERIFY(g.dedoVisible());
+        QVERIFY(g.marcaDedo() == marcaDedoInicial);
+        g.arriba(VK_SHIFT);
+        QCOMPARE(g.rotulos(), juego(false));
+        QVERIFY(!g.teclaVisible());
+        QVERIFY(!g.dedoVisible());
+    }
+
+    // The same flip sequences as the rules, seen on the 45 labels.
+    void volteos_data() {
+        QTest::addColumn<QString>("eventos");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("shift con letra") << "d10+S d41+S u41 u10" << "MMMm";
+        QTest::newRow("bloq mayús y luego shift") << "d14 u14 d10+S d41+S u41 u10" << "MMmmmM";
+        QTest::newRow("bloq mayús repetido") << "d14 d14 d14" << "MmM";
+        QTest::newRow("soltar shift sin pulsarlo") << "u10 d41 u41" << "MMM";
+    }
+    void volteos() {
+        QFETCH(QString, eventos);
+        QFETCH(QString, esperado);
+        Guia g;
+        const QStringList lista = eventos.split(' ');
+        for (int i = 0; i < lista.size(); ++i) {
+            const QString& e = lista[i];
+            bool conShift = e.endsWith("+S");
+            quint16 vk = quint16(e.mid(1, conShift ? e.size() - 3 : -1).toUInt(nullptr, 16));
+            if (e[0] == 'd')
+                g.abajo(vk, conShift ? TShiftState(ssShift) : TShiftState(0));
+            else
+                g.arriba(vk);
+            QCOMPARE(g.rotulos(), juego(esperado[i] == 'M'));
+            QCOMPARE(guia::rotulosMayusculas(g.v), esperado[i] == 'M');
+        }
+    }
+
+    void pulgarDelEspacio_data() {
+        QTest::addColumn<char>("ultimaLetra");
+        QTest::addColumn<TDedo>("dedo");
+        QTest::newRow("tras a") << 'a' << TDedo::pulgarDerecho;
+        QTest::newRow("tras o") << 'o' << TDedo::pulgarIzquierdo;
+        QTest::newRow("tras ¿") << '\xBF' << TDedo::pulgarIzquierdo;
+        QTest::newRow("tras ç se queda") << '\xE7' << TDedo::anularDerecho;
+        QTest::newRow("tras á se queda") << '\xE1' << TDedo::anularDerecho;
+        QTest::newRow("al empezar se queda") << '\0' << TDedo::anularDerecho;
+    }
+    void pulgarDelEspacio() {
+        QFETCH(char, ultimaLetra);
+        QFETCH(TDedo, dedo);
+        Guia g;
+        g.abajo(0x4C); // l, the right ring finger
+        g.arriba(0x4C);
+        g.ultimaLetra = ultimaLetra;
+        g.abajo(VK_SPACE);
+        QVERIFY(g.marcaTecla() == buscarTecla(VK_SPACE)->celda);
+        QVERIFY(g.marcaDedo() == lugarDedo(dedo));
+        QVERIFY(g.dedoVisible());
+    }
+
+    void dosTeclasALaVez() {
+        Guia g;
+        g.abajo(0x41);
+        g.abajo(0x4B);
+        QVERIFY(g.marcaTecla() == buscarTecla(0x4B)->celda);
+        QVERIFY(g.marcaDedo() == lugarDedo(TDedo::corazonDerecho));
+        g.arriba(0x41);
+        QVERIFY(!g.teclaVisible());
+        QVERIFY(!g.dedoVisible());
+    }
+
+    // The verdict's colour fills both marks, and the key mark covers its caption.
+    void colores() {
+        Guia g;
+        guia::colorMarcas(g.v, 0x00AA5500);
+        QCOMPARE(g.teclado->Shape1->color(), TColor(0x00AA5500));
+        QCOMPARE(g.dedos->Shape1->color(), TColor(0x00AA5500));
+        g.abajo(0x46); // f
+        const TCelda c = buscarTecla(0x46)->celda;
+        QImage teclado = g.teclado->grab().toImage();
+        QCOMPARE(teclado.pixelColor(c.izquierda + c.ancho / 2, c.arriba + c.alto / 2), aQColor(0x00AA5500));
+        QImage dedos = g.dedos->grab().toImage();
+        const TCelda d = g.marcaDedo();
+        QCOMPARE(dedos.pixelColor(d.izquierda + 12, d.arriba + 8), aQColor(0x00AA5500));
+        // a hidden guide window keeps following the keys
+        g.teclado->hide();
+        g.arriba(0x46);
+        g.abajo(0x4A);
+        QVERIFY(g.marcaTecla() == buscarTecla(0x4A)->celda);
+    }
+
+    // The keyboard picture: white exactly on the key cells (and the blank Tab key),
+    // never on the body or a frame, at device pixel ratios 1 and 2.
+    void dibujoDelTeclado_data() {
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("1x") << 1.0;
+        QTest::newRow("2x") << 2.0;
+    }
+    void dibujoDelTeclado() {
+        QFETCH(qreal, dpr);
+        QImage img = TImagenTeclado::imagen(dpr);
+        QCOMPARE(img.size(), QSize(qRound(413 * dpr), qRound(145 * dpr)));
+        std::vector<QRect> blancas;
+        for (const TTecla& t : tablaTeclas())
+            blancas.emplace_back(t.celda.izquierda, t.celda.arriba, t.celda.ancho, t.celda.alto);
+        blancas.emplace_back(3, 53, 40, 22); // Tab
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                QPoint logico(int(x / dpr), int(y / dpr));
+                bool enTapa = false, enCelda = false;
+                for (const QRect& r : blancas) {
+                    enCelda = enCelda || r.contains(logico);
+                    enTapa = enTapa || r.adjusted(1, 1, -1, -1).contains(logico);
+                }
+                bool blanco = img.pixel(x, y) == qRgb(255, 255, 255);
+                if (enTapa != blanco && (enTapa || !enCelda))
+                    QFAIL(qPrintable(QString("píxel (%1,%2): %3").arg(x).arg(y).arg(blanco ? "blanco fuera de las teclas" : "no blanco dentro de una tecla")));
+            }
+        }
+        // the keys the guide does not mark are dimmed
+        for (QPoint p : {QPoint(10, 90), QPoint(10, 110), QPoint(400, 110), QPoint(334, 90), QPoint(320, 70), QPoint(10, 135)})
+            QVERIFY2(qGray(img.pixel(int(p.x() * dpr), int(p.y() * dpr))) < 200, qPrintable(QString("(%1,%2)").arg(p.x()).arg(p.y())));
+    }
+
+    // The hands picture as the window stretches it: every finger place sits on a
+    // finger tip (white inside the outline), and the gaps between the tips are not hand.
+    void dibujoDeLasManos() {
+        Guia g;
+        QImage img(369, 145, QImage::Format_RGB32);
+        img.fill(QColor(0x80, 0x80, 0x80));
+        {
+            QPainter p(&img);
+            g.dedos->Image1->dibujar(p, QRectF(0, 0, 369, 145));
+        }
+        for (int i = 0; i < 10; ++i) {
+            TCelda c = lugarDedo(TDedo(i));
+            QPoint centro(c.izquierda + 12, c.arriba + 8);
+            QVERIFY2(img.pixel(centro) == qRgb(255, 255, 255), qPrintable(QString("dedo %1").arg(i)));
+        }
+        for (QPoint hueco : {QPoint(79, 11), QPoint(268, 8), QPoint(185, 10), QPoint(160, 100), QPoint(5, 5)})
+            QVERIFY2(img.pixel(hueco) == qRgb(0x80, 0x80, 0x80), qPrintable(QString("(%1,%2)").arg(hueco.x()).arg(hueco.y())));
+    }
+};
+
+PULSARO_TEST_MAIN(TestGuia)
+#include "test_guia.moc"
