@@ -38,14 +38,7 @@ TShiftState estadoMayus(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
     return s;
 }
 
-quint16 codigoVirtual(const QKeyEvent* e) {
-    quint16 vk = 0;
-    if (e->nativeScanCode() != 0)
-        vk = vkDeEscaneo(e->nativeScanCode());
-    if (vk == 0)
-        vk = vkDeQtKey(e->key());
-    return vk;
-}
+quint16 codigoVirtual(const QKeyEvent* e) { return teclas::vkDeTecla(e->nativeScanCode(), e->key()); }
 
 // A character that CP-1252 cannot hold is still judged, as a byte that no drill holds.
 constexpr char kSinCodigo = char(0x81);

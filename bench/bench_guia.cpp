@@ -10,9 +10,6 @@
 #include <QApplication>
 #include <algorithm>
 
-// The guide windows name the main window's key forwarding; weak so that the real one
-// wins wherever the whole window set is linked in.
-__attribute__((weak)) void TForm1::reenviarTecla(QObject*, QKeyEvent*) {}
 
 static bench::Registro r("guia", [](bench::Tabla& t) {
     Ventanas v;

@@ -16,10 +16,6 @@
 #include <QtTest>
 #include <memory>
 
-// With Form1 null the guide windows never call the main window, but their code names
-// it. Weak, so the real one wins wherever the whole window set is linked in.
-__attribute__((weak)) void TForm1::reenviarTecla(QObject*, QKeyEvent*) {}
-
 using namespace teclas;
 
 namespace {
