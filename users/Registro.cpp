@@ -182,6 +182,19 @@ void prepararArchivo(const QString& archivo) {
     }
 }
 
+void comprobarTablas(Conexion& c) {
+    for (const char* sql : {"SELECT id, padre, nombre, nombre_min FROM clave LIMIT 0",
+                            "SELECT clave, nombre, nombre_min, tipo, datos FROM valor LIMIT 0"}) {
+        sqlite3_stmt* s = nullptr;
+        const int rc = sqlite3_prepare_v2(c.db, sql, -1, &s, nullptr);
+        sqlite3_finalize(s);
+        if (rc != SQLITE_OK)
+            fallo(QStringLiteral("El almacén «%1» está dañado: le faltan tablas o columnas. "
+                                 "No se ha modificado.")
+                      .arg(c.archivo));
+    }
+}
+
 // Checks that the file is a store of this program, creating the tables in a fresh
 // one. Only reads until the file is known to be ours: a foreign or damaged file is
 // never written to.
@@ -210,6 +223,8 @@ void comprobarEsquema(Conexion& c) {
         fallo(QStringLiteral("El archivo «%1» es una base de datos de otro programa, no un almacén de "
                              "Pulsaro. No se ha modificado.")
                   .arg(c.archivo));
+    if (version == versionEsquema)
+        comprobarTablas(c);
     int rc = ejecutar(c.db, "PRAGMA journal_mode = WAL");
     if (rc == SQLITE_OK)
         rc = ejecutar(c.db, "PRAGMA synchronous = NORMAL");
@@ -226,16 +241,7 @@ void comprobarEsquema(Conexion& c) {
             ejecutar(c.db, "ROLLBACK");
             c.falloAlmacen(rc);
         }
-    }
-    for (const char* sql : {"SELECT id, padre, nombre, nombre_min FROM clave LIMIT 0",
-                            "SELECT clave, nombre, nombre_min, tipo, datos FROM valor LIMIT 0"}) {
-        sqlite3_stmt* s = nullptr;
-        rc = sqlite3_prepare_v2(c.db, sql, -1, &s, nullptr);
-        sqlite3_finalize(s);
-        if (rc != SQLITE_OK)
-            fallo(QStringLiteral("El almacén «%1» está dañado: le faltan tablas o columnas. "
-                                 "No se ha modificado.")
-                      .arg(c.archivo));
+        comprobarTablas(c);
     }
 }
 
