@@ -305,24 +305,37 @@ private Q_SLOTS:
     void carpetaInservible_data() {
         QTest::addColumn<QString>("clase");
         QTest::newRow("carpeta de solo lectura") << "solo lectura";
+        QTest::newRow("almacén en carpeta de solo lectura") << "almacén en solo lectura";
         QTest::newRow("la carpeta es un archivo") << "archivo";
     }
     void carpetaInservible() {
         QFETCH(QString, clase);
         const QString carpeta = tmp.filePath(QStringLiteral("inservible%1").arg(++cuenta));
-        if (clase == "solo lectura") {
+        const QString archivo = carpeta + "/registro.sqlite3";
+        QByteArray antes;
+        if (clase != "archivo") {
             if (::geteuid() == 0)
                 QSKIP("el administrador escribe en cualquier carpeta");
             QVERIFY(QDir().mkpath(carpeta));
+            if (clase == "almacén en solo lectura") {
+                // Made by another process, which leaves no journal behind when it ends.
+                QCOMPARE(QProcess::execute(ESCRITOR_ALMACEN, {archivo, "previo", "1"}), 0);
+                QVERIFY(!QFile::exists(archivo + "-wal"));
+                antes = leerArchivo(archivo);
+            }
             QVERIFY(::chmod(QFile::encodeName(carpeta).constData(), 0500) == 0);
         } else {
             QFile f(carpeta);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        TRegistry r(carpeta + "/registro.sqlite3");
-        const QString m = mensajeDe([&] { r.OpenKey("SOFTWARE", true); });
-        QVERIFY2(m.startsWith(QStringLiteral("No se puede crear")), qPrintable(m));
-        QVERIFY(!QFile::exists(carpeta + "/registro.sqlite3"));
+        // In a process of its own: this one may already hold the file open.
+        QProcess p;
+        p.start(ESCRITOR_ALMACEN, {archivo, "nuevo", "1"});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 1);
+        const QString m = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(m.startsWith(QStringLiteral("No se puede")), qPrintable(m));
+        QCOMPARE(leerArchivo(archivo), antes);
         ::chmod(QFile::encodeName(carpeta).constData(), 0700);
     }
 
