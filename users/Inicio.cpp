@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -47,8 +48,11 @@ TForm6::TForm6(Ventanas& v)
     setWindowTitle(QStringLiteral("Inicio de Sesión"));
     setFixedSize(423, 247);
     setWindowModality(Qt::ApplicationModal);
+    // The desktop's sans type is wider than the one the layout was drawn for: a
+    // condensed cut keeps the labels and the five hint lines inside their places.
     QFont fuente = font();
     fuente.setPixelSize(11);
+    fuente.setStretch(QFont::SemiCondensed);
     setFont(fuente);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -79,6 +83,10 @@ TForm6::TForm6(Ventanas& v)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->document()->setDocumentMargin(0);
+    QFont fm = fuente;
+    fm.setStretch(QFont::Condensed);
+    Memo1->setFont(fm);
     QPalette pm = Memo1->palette();
     pm.setColor(QPalette::Base, Qt::white);
     pm.setColor(QPalette::Text, Qt::blue);
