@@ -1,0 +1,249 @@
+// The login window driven as a learner uses it, through the whole window set:
+// creating a learner, logging in with other capitals, the messages, Enter in the
+// boxes, the stored difficulty and sound applied, and closing before and after login.
+#include "Comun.h"
+#include "app/Ajustes.h"
+#include "app/Codec.h"
+#include "app/Plataforma.h"
+#include "app/Principal.h"
+#include "app/Ventanas.h"
+#include "users/Inicio.h"
+#include "users/Registro.h"
+#include "users/Usuarios.h"
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// Stands in for the desktop: records what the windows ask of it.
+class TPlataformaPrueba : public TPlataforma {
+public:
+    QStringList mensajes;
+    QList<QUrl> direcciones;
+    int terminado = 0;
+    void mensaje(QWidget*, const QString& texto, const QString&) override { mensajes << texto; }
+    bool pregunta(QWidget*, const QString&, const QString&) override { return true; }
+    void error(QWidget*, const QString& texto) override { mensajes << texto; }
+    QString abrirArchivo(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QColor elegirColor(QWidget*, const QColor& c) override { return c; }
+    QFont elegirFuente(QWidget*, const QFont& f, QColor&) override { return f; }
+    void abrirUrl(const QUrl& url) override { direcciones << url; }
+    void terminar() override { ++terminado; }
+};
+
+std::int32_t guardado(const std::string& nombre, const char* valor) {
+    TRegistry r;
+    if (!r.OpenKey(usuarios::claveUsuario(nombre), false))
+        return -1;
+    return r.ReadInteger(valor);
+}
+
+} // namespace
+
+class TestInicio : public QObject {
+    Q_OBJECT
+    TPlataformaPrueba plataforma;
+    Ventanas v;
+    TForm6* f = nullptr;
+    TSesion& sesion() { return v.Form1->sesion; }
+
+    void escribir(const QString& nombre, const QString& clave) {
+        f->Edit1->setText(nombre);
+        f->Edit2->setText(clave);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        v.plataforma = &plataforma;
+        v.crear();
+        f = v.Form6;
+        QVERIFY(f);
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Inicio de Sesión"));
+        QVERIFY(usuarios::crearUsuario("Alumno", "Secreto"));
+    }
+    void cleanupTestCase() { v.destruir(); }
+    void init() {
+        plataforma.mensajes.clear();
+        plataforma.terminado = 0;
+        f->show();
+    }
+
+    // Before anyone has logged in, both ways of closing end the program.
+    void cerrarSinSesion() {
+        QCOMPARE(sesion().leccion, 0);
+        f->FormPaint();
+        QCOMPARE(f->SpeedButton1->text(), QStringLiteral("Cerrar programa"));
+        f->SpeedButton1Click();
+        QCOMPARE(plataforma.terminado, 1);
+        f->close();
+        QCOMPARE(plataforma.terminado, 2);
+    }
+
+    void aceptarSinDatos_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("clave");
+        QTest::newRow("sin clave") << "Alumno" << "";
+        QTest::newRow("sin nombre") << "" << "Secreto";
+        QTest::newRow("nada") << "" << "";
+    }
+    void aceptarSinDatos() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, clave);
+        escribir(nombre, clave);
+        f->Button1Click();
+        QVERIFY(plataforma.mensajes.isEmpty());
+        QVERIFY(f->isVisible());
+        QCOMPARE(sesion().leccion, 0);
+    }
+
+    void nuevoRechazado_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("sin clave") << "Otro" << "" << "Introduzca un nombre y una contraseña.";
+        QTest::newRow("sin nombre") << "" << "x" << "Introduzca un nombre y una contraseña.";
+        QTest::newRow("ocupado en minúsculas") << "alumno" << "x" << "El nombre introducido ya esta siendo utilizado.";
+        QTest::newRow("ocupado en mayúsculas") << "ALUMNO" << "x" << "El nombre introducido ya esta siendo utilizado.";
+        QTest::newRow("barra invertida") << "alumno\\leccion1" << "x"
+                                         << "El nombre no puede contener la barra invertida \\.";
+    }
+    void nuevoRechazado() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, clave);
+        QFETCH(QString, mensaje);
+        escribir(nombre, clave);
+        f->Button2Click();
+        QCOMPARE(plataforma.mensajes, QStringList{mensaje});
+        QVERIFY(f->isVisible());
+        QCOMPARE(sesion().leccion, 0);
+    }
+
+    void entradaFallida_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("clave");
+        QTest::newRow("clave equivocada") << "Alumno" << "secret";
+        QTest::newRow("desconocido") << "Nadie" << "Secreto";
+    }
+    void entradaFallida() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, clave);
+        escribir(nombre, clave);
+        f->Button1Click();
+        QCOMPARE(plataforma.mensajes, QStringList{QStringLiteral("Usuario Incorrecto")});
+        QVERIFY(f->isVisible());
+        QCOMPARE(sesion().usuario, std::string());
+    }
+
+    // A new learner starts at lesson 1, Normal, letter sounds, with the welcome text.
+    void nuevoUsuario() {
+        escribir(QStringLiteral("Ñandú"), QStringLiteral("Pájaro"));
+        f->Button2Click();
+        QVERIFY(plataforma.mensajes.isEmpty());
+        QVERIFY(!f->isVisible());
+        QCOMPARE(sesion().usuario, cp1252::deUtf8("Ñandú"));
+        QCOMPARE(sesion().leccion, 1);
+        QCOMPARE(sesion().dificultad, 2);
+        QCOMPARE(sesion().sonido, 1);
+        QCOMPARE(sesion().colorPanel, clBlanco);
+        QVERIFY(!v.Form1->Fcil1->isChecked() && v.Form1->Normal1->isChecked() && !v.Form1->Difcil1->isChecked());
+        QCOMPARE(guardado(cp1252::deUtf8("ñandú"), "leccion"), 1);
+        f->show();
+        f->FormPaint();
+        QCOMPARE(f->SpeedButton1->text(), QStringLiteral("Cerrar"));
+    }
+
+    // Enter in either box logs in like "&Aceptar", with the name in other capitals.
+    void enterEntra_data() {
+        QTest::addColumn<int>("caja");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("clave");
+        QTest::newRow("nombre, minúsculas") << 1 << "alumno" << "secreto";
+        QTest::newRow("clave, mayúsculas") << 2 << "ALUMNO" << "SECRETO";
+    }
+    void enterEntra() {
+        QFETCH(int, caja);
+        QFETCH(QString, nombre);
+        QFETCH(QString, clave);
+        escribir(nombre, clave);
+        QLineEdit* e = caja == 1 ? f->Edit1 : f->Edit2;
+        QTest::keyClick(e, Qt::Key_Return);
+        QVERIFY(plataforma.mensajes.isEmpty());
+        QVERIFY(!f->isVisible());
+        QCOMPARE(sesion().usuario, cp1252::deQString(nombre));
+        QCOMPARE(e->text(), caja == 1 ? nombre : clave); // the Enter itself went nowhere
+    }
+
+    // A failed login during a session changes nothing of it.
+    void fallidaConSesion() {
+        escribir("Alumno", "Secreto");
+        f->Button1Click();
+        const TSesion antes = sesion();
+        f->show();
+        escribir(QStringLiteral("Ñandú"), QStringLiteral("otra"));
+        f->Button1Click();
+        QCOMPARE(plataforma.mensajes, QStringList{QStringLiteral("Usuario Incorrecto")});
+        QCOMPARE(sesion().usuario, antes.usuario);
+        QCOMPARE(sesion().leccion, antes.leccion);
+        QCOMPARE(sesion().colorBien, antes.colorBien);
+        QCOMPARE(sesion().dificultad, antes.dificultad);
+        // With a session, closing only hides the window.
+        f->close();
+        QVERIFY(!f->isVisible());
+        f->show();
+        f->SpeedButton1Click();
+        QVERIFY(!f->isVisible());
+        QCOMPARE(plataforma.terminado, 0);
+    }
+
+    // The stored difficulty sets the marks; a sound value out of range becomes key clicks and is saved.
+    void preferenciasAplicadas_data() {
+        QTest::addColumn<int>("dificultad");
+        QTest::addColumn<int>("sonido");
+        QTest::addColumn<QString>("marcas");
+        QTest::addColumn<int>("sonidoFinal");
+        QTest::newRow("fácil, sin sonido") << 1 << 0 << "100" << 0;
+        QTest::newRow("difícil, sonido 7") << 3 << 7 << "001" << 2;
+        QTest::newRow("normal, letras") << 2 << 1 << "010" << 1;
+        QTest::newRow("dificultad 9 deja las marcas") << 9 << 2 << "010" << 2;
+    }
+    void preferenciasAplicadas() {
+        QFETCH(int, dificultad);
+        QFETCH(int, sonido);
+        QFETCH(QString, marcas);
+        QFETCH(int, sonidoFinal);
+        {
+            TRegistry r;
+            QVERIFY(r.OpenKey(usuarios::claveUsuario("alumno"), false));
+            r.WriteInteger("dificultad", dificultad);
+            r.WriteInteger("sonido", sonido);
+        }
+        QVERIFY(f->cargarUsuario("Alumno", "secreto"));
+        const QString vistas = QString::number(v.Form1->Fcil1->isChecked()) +
+                               QString::number(v.Form1->Normal1->isChecked()) +
+                               QString::number(v.Form1->Difcil1->isChecked());
+        QCOMPARE(vistas, marcas);
+        QCOMPARE(sesion().sonido, sonidoFinal);
+        QCOMPARE(guardado("alumno", "sonido"), sonidoFinal);
+    }
+
+    void cajas() {
+        f->Edit1->clear();
+        QTest::keyClicks(f->Edit1, QStringLiteral("aжb€"));
+        QCOMPARE(f->Edit1->text(), QStringLiteral("ab€")); // only what the store can hold
+        QCOMPARE(f->Edit2->echoMode(), QLineEdit::Password);
+        const QString pista = f->Memo1->toPlainText();
+        QTest::keyClicks(f->Memo1, QStringLiteral("xyz"));
+        QCOMPARE(f->Memo1->toPlainText(), pista);
+        f->Image1Click();
+        QCOMPARE(plataforma.direcciones.last(), QUrl(QString::fromUtf8(direccionWeb)));
+    }
+};
+
+PULSARO_TEST_MAIN(TestInicio)
+#include "test_inicio.moc"

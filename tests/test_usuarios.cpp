@@ -1,0 +1,266 @@
+// The learners' layout in the store: a new learner's 13 values, names and passwords
+// without regard to case, loading in order, and the three saving operations.
+#include "Comun.h"
+#include "app/Codec.h"
+#include "users/Registro.h"
+#include "users/Usuarios.h"
+#include <QApplication>
+#include <QtTest>
+#include <sqlite3.h>
+
+namespace {
+
+std::string cp(const char* utf8) { return cp1252::deUtf8(utf8); }
+
+// The raw bytes of a value of a key, "" when it is absent.
+QByteArray bytes(const std::string& clave, const std::string& valor) {
+    TRegistry r;
+    if (!r.OpenKey(clave, false))
+        return QByteArray();
+    unsigned char b[64];
+    try {
+        return QByteArray(reinterpret_cast<char*>(b), r.ReadBinaryData(valor, b, sizeof b));
+    } catch (const ERegistryException&) { // not binary: the string or number itself
+    }
+    if (valor == "clave")
+        return QByteArray::fromStdString(r.ReadString(valor));
+    const std::int32_t n = r.ReadInteger(valor);
+    return QByteArray(reinterpret_cast<const char*>(&n), 4);
+}
+
+std::vector<std::string> valores(const std::string& clave) {
+    TRegistry r;
+    return r.OpenKey(clave, false) ? r.GetValueNames() : std::vector<std::string>{};
+}
+
+int cuentaClaves() {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(TRegistry::rutaAlmacen()).constData(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM clave", -1, &s, nullptr);
+    sqlite3_step(s);
+    const int n = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return n;
+}
+
+// Puts a damaged or missing value into a learner's key from outside the program.
+void danar(const std::string& nombre, const char* valor, const char* como) {
+    TRegistry r;
+    QVERIFY(r.OpenKey(usuarios::claveUsuario(nombre), false));
+    if (std::string(como) == "cadena")
+        r.WriteString(valor, "x");
+    else
+        r.WriteBinaryData(valor, "", 0); // then removed below when asked
+    if (std::string(como) == "ausente") {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(TRegistry::rutaAlmacen()).constData(), &db);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "DELETE FROM valor WHERE nombre = ?1", -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, valor, -1, SQLITE_STATIC);
+        sqlite3_step(s);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+}
+
+} // namespace
+
+class TestUsuarios : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(usuarios::crearUsuario("Alumno", "Secreto"));
+        QVERIFY(usuarios::crearUsuario(cp("Ñoño"), cp("ÁRBOL")));
+    }
+
+    void nuevoAlumno_data() {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QByteArray>("datos");
+        QTest::newRow("leccion") << "leccion" << QByteArray::fromHex("01000000");
+        QTest::newRow("puntuacion") << "puntuacion" << QByteArray::fromHex("0000000000000000");
+        QTest::newRow("pulsaciones") << "pulsaciones" << QByteArray::fromHex("0000000000000000");
+        QTest::newRow("aciertos") << "aciertos" << QByteArray::fromHex("00000000");
+        QTest::newRow("errores") << "errores" << QByteArray::fromHex("00000000");
+        QTest::newRow("color panel") << "color panel" << QByteArray::fromHex("FFFFFF00");
+        QTest::newRow("color fuente") << "color fuente" << QByteArray::fromHex("00000000");
+        QTest::newRow("color bien") << "color bien" << QByteArray::fromHex("0000FF00");
+        QTest::newRow("color mal") << "color mal" << QByteArray::fromHex("FF000000");
+        QTest::newRow("tamaño") << "tamaño" << QByteArray::fromHex("0C000000");
+        QTest::newRow("dificultad") << "dificultad" << QByteArray::fromHex("02000000");
+        QTest::newRow("sonido") << "sonido" << QByteArray::fromHex("01000000");
+    }
+    void nuevoAlumno() {
+        QFETCH(QString, valor);
+        QFETCH(QByteArray, datos);
+        QCOMPARE(bytes("SOFTWARE\\Tavelko\\Pulsaro\\alumno", cp1252::deQString(valor)), datos);
+    }
+
+    void nuevoAlumnoEntero() {
+        const std::string clave = "SOFTWARE\\Tavelko\\Pulsaro\\alumno";
+        const std::vector<std::string> orden = {"clave", "leccion", "puntuacion", "pulsaciones", "aciertos",
+                                                "errores", "color panel", "color fuente", "color bien",
+                                                "color mal", cp("tamaño"), "dificultad", "sonido"};
+        QCOMPARE(valores(clave), orden);
+        TRegistry r;
+        QVERIFY(r.OpenKey("SOFTWARE\\Tavelko\\Pulsaro\\", false));
+        QCOMPARE(r.GetKeyNames(), (std::vector<std::string>{"alumno", cp("ñoño")})); // lower-cased names
+        QVERIFY(r.OpenKey("alumno", false));
+        QVERIFY(r.GetKeyNames().empty()); // no lesson record yet
+        const QByteArray guardada = bytes(clave, "clave");
+        QVERIFY(guardada.startsWith("$argon2id$"));
+        QVERIFY(!guardada.contains("ecreto"));
+        QVERIFY(guardada != bytes(usuarios::claveUsuario(cp("Ñoño")), "clave")); // own salt
+    }
+
+    void nombreRechazado_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("conMotivo");
+        QTest::newRow("igual") << "Alumno" << false;
+        QTest::newRow("minúsculas") << "alumno" << false;
+        QTest::newRow("mayúsculas") << "ALUMNO" << false;
+        QTest::newRow("eñe en mayúsculas") << "ÑOÑO" << false;
+        QTest::newRow("barra invertida") << "otro\\alumno" << true;
+        QTest::newRow("ruta a otro alumno") << "alumno\\leccion1" << true;
+    }
+    void nombreRechazado() {
+        QFETCH(QString, nombre);
+        QFETCH(bool, conMotivo);
+        const int antes = cuentaClaves();
+        const std::string n = cp1252::deQString(nombre);
+        QCOMPARE(!usuarios::motivoNombreNoValido(n).isEmpty(), conMotivo);
+        QVERIFY(!usuarios::crearUsuario(n, "otra"));
+        QCOMPARE(cuentaClaves(), antes);
+        usuarios::TLecturaUsuario l; // the first learner's password still rules
+        QVERIFY(!l.abrir(n, "otra"));
+    }
+
+    void entrada_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<bool>("entra");
+        QTest::newRow("como se creó") << "Alumno" << "Secreto" << true;
+        QTest::newRow("todo minúsculas") << "alumno" << "secreto" << true;
+        QTest::newRow("todo mayúsculas") << "ALUMNO" << "SECRETO" << true;
+        QTest::newRow("eñe y acentos en otras mayúsculas") << "ñOÑO" << "árbol" << true;
+        QTest::newRow("clave equivocada") << "alumno" << "secret" << false;
+        QTest::newRow("clave vacía") << "alumno" << "" << false;
+        QTest::newRow("acento cuenta") << "ñoño" << "arbol" << false;
+        QTest::newRow("desconocido") << "nadie" << "secreto" << false;
+        QTest::newRow("ruta a otra clave") << "alumno\\" << "secreto" << false;
+    }
+    void entrada() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, clave);
+        QFETCH(bool, entra);
+        usuarios::TLecturaUsuario l;
+        QCOMPARE(l.abrir(cp1252::deQString(nombre), cp1252::deQString(clave)), entra);
+    }
+
+    // Values load in order straight into the session; one that fails stops the
+    // load there and leaves the earlier ones done. A missing colour is no error.
+    void carga_data() {
+        QTest::addColumn<QString>("danado");
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<int>("leidos"); // how many of the 11 values reached the session
+        QTest::newRow("intacto") << "" << "" << "" << 11;
+        QTest::newRow("leccion como cadena") << "leccion" << "cadena" << "Invalid data type for 'leccion'" << 4;
+        QTest::newRow("errores ausente") << "errores" << "ausente" << "Failed to get data for 'errores'" << 1;
+        QTest::newRow("puntuacion vacía") << "puntuacion" << "vacio" << "Invalid data type for 'puntuacion'" << 3;
+        QTest::newRow("color mal ausente") << "color mal" << "ausente" << "" << 11;
+        QTest::newRow("color mal como cadena") << "color mal" << "cadena" << "Invalid data type for 'color mal'" << 6;
+    }
+    void carga() {
+        QFETCH(QString, danado);
+        QFETCH(QString, como);
+        QFETCH(QString, mensaje);
+        QFETCH(int, leidos);
+        const std::string nombre = "carga" + QByteArray(QTest::currentDataTag()).toHex().toStdString();
+        QVERIFY(usuarios::crearUsuario(nombre, "x"));
+        TSesion guardada;
+        guardada.usuario = nombre;
+        guardada.aciertos = 40, guardada.errores = 4, guardada.pulsaciones = 1.5f, guardada.puntuacion = 7.5f;
+        guardada.leccion = 6, guardada.colorBien = 0x00112233, guardada.colorMal = 0x00445566;
+        guardada.colorFuente = 0x00778899, guardada.colorPanel = 0x00AABBCC;
+        guardada.tama = 14, guardada.dificultad = 3, guardada.sonido = 2;
+        usuarios::guardarProgreso(guardada);
+        usuarios::guardarPreferencias(guardada);
+        if (!danado.isEmpty())
+            danar(nombre, danado.toLatin1().constData(), como.toLatin1().constData());
+
+        TSesion s;
+        s.colorMal = 0x00ABCDEF; // a missing colour leaves this alone
+        usuarios::TLecturaUsuario l;
+        QVERIFY(l.abrir(nombre, "X"));
+        QString error;
+        try {
+            l.leerDatos(s);
+        } catch (const ERegistryException& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(error, mensaje);
+        const int campos[11] = {s.aciertos == 40, s.errores == 4, s.pulsaciones == 1.5f, s.puntuacion == 7.5f,
+                                s.leccion == 6, s.colorBien == 0x00112233,
+                                s.colorMal == (como == "ausente" && danado == "color mal" ? 0x00ABCDEFu : 0x00445566u),
+                                s.colorFuente == 0x00778899, s.colorPanel == 0x00AABBCC, s.tama == 14,
+                                s.dificultad == 3};
+        for (int i = 0; i < 11; ++i)
+            QVERIFY2(bool(campos[i]) == (i < leidos), qPrintable(QStringLiteral("valor %1").arg(i)));
+        if (error.isEmpty())
+            QCOMPARE(l.leerSonido(), 2);
+    }
+
+    void guardarSoloSiExiste_data() {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<bool>("escribe");
+        QTest::newRow("otras mayúsculas") << "ALUMNO" << true;
+        QTest::newRow("desconocido") << "nadie" << false;
+        QTest::newRow("nadie ha entrado") << "" << false;
+    }
+    void guardarSoloSiExiste() {
+        QFETCH(QString, usuario);
+        QFETCH(bool, escribe);
+        TSesion base; // what the learner's key holds before the row
+        base.usuario = "alumno";
+        usuarios::guardarPreferencias(base);
+        usuarios::guardarProgreso(base);
+        TSesion s;
+        s.usuario = cp1252::deQString(usuario);
+        s.colorPanel = 0x00010203, s.tama = 20, s.dificultad = 1, s.sonido = 0;
+        s.leccion = 9, s.puntuacion = 0.5f, s.aciertos = 77;
+        const int antes = cuentaClaves();
+        usuarios::guardarPreferencias(s);
+        usuarios::guardarProgreso(s);
+        QCOMPARE(cuentaClaves(), antes);
+        const std::string clave = "SOFTWARE\\Tavelko\\Pulsaro\\alumno";
+        QCOMPARE(bytes(clave, "color panel") == QByteArray::fromHex("03020100"), escribe);
+        QCOMPARE(bytes(clave, cp("tamaño")) == QByteArray::fromHex("14000000"), escribe);
+        QCOMPARE(bytes(clave, "puntuacion") == QByteArray::fromHex("000000000000E03F"), escribe);
+        QCOMPARE(bytes(clave, "aciertos") == QByteArray::fromHex("4D000000"), escribe);
+        QCOMPARE(valores(clave).size(), std::size_t(13));
+    }
+
+    void registroDeLeccion() {
+        TSesion s;
+        s.usuario = cp("Ñoño");
+        s.puntuacionLeccion = 8, s.pulsacionesLeccion = 2.5f, s.aciertosLeccion = 90, s.erroresLeccion = 3;
+        usuarios::guardarLeccion(s, 3);
+        s.puntuacionLeccion = 3, s.aciertosLeccion = 30; // a later, worse attempt replaces it
+        usuarios::guardarLeccion(s, 3);
+        usuarios::guardarLeccion(s, 21);
+        const std::string clave = cp("SOFTWARE\\Tavelko\\Pulsaro\\ñoño\\leccion3");
+        QCOMPARE(valores(clave),
+                 (std::vector<std::string>{"puntuacion", "pulsaciones", "aciertos", "errores", "leccion"}));
+        QCOMPARE(bytes(clave, "puntuacion"), QByteArray::fromHex("0000000000000840"));
+        QCOMPARE(bytes(clave, "pulsaciones"), QByteArray::fromHex("0000000000000440"));
+        QCOMPARE(bytes(clave, "aciertos"), QByteArray::fromHex("1E000000"));
+        QCOMPARE(bytes(clave, "errores"), QByteArray::fromHex("03000000"));
+        QCOMPARE(bytes(clave, "leccion"), QByteArray::fromHex("03000000"));
+        QCOMPARE(bytes(cp("SOFTWARE\\Tavelko\\Pulsaro\\ñoño\\leccion21"), "leccion"), QByteArray::fromHex("15000000"));
+    }
+};
+
+PULSARO_TEST_MAIN(TestUsuarios)
+#include "test_usuarios.moc"

@@ -1,0 +1,15 @@
+#pragma once
+// The stored form of a learner's password: an Argon2id string (salt and parameters
+// inside) of the password in CP-1252 lower case, so passwords ignore capitals.
+#include <string>
+
+namespace claves {
+
+// A new stored form with a fresh random salt. Throws std::runtime_error when the
+// hashing library cannot run (no memory for the hash).
+std::string cifrar(const std::string& clave);
+
+// Whether `clave` matches the stored form; an empty or malformed stored form matches nothing.
+bool comprobar(const std::string& guardada, const std::string& clave);
+
+} // namespace claves

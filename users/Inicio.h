@@ -1,0 +1,56 @@
+#pragma once
+// The login window "Inicio de Sesión": logs in a learner or creates a new one, loads
+// the learner's values into the session and opens the learner's lesson.
+#include <QWidget>
+#include <string>
+
+struct Ventanas;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+class TForm6 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm6(Ventanas& v);
+
+    Ventanas& ventanas;
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Edit1 = nullptr;      // the name
+    QLineEdit* Edit2 = nullptr;      // the password, masked
+    QPlainTextEdit* Memo1 = nullptr; // the hint for a first visit
+    QPushButton* Button1 = nullptr;  // "&Aceptar"
+    QPushButton* Button2 = nullptr;  // "&Nuevo usuario"
+    QToolButton* SpeedButton2 = nullptr; // "Ver ayuda"
+    QToolButton* SpeedButton1 = nullptr; // "Cerrar programa" / "Cerrar"
+    QFrame* Shape1 = nullptr;        // backdrop of the banner
+    QLabel* Image1 = nullptr;        // banner with the web address
+
+    // Checks the password and loads the learner into the session; false when the
+    // name is unknown or the password wrong (the session is then untouched).
+    bool cargarUsuario(const std::string& nombre, const std::string& clave);
+    // Creates the learner; false when the name is taken.
+    bool crearUsuario(const std::string& nombre, const std::string& clave);
+
+    void Button1Click();
+    void Button2Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void Image1Click();
+    bool FormCloseQuery();
+    void FormPaint();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void entrar(int introduccion);
+};
