@@ -22,10 +22,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QValidator>
-#if __has_include("lessons/ControlTexto.h")
 #include "lessons/ControlTexto.h"
-#define PULSARO_CONTROL_TEXTO 1
-#endif
 
 namespace {
 
@@ -201,9 +198,7 @@ void TForm6::entrar(int introduccion) {
     ventanas.Form2->cargarIntroduccion(introduccion);
     ventanas.Form1->activateWindow();
     ventanas.Form1->setFocus();
-#ifdef PULSARO_CONTROL_TEXTO
     ventanas.Form2->Memo1->ponerFondo(ventanas.Form1->sesion.colorPanel);
-#endif
 }
 
 void TForm6::Button1Click() {
@@ -327,4 +322,11 @@ bool TForm6::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     return QWidget::eventFilter(o, e);
+}
+
+void TForm6::mostrar() {
+    show();
+    raise();
+    activateWindow();
+    Edit1->setFocus(Qt::OtherFocusReason);
 }

@@ -37,6 +37,10 @@ public:
     // Creates the learner; false when the name is taken.
     bool crearUsuario(const std::string& nombre, const std::string& clave);
 
+    // Shows the window on top with the keyboard in the name box (start-up,
+    // "Cambiar Usuario", "Nuevo Usuario").
+    void mostrar();
+
     void Button1Click();
     void Button2Click();
     void SpeedButton1Click();
