@@ -404,15 +404,26 @@ void TControlTexto::dibujarLinea(QPainter& pintor, const Parrafo& p, const QText
     // from the paragraph's layout, so alternating colours cost no layout at all.
     for (int i = desde; i < hasta;) {
         const TAtributos& a = at[i];
+        const bool decorado = a.subrayado || a.tachado;
         int j = i + 1;
-        while (j < hasta && mismoDibujo(at[j], a))
+        while (j < hasta && mismoDibujo(at[j], a) && (!decorado || mismaMetrica(at[j], a)))
             ++j;
-        pintor.setPen(aQColor(a.color));
+        const QColor color = aQColor(a.color);
+        pintor.setPen(color);
         const QList<QGlyphRun> tramos = linea.glyphRuns(i, j - i);
-        for (QGlyphRun g : tramos) {
-            g.setUnderline(a.subrayado);
-            g.setStrikeOut(a.tachado);
+        for (const QGlyphRun& g : tramos)
             pintor.drawGlyphRun(origen, g);
+        // The lines are drawn here rather than by the glyph runs, which leave out
+        // blanks: an underlined space (a typed space) must show its line too.
+        if (decorado) {
+            const QFontMetricsF fm(fuenteDe(a));
+            const qreal x1 = origen.x() + linea.cursorToX(i), x2 = origen.x() + linea.cursorToX(j);
+            const qreal base = origen.y() + linea.y() + linea.ascent();
+            const qreal grosor = std::max<qreal>(1, fm.lineWidth());
+            if (a.subrayado)
+                pintor.fillRect(QRectF(x1, base + fm.underlinePos(), x2 - x1, grosor), color);
+            if (a.tachado)
+                pintor.fillRect(QRectF(x1, base - fm.strikeOutPos(), x2 - x1, grosor), color);
         }
         i = j;
     }
