@@ -302,10 +302,8 @@ TAtributos TControlTexto::marcaDe(int k) const {
     return marcaInicial_;
 }
 
-void TControlTexto::disponer(Parrafo& p, qreal anchura) {
-    const int k = int(std::find_if(parrafos_.begin(), parrafos_.end(),
-                                   [&](const std::unique_ptr<Parrafo>& q) { return q.get() == &p; }) -
-                      parrafos_.begin());
+void TControlTexto::disponer(int k, qreal anchura) {
+    Parrafo& p = *parrafos_[std::size_t(k)];
     const TAtributos base = marcaDe(k);
     QTextLayout& d = p.disposicion;
     d.setFont(fuenteDe(base));
@@ -347,11 +345,12 @@ void TControlTexto::asegurarDisposicion() {
     if (!disposicionSucia_ && !todo)
         return;
     qreal y = 0;
-    for (auto& p : parrafos_) {
-        if (todo || p->sucio)
-            disponer(*p, anchura);
-        p->y = y;
-        y += p->alto;
+    for (std::size_t k = 0; k < parrafos_.size(); ++k) {
+        Parrafo& p = *parrafos_[k];
+        if (todo || p.sucio)
+            disponer(int(k), anchura);
+        p.y = y;
+        y += p.alto;
     }
     altoTotal_ = y;
     anchuraDispuesta_ = anchura;

@@ -97,7 +97,7 @@ private:
 
     int parrafoDeCelda(int celda) const; // the paragraph whose characters or end hold the cell
     void agregarUnParrafo(const char* datos, std::size_t n, const TAtributos& a);
-    void disponer(Parrafo& p, qreal anchura);
+    void disponer(int parrafo, qreal anchura);
     void asegurarDisposicion();
     void actualizarBarra();
     qreal anchuraLinea() const;

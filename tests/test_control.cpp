@@ -386,6 +386,8 @@ private Q_SLOTS:
         QCOMPARE(ti->offsetAtPoint(r.center()), 6);
         ti->setCursorPosition(0);
         QCOMPARE(c.cursor(), 0);
+        c.ponerFamilia(QStringLiteral("DejaVu Serif"));
+        QVERIFY(ti->attributes(0, &ini, &fin).contains(QLatin1String("font-family:\"DejaVu Serif\";")));
     }
 };
 
