@@ -20,11 +20,14 @@ constexpr int tamaMaximo = 1000; // a size no dialog offers; larger ones would o
 
 // What a byte shows as. Control bytes (a text file may hold any) get a visible
 // stand-in so they neither vanish nor break the layout; the cell keeps the byte.
-QChar mostrado(unsigned char b) {
-    if (b < 0x20)
-        return QChar(char16_t(0x2400 + b)); // the Control Pictures block
-    if (b == 0x7F)
-        return QChar(char16_t(0x2421));
+// The Control Pictures name each byte, but few fonts carry them: without them a
+// white bullet stands in, which at least is no character the learner could type.
+QChar mostrado(unsigned char b, bool figuras) {
+    if (b < 0x20 || b == 0x7F) {
+        if (!figuras)
+            return QChar(char16_t(0x25E6));
+        return QChar(char16_t(b == 0x7F ? 0x2421 : 0x2400 + b));
+    }
     char16_t u = cp1252::aUnicode(b);
     if (u >= 0x80 && u < 0xA0)
         return QChar(char16_t(0xFFFD)); // the five bytes CP-1252 leaves unassigned
@@ -63,6 +66,7 @@ TControlTexto::TControlTexto(QWidget* padre) : QAbstractScrollArea(padre) {
     static const bool fabricaInstalada = (QAccessible::installFactory(&TAccesibleTexto::fabrica), true);
     (void)fabricaInstalada;
     familia_ = font().family();
+    figurasControl_ = QFontMetrics(QFont(familia_)).inFontUcs4(0x2400);
     setFocusPolicy(Qt::ClickFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // a bar that comes and goes would change the wrap width
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -122,7 +126,7 @@ void TControlTexto::agregarUnParrafo(const char* datos, std::size_t n, const TAt
     QString visible(qsizetype(n), Qt::Uninitialized);
     QChar* d = visible.data();
     for (std::size_t i = 0; i < n; ++i)
-        d[i] = mostrado(static_cast<unsigned char>(datos[i]));
+        d[i] = mostrado(static_cast<unsigned char>(datos[i]), figurasControl_);
     QTextOption opcion;
     opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     p->disposicion.setTextOption(opcion);
@@ -279,8 +283,14 @@ void TControlTexto::ponerFamilia(const QString& familia) {
     if (familia == familia_)
         return;
     familia_ = familia;
-    for (auto& p : parrafos_)
+    const bool figuras = QFontMetrics(QFont(familia_)).inFontUcs4(0x2400);
+    const bool rehacer = figuras != figurasControl_;
+    figurasControl_ = figuras;
+    for (auto& p : parrafos_) {
         p->sucio = true;
+        if (rehacer)
+            p->disposicion.setText(textoVisible(p->inicio, p->inicio + p->largo));
+    }
     disposicionSucia_ = true;
     viewport()->update();
 }
@@ -529,7 +539,7 @@ QString TControlTexto::textoVisible(int desde, int hasta) const {
     for (int i = desde; i < hasta; ++i) {
         // A line feed is never a character cell: the paragraphs are split at each one.
         const unsigned char b = static_cast<unsigned char>(celdas_[std::size_t(i)]);
-        d[i - desde] = b == '\n' ? QChar(u'\n') : mostrado(b);
+        d[i - desde] = b == '\n' ? QChar(u'\n') : mostrado(b, figurasControl_);
     }
     return s;
 }

@@ -115,6 +115,7 @@ private:
     int cursor_ = 0;
     TColor fondo_ = clBlanco;
     QString familia_;
+    bool figurasControl_ = false;        // the typeface shows the Control Pictures
     bool disposicionSucia_ = false;      // some paragraph waits for its layout
     qreal altoTotal_ = 0;
     qreal anchuraDispuesta_ = -1;
