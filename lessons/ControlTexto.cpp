@@ -389,9 +389,9 @@ QRectF TControlTexto::rectanguloLinea(int k, int desp) {
 }
 
 void TControlTexto::asegurarVisible(int celda) {
-    if (parrafos_.empty())
+    // A cell outside the text (such as -1 for a line end) leaves the view where it is.
+    if (parrafos_.empty() || celda < 0 || celda > longitud())
         return;
-    celda = std::clamp(celda, 0, longitud());
     const int k = parrafoDeCelda(celda);
     const QRectF r = rectanguloLinea(k, celda - parrafos_[std::size_t(k)]->inicio);
     QScrollBar* barra = verticalScrollBar();
@@ -439,7 +439,9 @@ void TControlTexto::dibujarLinea(QPainter& pintor, const Parrafo& p, const QText
 }
 
 void TControlTexto::paintEvent(QPaintEvent* e) {
-    asegurarDisposicion();
+    pintando_ = true;
+    asegurarDisposicion(); // may move the bar: see scrollContentsBy
+    pintando_ = false;
     QPainter pintor(viewport());
     const QRect zona = e->rect();
     pintor.fillRect(zona, aQColor(fondo_));
@@ -491,7 +493,12 @@ void TControlTexto::resizeEvent(QResizeEvent* e) {
 }
 
 void TControlTexto::scrollContentsBy(int, int dy) {
-    viewport()->scroll(0, dy);
+    // A layout made inside a paint can shorten the text under the bar; the paint
+    // under way already uses the new position, so only a fresh paint is asked for.
+    if (pintando_)
+        viewport()->update();
+    else
+        viewport()->scroll(0, dy);
 }
 
 // ---------------------------------------------------------------- input

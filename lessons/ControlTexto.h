@@ -117,6 +117,7 @@ private:
     QString familia_;
     bool figurasControl_ = false;        // the typeface shows the Control Pictures
     bool disposicionSucia_ = false;      // some paragraph waits for its layout
+    bool pintando_ = false;
     qreal altoTotal_ = 0;
     qreal anchuraDispuesta_ = -1;
 };

@@ -247,6 +247,9 @@ private Q_SLOTS:
         c.asegurarVisible(ultima);
         QVERIFY(c.verticalScrollBar()->value() > 0);
         QVERIFY(c.viewport()->rect().contains(c.rectanguloDeCelda(ultima)));
+        const int abajo = c.verticalScrollBar()->value();
+        c.asegurarVisible(c.celdaDePosicion(int(largo.size()) + 1)); // the final CR: -1
+        QCOMPARE(c.verticalScrollBar()->value(), abajo);
         c.asegurarVisible(0);
         QCOMPARE(c.verticalScrollBar()->value(), 0);
         // A narrower control wraps at its new width.
