@@ -96,23 +96,33 @@ void medir(bench::Tabla& t) {
     }
     carga.filas(t, "control: agregarParrafo 10.500 car. + primera pintura", "", "<= 15");
 
-    // One keystroke: a character takes the verdict's colour and underline, and its line repaints.
+    // One keystroke: a character takes the verdict's colour and underline, and its
+    // line repaints; at the design width and at the width of a 1920-pixel screen.
     TAtributos bien = fuente;
     bien.color = 0x008000;
     bien.subrayado = true;
-    Muestras pulsacion;
-    for (int celda = 0; celda < largoTexto; celda += 500) {
-        c.asegurarVisible(celda);
+    for (int ancho : {521, 1641}) {
+        c.resize(ancho, 249);
+        c.limpiar();
+        c.agregarParrafo(texto, fuente);
         pintarYa();
-        const int antes = contador.pinturas;
-        Reloj r;
-        c.ponerAtributos(celda, bien);
-        pintarYa();
-        pulsacion.anotar(r);
-        if (contador.pinturas != antes + 1)
-            t.fila("control: ¡una pulsación sin pintura!", celda, "celda", "= 0 filas");
+        Muestras pulsacion;
+        for (int celda = 0; celda < largoTexto; celda += 500) {
+            c.asegurarVisible(celda);
+            pintarYa();
+            const int antes = contador.pinturas;
+            Reloj r;
+            c.ponerAtributos(celda, bien);
+            pintarYa();
+            pulsacion.anotar(r);
+            if (contador.pinturas != antes + 1)
+                t.fila("control: pulsación que no repintó, en la celda", celda, "celda", "ninguna");
+        }
+        pulsacion.filas(t, "control: ponerAtributos + repintado, cada 500ª celda, ancho " + std::to_string(ancho),
+                        "<= 0.3", "<= 1.5");
     }
-    pulsacion.filas(t, "control: ponerAtributos + repintado, cada 500ª celda", "<= 0.3", "<= 1.5");
+    c.resize(521, 249);
+    pintarYa();
 
     // The keystroke as the engine does it, scrolling included, over a typed stretch.
     Muestras conDesplazamiento;

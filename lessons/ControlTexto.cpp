@@ -16,7 +16,8 @@
 namespace {
 
 constexpr qreal margen = 2;      // blank pixels around the text, as an edit control keeps
-constexpr int tamaMaximo = 1000; // a size no dialog offers; larger ones would only exhaust memory
+constexpr int tamaMaximo = 1000;
+constexpr int tramoMaximo = 64;  // characters per layout item // a size no dialog offers; larger ones would only exhaust memory
 
 // What a byte shows as. Control bytes (a text file may hold any) get a visible
 // stand-in so they neither vanish nor break the layout; the cell keeps the byte.
@@ -317,8 +318,17 @@ void TControlTexto::disponer(int k, qreal anchura) {
     const TAtributos base = marcaDe(k);
     QTextLayout& d = p.disposicion;
     d.setFont(fuenteDe(base));
-    // Only runs whose metrics differ from the paragraph's font need a format.
+    // Empty formats cut the paragraph into short items: Qt measures a position by
+    // walking back to the start of its item, so with one item per 10,000-character
+    // paragraph every x of a character near its end would cost thousands of steps.
     QList<QTextLayout::FormatRange> formatos;
+    for (int i = 0; i < p.largo; i += tramoMaximo) {
+        QTextLayout::FormatRange r;
+        r.start = i;
+        r.length = std::min(tramoMaximo, p.largo - i);
+        formatos.append(r);
+    }
+    // Only runs whose metrics differ from the paragraph's font need a font.
     for (int i = 0; i < p.largo;) {
         const TAtributos& a = atributos_[std::size_t(p.inicio + i)];
         int j = i + 1;
@@ -409,6 +419,8 @@ void TControlTexto::dibujarLinea(QPainter& pintor, const Parrafo& p, const QText
     const int desde = linea.textStart();
     const int hasta = std::min(desde + linea.textLength(), p.largo);
     const TAtributos* at = atributos_.data() + p.inicio;
+    QFontMetricsF fm(font());
+    const TAtributos* medidas = nullptr; // whose metrics fm holds
     // One glyph run per stretch of equal colour and decoration: the positions come
     // from the paragraph's layout, so alternating colours cost no layout at all.
     for (int i = desde; i < hasta;) {
@@ -425,7 +437,10 @@ void TControlTexto::dibujarLinea(QPainter& pintor, const Parrafo& p, const QText
         // The lines are drawn here rather than by the glyph runs, which leave out
         // blanks: an underlined space (a typed space) must show its line too.
         if (decorado) {
-            const QFontMetricsF fm(fuenteDe(a));
+            if (!medidas || !mismaMetrica(*medidas, a)) {
+                fm = QFontMetricsF(fuenteDe(a));
+                medidas = &a;
+            }
             const qreal x1 = origen.x() + linea.cursorToX(i), x2 = origen.x() + linea.cursorToX(j);
             const qreal base = origen.y() + linea.y() + linea.ascent();
             const qreal grosor = std::max<qreal>(1, fm.lineWidth());
