@@ -1,6 +1,7 @@
 // Pulsaro: a touch-typing tutor for the Spanish keyboard.
 #include "app/Aplicacion.h"
 #include "app/Plataforma.h"
+#include "app/Principal.h"
 #include "app/Sonidos.h"
 #include "app/Ventanas.h"
 #include <QTimer>

@@ -1,3 +1,4 @@
+#include "app/Colores.h"
 #include "lessons/AccesibleTexto.h"
 #include "lessons/ControlTexto.h"
 #include <QScrollBar>

@@ -1,3 +1,4 @@
+#include "app/Colores.h"
 #include "lessons/ControlTexto.h"
 #include "app/Codec.h"
 #include "lessons/AccesibleTexto.h"

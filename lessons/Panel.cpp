@@ -26,6 +26,7 @@ TForm2::TForm2(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 8, 521, 249);
     Memo1->installEventFilter(this);
+    Memo1->viewport()->installEventFilter(this); // clicks arrive at the viewport
     pjuego = new TPanelJuego(v, this);
     pjuego->setObjectName(QStringLiteral("pjuego"));
     pjuego->setGeometry(8, 8, 521, 249);
@@ -57,6 +58,10 @@ void TForm2::closeEvent(QCloseEvent* e) {
 // Keys that reach the text itself go back to the main window, where they are
 // judged exactly once; a click only gives the text the focus.
 bool TForm2::eventFilter(QObject* o, QEvent* e) {
+    if (o == Memo1->viewport() && e->type() == QEvent::MouseButtonPress) {
+        Memo1MouseDown();
+        return true;
+    }
     if (o == Memo1) {
         switch (e->type()) {
         case QEvent::KeyPress: {
@@ -70,9 +75,6 @@ bool TForm2::eventFilter(QObject* o, QEvent* e) {
         }
         case QEvent::KeyRelease:
             ventanas.Form1->procesarSoltar(static_cast<QKeyEvent*>(e));
-            return true;
-        case QEvent::MouseButtonPress:
-            Memo1MouseDown();
             return true;
         default:
             break;

@@ -1,3 +1,4 @@
+#include "app/Colores.h"
 #include "lessons/Teclado.h"
 #include "app/Codec.h"
 #include "app/Principal.h"

@@ -1,6 +1,7 @@
 // The exercise text control: cells and textoEjercicio, attributes and the text walk,
 // control bytes, wrapping, painting of coloured runs, keys left to the owner, and
 // what a screen reader is told.
+#include "app/Colores.h"
 #include "Comun.h"
 #include "app/Codec.h"
 #include "lessons/ControlTexto.h"

@@ -1,6 +1,7 @@
 // The key guide on its two windows: marks placed, shown and hidden by key-down and
 // key-up, caption flips, the space-bar thumb, the colours, the two pictures and the
 // windows' places. The windows are built with no main or exercise window.
+#include "app/Colores.h"
 #include "Comun.h"
 #include "app/Codec.h"
 #include "app/Principal.h"
