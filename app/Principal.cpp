@@ -57,7 +57,8 @@ TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v) {
     const QRect pantalla = QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     // The exercise window places itself below this height as it stands now (150);
     // the strip takes its height of 80 once shown.
-    setGeometry(0, 0, pantalla.width(), 150);
+    move(0, 0);
+    resize(pantalla.width(), 150);
 }
 
 TForm1::~TForm1() = default;

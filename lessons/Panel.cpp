@@ -33,7 +33,8 @@ TForm2::TForm2(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     pjuego->hide();
     // Placed below the main window as it stands now (150 high, not yet shown).
     int arriba = v.Form1 ? v.Form1->frameGeometry().height() : 150;
-    setGeometry(0, arriba, 544, 298);
+    move(0, arriba);
+    resize(544, 298);
     enIntroduccion = false;
     posicion = 1;
     cargarIntroduccion(0);
@@ -138,6 +139,7 @@ bool TForm2::cargarArchivo(const QString& ruta) {
     a.color = s.colorFuente;
     Memo1->agregarParrafo(*texto, a);
     Memo1->ponerCursor(0);
+    enIntroduccion = false; // a file's text is typed at once, without the c key
     posicion = 1;
     s.empezarEjercicio();
     return true;

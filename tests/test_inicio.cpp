@@ -234,7 +234,9 @@ private Q_SLOTS:
 
     void cajas() {
         f->Edit1->clear();
-        QTest::keyClicks(f->Edit1, QStringLiteral("aжb€"));
+        // Typed as key events carrying text (keyClicks only knows ASCII).
+        for (QChar c : QStringLiteral("aжb€"))
+            QTest::sendKeyEvent(QTest::Click, f->Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
         QCOMPARE(f->Edit1->text(), QStringLiteral("ab€")); // only what the store can hold
         QCOMPARE(f->Edit2->echoMode(), QLineEdit::Password);
         const QString pista = f->Memo1->toPlainText();

@@ -191,6 +191,7 @@ private Q_SLOTS:
         s().sonido = 1;
         v.Form1->LeccinClick(1);
         teclear('c');
+        sonidos->reproducidos.clear();
         QWidget* destino = ventana == QLatin1String("Form3")   ? static_cast<QWidget*>(v.Form3)
                            : ventana == QLatin1String("Form4") ? static_cast<QWidget*>(v.Form4)
                            : ventana == QLatin1String("Form5") ? static_cast<QWidget*>(v.Form5)
@@ -345,6 +346,7 @@ private Q_SLOTS:
     // The appearance commands recognise typed characters by their colour alone.
     void formatoDelPanel() {
         sesionDeAlumno();
+        s().colorMal = 0x000080; // a dark red, not the prompt's pure red
         v.Form1->LeccinClick(1);
         // Cancelled: sizes re-applied, the red prompt line takes the text colour.
         v.Form1->fpanelClick();
