@@ -84,6 +84,17 @@ bool TForm2::eventFilter(QObject* o, QEvent* e) {
     return QWidget::eventFilter(o, e);
 }
 
+// A key that reaches the window itself (it was just activated and its text does not
+// have the focus yet) takes the same road as one typed on the text.
+void TForm2::keyPressEvent(QKeyEvent* e) {
+    TForm1* f1 = ventanas.Form1;
+    f1->activateWindow();
+    f1->setFocus(Qt::OtherFocusReason);
+    f1->procesarTecla(e);
+}
+
+void TForm2::keyReleaseEvent(QKeyEvent* e) { ventanas.Form1->procesarSoltar(e); }
+
 void TForm2::Memo1MouseDown() { Memo1->setFocus(Qt::MouseFocusReason); }
 
 namespace {

@@ -2,7 +2,7 @@
 # layout, a private data folder, and typing by key code.
 set -euo pipefail
 
-PULSARO="${1:?ruta del programa pulsaro}"
+PULSARO="$(realpath "${1:?ruta del programa pulsaro}")"
 TRABAJO="$(mktemp -d)"
 export XDG_DATA_HOME="$TRABAJO/datos" XDG_CONFIG_HOME="$TRABAJO/config" XDG_CACHE_HOME="$TRABAJO/cache"
 export LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8
@@ -19,7 +19,13 @@ terminar() {
 }
 trap terminar EXIT
 
-fallo() { echo "FALLO: $*" >&2; exit 1; }
+fallo() {
+  echo "FALLO: $*" >&2
+  [ -f "$TRABAJO/pulsaro.log" ] && sed 's/^/  pulsaro: /' "$TRABAJO/pulsaro.log" >&2
+  # A picture of the screen helps to see what went wrong.
+  [ -n "${DISPLAY:-}" ] && import -window root "${TMPDIR:-/tmp}/pulsaro-e2e-fallo.png" 2>/dev/null && echo "captura: ${TMPDIR:-/tmp}/pulsaro-e2e-fallo.png" >&2
+  exit 1
+}
 
 iniciar_x() {
   local n
@@ -59,7 +65,8 @@ esperar_ventana() {
 }
 esperar_sin_ventana() {
   for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    # Then a moment for the desktop to hand the keyboard to the next window.
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || { sleep 0.3; return 0; }
     sleep 0.1
   done
   fallo "la ventana «$1» no se cierra"
