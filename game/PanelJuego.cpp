@@ -2,6 +2,7 @@
 #include "app/Codec.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "lessons/ControlTexto.h"
 #include "lessons/Panel.h"
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -65,17 +66,6 @@ void ajustarInstrucciones(QPlainTextEdit* memo, const QStringList& lineas) {
             break;
     }
     memo->setFont(f);
-}
-
-// Memo1 is known here only by its pointer; its widget is found among the exercise
-// window's children, by address or else by its designer name.
-QWidget* widgetDeMemo1(TForm2* form2) {
-    const void* memo = form2->Memo1;
-    const auto hijos = form2->findChildren<QWidget*>();
-    for (QWidget* w : hijos)
-        if (memo && static_cast<const void*>(w) == memo)
-            return w;
-    return form2->findChild<QWidget*>(QStringLiteral("Memo1"));
 }
 
 constexpr int izquierdaLetra[juego::columnas] = {48, 104, 160, 224, 272};
@@ -207,8 +197,7 @@ void TPanelJuego::Button2Click() {
         ventanas.Form1->sesion.modoJuego = false;
     hide();
     if (ventanas.Form2)
-        if (QWidget* memo = widgetDeMemo1(ventanas.Form2))
-            memo->show();
+        ventanas.Form2->Memo1->show();
     if (ventanas.Form1) {
         ventanas.Form1->activateWindow();
         ventanas.Form1->setFocus(Qt::OtherFocusReason);
