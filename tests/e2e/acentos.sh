@@ -2,8 +2,9 @@
 # Dead keys under the real X server with the Spanish layout: lesson 13's drill, with its
 # capitals and accented vowels, is typed as a learner types it (Shift for capitals, the
 # acute dead key then the vowel) and must come out without a single error. Midway the
-# learner clicks into the exercise text and types on: the next character judged is still
-# the one at the cursor, even when it starts with a dead key.
+# learner clicks into the exercise text, and later on the virtual keyboard, and types on:
+# the next character judged is still the one at the cursor, even when its first key is
+# the dead key, which reaches another window than the main one.
 source "$(dirname "$0")/comun.sh"
 EJERCICIO="$(realpath "${2:?ruta del programa ejercicio_e2e}")"
 
@@ -22,13 +23,21 @@ iniciar_pulsaro
 entrar_alumno "alumno" "clave"
 teclear "c"
 
-# Split just before an accented vowel past the middle, so the first key after the click
-# is the dead key.
-corte=$((largo / 2))
-while [[ "${drill:corte:1}" != [áéíóú] ]]; do corte=$((corte + 1)); done
-teclear "${drill:0:corte}"
+# Split just before an accented vowel past the half and past three quarters, so that the
+# first key after each click is the dead key.
+siguiente_acento() {
+  local i=$1
+  while [[ "${drill:i:1}" != [áéíóú] ]]; do i=$((i + 1)); done
+  echo "$i"
+}
+corte1=$(siguiente_acento $((largo / 2)))
+corte2=$(siguiente_acento $((largo * 3 / 4)))
+[ "$corte2" -gt "$corte1" ] || fallo "no hay dos acentos en la segunda mitad de la lección 13"
+teclear "${drill:0:corte1}"
 xdotool mousemove --window "$(ventana "Cuadro de Ejercicios")" 200 200 click 1
-teclear "${drill:corte}"
+teclear "${drill:corte1:corte2-corte1}"
+xdotool mousemove --window "$(ventana "Teclado virtual")" 200 10 click 1
+teclear "${drill:corte2}"
 # The keystroke after the last character ends the drill.
 teclear " "
 esperar_ventana "Lección finalizada"
