@@ -43,6 +43,24 @@ quint16 codigoVirtual(const QKeyEvent* e) { return teclas::vkDeTecla(e->nativeSc
 
 // A character that CP-1252 cannot hold is still judged, as a byte that no drill holds.
 constexpr char kSinCodigo = char(0x81);
+
+// What one key press types. Every press goes through the composition, whichever window
+// it reached: a dead key pressed on a side window must still accent the vowel that
+// follows on the main window.
+QString textoDeTecla(TComposicion* composicion, const QKeyEvent* e) {
+    if (!composicion || e->nativeVirtualKey() == 0)
+        return e->text();
+    switch (composicion->alimentar(e->nativeVirtualKey())) {
+    case TComposicion::Resultado::Componiendo:
+        return QString(); // a dead key or a Compose step: its character comes with the next key
+    case TComposicion::Resultado::Compuesto:
+        return composicion->texto();
+    case TComposicion::Resultado::Cancelado: // the dead key is dropped; this key types itself
+    case TComposicion::Resultado::Nada:
+        break;
+    }
+    return e->text();
+}
 } // namespace
 
 TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v) {
@@ -217,19 +235,7 @@ bool TForm1::focusNextPrevChild(bool) { return false; } // Tab is a key of the d
 void TForm1::procesarTecla(QKeyEvent* e) {
     quint16 vk = codigoVirtual(e);
     FormKeyDown(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
-    QString texto = e->text();
-    if (composicion_ && e->nativeVirtualKey() != 0) {
-        switch (composicion_->alimentar(e->nativeVirtualKey())) {
-        case TComposicion::Resultado::Componiendo:
-            return; // a dead key or a Compose step: its character comes with the next key
-        case TComposicion::Resultado::Compuesto:
-            texto = composicion_->texto();
-            break;
-        case TComposicion::Resultado::Cancelado: // the dead key is dropped; this key types itself
-        case TComposicion::Resultado::Nada:
-            break;
-        }
-    }
+    const QString texto = textoDeTecla(composicion_.get(), e);
     for (char32_t c : texto.toUcs4()) {
         int b = cp1252::aByte(c);
         char key = b < 0 ? kSinCodigo : char(b);
@@ -247,7 +253,7 @@ void TForm1::procesarSoltar(QKeyEvent* e) {
 void TForm1::reenviarTecla(QObject* sender, QKeyEvent* e) {
     activateWindow();
     setFocus(Qt::OtherFocusReason);
-    for (char32_t c : e->text().toUcs4()) {
+    for (char32_t c : textoDeTecla(composicion_.get(), e).toUcs4()) {
         int b = cp1252::aByte(c);
         char key = b < 0 ? kSinCodigo : char(b);
         FormKeyPress(sender, key);

@@ -1,3 +1,10 @@
 # End-to-end tests: the real program under Xvfb with the Spanish layout.
+# The scripts take the drills from the course itself through a small helper.
+add_executable(ejercicio_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ejercicio.cpp)
+target_link_libraries(ejercicio_e2e PRIVATE nucleo)
+
 add_test(NAME e2e_leccion COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/leccion.sh $<TARGET_FILE:pulsaro>)
-set_tests_properties(e2e_leccion PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+add_test(NAME e2e_guia COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/guia.sh $<TARGET_FILE:pulsaro>)
+add_test(NAME e2e_acentos COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/acentos.sh
+         $<TARGET_FILE:pulsaro> $<TARGET_FILE:ejercicio_e2e>)
+set_tests_properties(e2e_leccion e2e_guia e2e_acentos PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

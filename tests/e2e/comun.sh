@@ -80,12 +80,27 @@ declare -A CODIGO=(
   [z]=52 [x]=53 [c]=54 [v]=55 [b]=56 [n]=57 [m]=58 [","]=59 ["."]=60 ["-"]=61
   [1]=10 [2]=11 [3]=12 [4]=13 [5]=14 [6]=15 [7]=16 [8]=17 [9]=18 [0]=19 [" "]=65
 )
+# Accented vowels: the acute dead key (code 48), then the vowel.
+declare -A ACENTUADA=([á]=a [é]=e [í]=i [ó]=o [ú]=u [Á]=A [É]=E [Í]=I [Ó]=O [Ú]=U)
+# The codes (with Shift for capitals) that type one character.
+codigos_de() {
+  local ch="$1" base
+  if [ -n "${CODIGO[$ch]:-}" ]; then
+    echo "${CODIGO[$ch]}"
+  elif [ -n "${ACENTUADA[$ch]:-}" ]; then
+    echo "48 $(codigos_de "${ACENTUADA[$ch]}")"
+  else
+    base="${ch,,}"
+    [ "$base" != "$ch" ] && [ -n "${CODIGO[$base]:-}" ] || fallo "sin código para «$ch»"
+    echo "shift+${CODIGO[$base]}"
+  fi
+}
 teclear() {
   local texto="$1" i ch codigos=()
   for ((i = 0; i < ${#texto}; i++)); do
     ch="${texto:i:1}"
-    [ -n "${CODIGO[$ch]:-}" ] || fallo "sin código para «$ch»"
-    codigos+=("${CODIGO[$ch]}")
+    # shellcheck disable=SC2207
+    codigos+=($(codigos_de "$ch")) || exit 1
   done
   # In slices, so one xdotool call never grows too long.
   local n=${#codigos[@]} desde=0
@@ -107,4 +122,39 @@ valor_entero() {
        WHERE c.ruta = '$ruta' AND v.nombre_min = '$nombre';")
   [ ${#hex} -eq 8 ] || { echo "sin valor"; return 0; }
   echo $((16#${hex:6:2}${hex:4:2}${hex:2:2}${hex:0:2}))
+}
+# Sets a 32-bit value that already exists (the program must not be running).
+poner_entero() {
+  local ruta="$1" nombre="$2" v="$3" hex
+  hex=$(printf '%02X%02X%02X%02X' $((v & 255)) $(((v >> 8) & 255)) $(((v >> 16) & 255)) $(((v >> 24) & 255)))
+  sqlite3 "$BD" "WITH RECURSIVE c(id, ruta) AS (
+         SELECT id, nombre_min FROM clave WHERE padre = 0
+         UNION ALL SELECT k.id, c.ruta || '\\' || k.nombre_min FROM clave k JOIN c ON k.padre = c.id)
+       UPDATE valor SET datos = X'$hex' WHERE nombre_min = '$nombre' AND tipo = 4
+         AND clave = (SELECT id FROM c WHERE ruta = '$ruta');"
+  [ "$(valor_entero "$ruta" "$nombre")" = "$v" ] || fallo "no se pudo poner $nombre = $v"
+}
+
+# A new learner typed into the login window: name, Tab, password, Alt+N ("&Nuevo usuario").
+crear_alumno() {
+  teclear "$1"
+  tecla 23
+  teclear "$2"
+  tecla alt+57
+  esperar_sin_ventana "Inicio de Sesión"
+}
+# A known learner: name, Tab, password, Enter.
+entrar_alumno() {
+  teclear "$1"
+  tecla 23
+  teclear "$2"
+  tecla 36
+  esperar_sin_ventana "Inicio de Sesión"
+}
+# The id of a visible window with that exact name.
+ventana() {
+  local id
+  id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+  [ -n "$id" ] || fallo "no se encuentra la ventana «$1»"
+  echo "$id"
 }
