@@ -201,8 +201,9 @@ std::vector<Linea> lineasLogicas(const QString& texto) {
         if (!t.startsWith(QLatin1Char('['))) {
             while (t.endsWith(QLatin1Char('\\'))) {
                 t.chop(1);
-                if (++i >= fisicas.size())
-                    rechazar(numero, QStringLiteral("El valor sigue con «\\» pero el archivo se acaba."));
+                if (++i >= fisicas.size() || fisicas[i].trimmed().isEmpty())
+                    rechazar(numero, QStringLiteral("El valor sigue con «\\» pero no hay línea que lo "
+                                                    "continúe: el archivo se acaba o está cortado."));
                 t += fisicas[i].trimmed();
             }
         }
