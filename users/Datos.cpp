@@ -104,7 +104,7 @@ std::string lineaValor(const std::string& nombre, int tipo, const std::string& d
 void exportarClave(TRegistry& reg, const std::vector<std::string>& ruta, std::string& salida) {
     reg.CloseKey();
     if (!reg.OpenKey(rutaAlmacen(ruta), false))
-        return; // gone meanwhile (another copy of the program): nothing to write
+        return;
     for (const auto& parte : ruta)
         if (tieneSaltoDeLinea(parte))
             noExportable(parte);
@@ -453,6 +453,9 @@ std::string exportar(TRegistry& reg, const std::optional<std::string>& alumno) {
                              .toStdString());
     }
     std::string salida = std::string("REGEDIT4") + finLinea + finLinea;
+    // One snapshot: a lesson saved by a running copy of the program meanwhile lands
+    // wholly in the file or not at all (and one read transaction is also much faster).
+    TRegistry::Transaccion instantanea(reg, true);
     exportarClave(reg, ruta, salida);
     reg.CloseKey();
     return salida;

@@ -537,12 +537,12 @@ void TRegistry::WriteRaw(const std::string& nombre, int tipo, const std::string&
     d->escribir(nombre, tipo, datos.data(), int(datos.size()));
 }
 
-TRegistry::Transaccion::Transaccion(TRegistry& r) : r_(r) {
+TRegistry::Transaccion::Transaccion(TRegistry& r, bool lectura) : r_(r) {
     Conexion& cx = r_.d->c();
     if (sqlite3_get_autocommit(cx.db) == 0)
         fallo(QStringLiteral("El almacén «%1» ya tiene un cambio en curso.").arg(cx.archivo));
     // IMMEDIATE: a second copy of the program waits for the whole change, never sees half of it.
-    const int rc = ejecutar(cx.db, "BEGIN IMMEDIATE");
+    const int rc = ejecutar(cx.db, lectura ? "BEGIN" : "BEGIN IMMEDIATE");
     if (rc != SQLITE_OK)
         cx.falloAlmacen(rc);
     abierta_ = true;

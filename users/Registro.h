@@ -56,9 +56,11 @@ public:
     // Makes every write of this store between its creation and confirmar() one
     // SQLite transaction: all of them land, or (destroyed unconfirmed) none does.
     // Keys created meanwhile belong to it too. One at a time per store file.
+    // With lectura set it is a read snapshot instead: other copies of the program
+    // may still write, and every read sees the store as it was when it began.
     class Transaccion {
     public:
-        explicit Transaccion(TRegistry& r);
+        explicit Transaccion(TRegistry& r, bool lectura = false);
         ~Transaccion();
         Transaccion(const Transaccion&) = delete;
         Transaccion& operator=(const Transaccion&) = delete;
