@@ -13,8 +13,6 @@ const char* const raizArchivo = "HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro";
 
 namespace {
 
-// The product key as the store's paths name it, without the trailing separator.
-const char* const claveRaiz = "SOFTWARE\\Tavelko\\Pulsaro";
 
 constexpr int tipoCadena = 1;
 constexpr int tipoCadenaExpandible = 2;
@@ -34,8 +32,10 @@ std::string unir(const std::vector<std::string>& partes) {
     return r;
 }
 
+// A key below the product key as the store names it (a trailing separator names the
+// product key itself).
 std::string rutaAlmacen(const std::vector<std::string>& ruta) {
-    return ruta.empty() ? std::string(claveRaiz) : claveRaiz + std::string("\\") + unir(ruta);
+    return usuarios::claveProducto + unir(ruta);
 }
 
 bool tieneSaltoDeLinea(const std::string& s) {
@@ -439,7 +439,7 @@ std::vector<Alumno> alumnosDe(const std::vector<Seccion>& secciones) {
 
 std::string exportar(TRegistry& reg, const std::optional<std::string>& alumno) {
     reg.CloseKey();
-    if (!reg.OpenKey(claveRaiz, false))
+    if (!reg.OpenKey(usuarios::claveProducto, false))
         throw EDatos("El almacén no guarda ningún dato de Pulsaro: no hay nada que exportar.");
     std::vector<std::string> ruta;
     if (alumno) {
