@@ -39,4 +39,16 @@ bool comprobar(const std::string& guardada, const std::string& clave) {
     return ok;
 }
 
+bool esFormaGuardada(const std::string& guardada) {
+    iniciar();
+    if (guardada.empty() || guardada.size() >= crypto_pwhash_STRBYTES ||
+        guardada.find('\0') != std::string::npos)
+        return false;
+    char texto[crypto_pwhash_STRBYTES] = {};
+    guardada.copy(texto, guardada.size());
+    // -1 means "not an Argon2id string"; 0 and 1 both still verify.
+    return crypto_pwhash_argon2id_str_needs_rehash(texto, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                   crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
+}
+
 } // namespace claves

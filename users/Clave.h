@@ -12,4 +12,8 @@ std::string cifrar(const std::string& clave);
 // Whether `clave` matches the stored form; an empty or malformed stored form matches nothing.
 bool comprobar(const std::string& guardada, const std::string& clave);
 
+// Whether `guardada` is a stored form this program makes (an Argon2id string that the
+// login can check); a password imported from elsewhere may be in another form.
+bool esFormaGuardada(const std::string& guardada);
+
 } // namespace claves

@@ -335,7 +335,9 @@ struct TRegistry::Impl {
 
     sqlite3_int64 crear(const std::string& ruta) {
         Conexion& cx = c();
-        int rc = ejecutar(cx.db, "BEGIN IMMEDIATE");
+        // Inside a Transaccion the keys become part of it, committed or rolled back with it.
+        const bool propia = sqlite3_get_autocommit(cx.db) != 0;
+        int rc = propia ? ejecutar(cx.db, "BEGIN IMMEDIATE") : SQLITE_OK;
         if (rc != SQLITE_OK)
             cx.falloAlmacen(rc);
         try {
@@ -353,12 +355,13 @@ struct TRegistry::Impl {
                 }
                 id = h;
             }
-            rc = ejecutar(cx.db, "COMMIT");
+            rc = propia ? ejecutar(cx.db, "COMMIT") : SQLITE_OK;
             if (rc != SQLITE_OK)
                 cx.falloAlmacen(rc);
             return id;
         } catch (...) {
-            ejecutar(cx.db, "ROLLBACK");
+            if (propia)
+                ejecutar(cx.db, "ROLLBACK");
             throw;
         }
     }
@@ -524,4 +527,36 @@ std::vector<std::string> TRegistry::GetKeyNames() {
 
 std::vector<std::string> TRegistry::GetValueNames() {
     return d->nombres("SELECT nombre FROM valor WHERE clave = ?1 ORDER BY rowid");
+}
+
+bool TRegistry::ReadRaw(const std::string& nombre, int& tipo, std::string& datos) {
+    return d->leer(nombre, tipo, datos);
+}
+
+void TRegistry::WriteRaw(const std::string& nombre, int tipo, const std::string& datos) {
+    d->escribir(nombre, tipo, datos.data(), int(datos.size()));
+}
+
+TRegistry::Transaccion::Transaccion(TRegistry& r, bool lectura) : r_(r) {
+    Conexion& cx = r_.d->c();
+    if (sqlite3_get_autocommit(cx.db) == 0)
+        fallo(QStringLiteral("El almacén «%1» ya tiene un cambio en curso.").arg(cx.archivo));
+    // IMMEDIATE: a second copy of the program waits for the whole change, never sees half of it.
+    const int rc = ejecutar(cx.db, lectura ? "BEGIN" : "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK)
+        cx.falloAlmacen(rc);
+    abierta_ = true;
+}
+
+TRegistry::Transaccion::~Transaccion() {
+    if (abierta_)
+        ejecutar(r_.d->c().db, "ROLLBACK");
+}
+
+void TRegistry::Transaccion::confirmar() {
+    Conexion& cx = r_.d->c();
+    const int rc = ejecutar(cx.db, "COMMIT");
+    if (rc != SQLITE_OK)
+        cx.falloAlmacen(rc); // still open: the destructor rolls it back
+    abierta_ = false;
 }

@@ -47,6 +47,29 @@ public:
     bool ValueExists(const std::string& nombre);
     std::vector<std::string> GetKeyNames();
     std::vector<std::string> GetValueNames();
+    // A value of the current key as stored: its registry type number (1 string,
+    // 3 binary, 4 number, ...) and its bytes; false when it is absent.
+    bool ReadRaw(const std::string& nombre, int& tipo, std::string& datos);
+    // Stores bytes under any type number, replacing a value of that name.
+    void WriteRaw(const std::string& nombre, int tipo, const std::string& datos);
+
+    // Makes every write of this store between its creation and confirmar() one
+    // SQLite transaction: all of them land, or (destroyed unconfirmed) none does.
+    // Keys created meanwhile belong to it too. One at a time per store file.
+    // With lectura set it is a read snapshot instead: other copies of the program
+    // may still write, and every read sees the store as it was when it began.
+    class Transaccion {
+    public:
+        explicit Transaccion(TRegistry& r, bool lectura = false);
+        ~Transaccion();
+        Transaccion(const Transaccion&) = delete;
+        Transaccion& operator=(const Transaccion&) = delete;
+        void confirmar();
+
+    private:
+        TRegistry& r_;
+        bool abierta_ = false;
+    };
 
 private:
     struct Impl;

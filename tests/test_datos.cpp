@@ -1,0 +1,369 @@
+// The backup tool: registry editor files out of and into real store files, and the
+// pulsaro-datos program itself (usage, exit status, the new-password prompt).
+#include "Comun.h"
+#include "app/Codec.h"
+#include "users/Clave.h"
+#include "users/Datos.h"
+#include "users/Registro.h"
+#include "users/Usuarios.h"
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+#include <sqlite3.h>
+
+namespace {
+
+const char* const producto = "SOFTWARE\\Tavelko\\Pulsaro";
+
+std::string cp(const char* utf8) { return cp1252::deUtf8(utf8); }
+
+// Every key below `ruta`, with its values' types and bytes, in one comparable text.
+void volcar(TRegistry& r, const std::string& ruta, QStringList& salida) {
+    r.CloseKey();
+    QVERIFY(r.OpenKey(ruta, false));
+    salida << QStringLiteral("[%1]").arg(cp1252::aQString(ruta));
+    for (const auto& n : r.GetValueNames()) {
+        int tipo = -1;
+        std::string bytes;
+        QVERIFY(r.ReadRaw(n, tipo, bytes));
+        salida << QStringLiteral("%1 %2 %3").arg(cp1252::aQString(n)).arg(tipo).arg(
+                      QString::fromLatin1(QByteArray(bytes.data(), qsizetype(bytes.size())).toHex()));
+    }
+    for (const auto& h : r.GetKeyNames())
+        volcar(r, ruta + "\\" + h, salida);
+}
+
+QStringList volcado(const QString& archivo) {
+    TRegistry r(archivo);
+    QStringList s;
+    volcar(r, producto, s);
+    return s;
+}
+
+// No password is asked for: a call is recorded as a fault.
+struct SinPreguntas {
+    QStringList* preguntados;
+    std::optional<std::string> operator()(const std::string& alumno) const {
+        *preguntados << cp1252::aQString(alumno);
+        return std::nullopt;
+    }
+};
+
+QByteArray utf16(const QString& texto) {
+    QByteArray b("\xFF\xFE", 2);
+    for (QChar c : texto) {
+        b.append(char(c.unicode() & 0xFF));
+        b.append(char(c.unicode() >> 8));
+    }
+    return b;
+}
+
+std::string bytes(const QByteArray& b) { return std::string(b.constData(), std::size_t(b.size())); }
+
+// A learner whose password is in no hashed form at all.
+const QByteArray ajeno = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\Ajeno]\r\n"
+                         "\"clave\"=\"texto llano\"\r\n";
+
+} // namespace
+
+class PruebaDatos : public QObject {
+    Q_OBJECT
+    QTemporaryDir carpeta;
+    std::string original; // the export of the learner store built in initTestCase
+    int archivos = 0;
+
+    QString nuevoAlmacen() { return carpeta.filePath(QStringLiteral("almacen%1.sqlite3").arg(++archivos)); }
+
+    // A store file holding what the learners' store held.
+    QString copiaDelOriginal() {
+        const QString a = nuevoAlmacen();
+        TRegistry r(a);
+        QStringList preguntados;
+        const auto res = datos::importar(r, original, SinPreguntas{&preguntados});
+        if (!res.ok)
+            qWarning() << res.linea << res.motivo;
+        return a;
+    }
+
+private Q_SLOTS:
+    // Two learners made the way the login makes them, with lesson records, and a few
+    // values of the shapes a store edited by hand can hold.
+    void initTestCase() {
+        QVERIFY(carpeta.isValid());
+        QVERIFY(usuarios::crearUsuario("Alumno", "uno"));
+        QVERIFY(usuarios::crearUsuario(cp("Íñigo Peña"), cp("contraseña")));
+        TSesion s;
+        s.usuario = "Alumno";
+        for (int n : {1, 2, 3}) {
+            s.puntuacionLeccion = 7.5f + float(n);
+            s.pulsacionesLeccion = 1.25f * float(n);
+            s.aciertosLeccion = 100 * n;
+            s.erroresLeccion = n;
+            usuarios::guardarLeccion(s, n);
+        }
+        s.usuario = cp("ÍÑIGO PEÑA");
+        usuarios::guardarLeccion(s, 20);
+        TRegistry r;
+        QVERIFY(r.OpenKey(usuarios::claveUsuario(cp("Íñigo Peña")), false));
+        r.WriteRaw("", 1, std::string("por \"defecto\" \\ \0", 17));
+        r.WriteRaw("notas", 1, std::string("dos\r\nl\xEDneas\0", 12));
+        r.WriteRaw("ruta", 2, std::string("%HOME%\0", 7));
+        r.WriteRaw("corto", 4, std::string("\x01\x02\x03", 3));
+        r.WriteRaw(cp("vacío"), 3, std::string());
+        r.WriteRaw("largo", 3, std::string(200, '\xA5'));
+        r.CloseKey();
+        original = datos::exportar(r);
+    }
+
+    // Out, into an empty store, and out again: the same file and the same bytes.
+    void idaYVuelta() {
+        const QString destino = nuevoAlmacen();
+        TRegistry r(destino);
+        QStringList preguntados;
+        const auto res = datos::importar(r, original, SinPreguntas{&preguntados});
+        QVERIFY2(res.ok, qPrintable(res.motivo));
+        QCOMPARE(preguntados, QStringList());
+        QCOMPARE(res.claves, 7); // the product key, 2 learners, 4 lesson records
+        QCOMPARE(datos::exportar(r), original);
+        QStringList antes = volcado(TRegistry::rutaAlmacen()), despues = volcado(destino);
+        QCOMPARE(despues, antes);
+        QVERIFY(antes.size() > 40);
+
+        const QByteArray texto = QByteArray::fromStdString(original);
+        QVERIFY(texto.startsWith("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro]\r\n"));
+        QCOMPARE(texto.count("\n"), texto.count("\r\n"));
+        for (const char* linea :
+             {"[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\\xED\xF1igo pe\xF1" "a]\r\n",
+              "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\alumno\\leccion2]\r\n",
+              "\"puntuacion\"=hex:00,00,00,00,00,00,21,40\r\n", "\"tama\xF1o\"=dword:0000000c\r\n",
+              "\"color bien\"=hex:00,00,ff,00\r\n", "@=\"por \\\"defecto\\\" \\\\ \"\r\n",
+              "\"ruta\"=hex(2):25,48,4f,4d,45,25,00\r\n", "\"corto\"=hex(4):01,02,03\r\n",
+              "\"notas\"=hex(1):64,6f,73,0d,0a,6c,ed,6e,65,61,73,00\r\n", "\"vac\xEDo\"=hex:\r\n"})
+            QVERIFY2(texto.contains(linea), linea);
+        QVERIFY(texto.contains("a5,a5,\\\r\n  a5,"));
+    }
+
+    void exportarUnAlumno() {
+        TRegistry r;
+        const std::string uno = datos::exportar(r, cp("ÍÑIGO peña"));
+        QVERIFY(QByteArray::fromStdString(uno).startsWith(
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\\xED\xF1igo pe\xF1" "a]\r\n"));
+        QVERIFY(uno.find("leccion20]") != std::string::npos);
+        QVERIFY(uno.find("alumno") == std::string::npos);
+        QVERIFY_THROWS_EXCEPTION(datos::EDatos, datos::exportar(r, std::string("nadie")));
+        QVERIFY_THROWS_EXCEPTION(datos::EDatos, datos::exportar(r, std::string("alumno\\leccion1")));
+    }
+
+    // Each file starts with a good new learner, so a half-done import would leave it behind.
+    void importacionRechazada_data() {
+        QTest::addColumn<QByteArray>("archivo");
+        QTest::addColumn<int>("linea");
+        QTest::addColumn<QString>("motivo");
+        const QByteArray bueno = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\nuevo]\r\n"
+                                 "\"leccion\"=dword:00000001\r\n";
+        QTest::newRow("número mal escrito") << bueno + "\"errores\"=dword:12z\r\n" << 5 << "mal formada";
+        QTest::newRow("dword largo") << bueno + "\"errores\"=dword:123456789\r\n" << 5 << "mal formada";
+        QTest::newRow("byte de tres cifras") << bueno + "\"a\"=hex:00,100\r\n" << 5 << "«100»";
+        QTest::newRow("comillas sin cerrar") << bueno + "\"a=\"x\"\r\n" << 5 << "mal formada";
+        QTest::newRow("escape desconocido") << bueno + "\"a\"=\"c:\\x\"\r\n" << 5 << "mal formada";
+        QTest::newRow("texto tras el dato") << bueno + "\"a\"=\"x\" y\r\n" << 5 << "mal formada";
+        QTest::newRow("línea suelta") << bueno + "\r\nleccion=1\r\n" << 6 << "mal formada";
+        QTest::newRow("hex sin final") << bueno + "\"a\"=hex:00,\\\r\n  01,\\\r\n" << 5 << "no hay línea que lo continúe";
+        QTest::newRow("fuera del producto")
+            << bueno + "[HKEY_CURRENT_USER\\SOFTWARE\\Otro]\r\n" << 5 << "fuera de la de Pulsaro";
+        QTest::newRow("el padre del producto")
+            << bueno + "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko]\r\n" << 6 << "fuera de la de Pulsaro";
+        QTest::newRow("otra raíz")
+            << bueno + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tavelko\\Pulsaro\\x]\r\n" << 5 << "fuera de la de Pulsaro";
+        QTest::newRow("ruta con nombre vacío")
+            << bueno + "[HKCU\\SOFTWARE\\Tavelko\\Pulsaro\\\\x]\r\n" << 5 << "nombre vacío";
+        QTest::newRow("borra una clave")
+            << bueno + "[-HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\alumno]\r\n" << 5 << "Borra una clave";
+        QTest::newRow("borra un valor") << bueno + "\"clave\"=-\r\n" << 5 << "Borra un valor";
+        QTest::newRow("sin cabecera") << QByteArray("[HKCU\\SOFTWARE\\Tavelko\\Pulsaro\\x]\r\n") << 1 << "REGEDIT4";
+        QTest::newRow("valor antes de la clave") << QByteArray("REGEDIT4\n\n\"a\"=dword:1\n") << 3 << "antes";
+        QTest::newRow("carácter fuera de Windows-1252")
+            << utf16(QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                    "[HKEY_CURRENT_USER\\Software\\Tavelko\\Pulsaro\\nuevo]\r\n"
+                                    "\"leccion\"=dword:00000001\r\n\"nota\"=\"\u4E2D\"\r\n"))
+            << 5 << "Windows-1252";
+    }
+    void importacionRechazada() {
+        QFETCH(QByteArray, archivo);
+        QFETCH(int, linea);
+        QFETCH(QString, motivo);
+        const QString a = copiaDelOriginal();
+        const QStringList antes = volcado(a);
+        QVERIFY(antes.size() > 40);
+        TRegistry r(a);
+        QStringList preguntados;
+        const auto res = datos::importar(r, bytes(archivo), SinPreguntas{&preguntados});
+        QVERIFY(!res.ok);
+        QCOMPARE(res.linea, linea);
+        QVERIFY2(res.motivo.contains(motivo), qPrintable(res.motivo));
+        QCOMPARE(volcado(a), antes);
+        QVERIFY(!r.OpenKey(std::string(producto) + "\\nuevo", false));
+    }
+
+    // A write the store refuses half-way (here a trigger stands for a full disk) takes
+    // back everything written before it, values replaced in existing learners included.
+    void fallaAlEscribir() {
+        const QString a = copiaDelOriginal();
+        const QStringList antes = volcado(a);
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(a).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "CREATE TRIGGER veneno BEFORE INSERT ON valor WHEN NEW.nombre = 'veneno' "
+                                  "BEGIN SELECT RAISE(ABORT, 'veneno'); END",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        const std::string archivo = "REGEDIT4\r\n\r\n[HKCU\\SOFTWARE\\Tavelko\\Pulsaro\\alumno]\r\n"
+                                    "\"leccion\"=dword:00000009\r\n\r\n"
+                                    "[HKCU\\SOFTWARE\\Tavelko\\Pulsaro\\nuevo]\r\n\"clave\"=\"" +
+                                    claves::cifrar("x") + "\"\r\n\"veneno\"=dword:00000001\r\n";
+        TRegistry r(a);
+        QStringList preguntados;
+        const auto res = datos::importar(r, archivo, SinPreguntas{&preguntados});
+        QVERIFY(!res.ok);
+        QCOMPARE(res.linea, 0);
+        QVERIFY2(res.motivo.contains(QStringLiteral("'veneno'")), qPrintable(res.motivo));
+        QCOMPARE(volcado(a), antes);
+        QVERIFY(!r.OpenKey(std::string(producto) + "\\nuevo", false));
+    }
+
+    // What regedit writes today: UTF-16 with a byte order mark, string types as UTF-16 bytes.
+    void importaVersion5() {
+        const QString a = nuevoAlmacen();
+        TRegistry r(a);
+        const QString hash = QString::fromLatin1(claves::cifrar("abc").c_str());
+        const QString texto = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                             "[HKEY_CURRENT_USER\\Software\\Tavelko\\Pulsaro\\José]\r\n"
+                                             "\"clave\"=\"%1\"\r\n"
+                                             "\"tamaño\"=dword:0000000e\r\n"
+                                             "\"nota\"=hex(1):41,00,f1,00,ac,20,00,00\r\n"
+                                             "\"puntuacion\"=hex:00,00,00,00,00,00,e0,3f\r\n\r\n"
+                                             "; a comment\r\n"
+                                             "[HKCU\\SOFTWARE\\TAVELKO\\PULSARO\\josé\\leccion4\\]\r\n"
+                                             "\"aciertos\"=dword:0000002a\r\n")
+                                  .arg(hash);
+        QStringList preguntados;
+        const auto res = datos::importar(r, bytes(utf16(texto)), SinPreguntas{&preguntados});
+        QVERIFY2(res.ok, qPrintable(res.motivo));
+        QCOMPARE(preguntados, QStringList());
+        QVERIFY(r.OpenKey(std::string(producto) + cp("\\JOSÉ\\leccion4"), false));
+        QCOMPARE(r.ReadInteger("aciertos"), 42);
+        r.CloseKey();
+        QVERIFY(r.OpenKey(std::string(producto) + cp("\\josé"), false));
+        QCOMPARE(r.ReadInteger(cp("tamaño")), 14);
+        QCOMPARE(r.ReadString("nota"), cp("Añ€"));
+        QCOMPARE(r.ReadFloat("puntuacion"), 0.5);
+        QVERIFY(claves::comprobar(r.ReadString("clave"), "ABC"));
+        QCOMPARE(r.GetKeyNames(), std::vector<std::string>{"leccion4"});
+    }
+
+    // A password in another program's form: a new one is asked for, and with it the
+    // learner logs in as usual; with no answer nothing is imported.
+    void claveAjena() {
+        const QByteArray archivo = "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\Extranjero]\n"
+                                   "\"clave\"=\"5f4dcc3b5aa765d61d8327deb882cf99\"\n\"leccion\"=dword:00000005\n"
+                                   "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\SinClave]\n"
+                                   "\"leccion\"=dword:00000002\n";
+        TRegistry r;
+        QStringList preguntados;
+        auto res = datos::importar(r, bytes(archivo), SinPreguntas{&preguntados});
+        QVERIFY(!res.ok);
+        QVERIFY(res.motivo.contains(QStringLiteral("Extranjero")));
+        QVERIFY(!r.OpenKey(usuarios::claveUsuario("extranjero"), false));
+
+        preguntados.clear();
+        res = datos::importar(r, bytes(archivo), [&](const std::string& a) {
+            preguntados << cp1252::aQString(a);
+            return std::optional<std::string>(cp("Nueva Contraseña"));
+        });
+        QVERIFY2(res.ok, qPrintable(res.motivo));
+        QCOMPARE(preguntados, (QStringList{"Extranjero", "SinClave"}));
+        usuarios::TLecturaUsuario lectura;
+        QVERIFY(!lectura.abrir("extranjero", "5f4dcc3b5aa765d61d8327deb882cf99"));
+        QVERIFY(lectura.abrir("EXTRANJERO", cp("nueva contraseñA")));
+        lectura.cerrar();
+        QVERIFY(r.OpenKey(usuarios::claveUsuario("extranjero"), false));
+        QCOMPARE(r.ReadInteger("leccion"), 5);
+        r.CloseKey();
+        QVERIFY(lectura.abrir("sinclave", cp("NUEVA CONTRASEÑA")));
+        lectura.cerrar();
+    }
+
+    // The program as a learner runs it. `previo`: a file imported into the store
+    // first; `clave`: the password that opens the learner "ajeno" afterwards ("" for
+    // no such learner).
+    void programa_data() {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<QByteArray>("previo");
+        QTest::addColumn<QByteArray>("entrada");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("dice");
+        QTest::addColumn<QString>("clave");
+        const QByteArray nada;
+        QTest::newRow("ayuda") << QStringList{"--help"} << nada << nada << 0 << "Uso: pulsaro-datos" << "";
+        QTest::newRow("sin orden") << QStringList{} << nada << nada << 2 << "falta la orden" << "";
+        QTest::newRow("orden desconocida") << QStringList{"borrar"} << nada << nada << 2 << "orden desconocida" << "";
+        QTest::newRow("opción desconocida") << QStringList{"exportar", "--todo"} << nada << nada << 2 << "--todo" << "";
+        QTest::newRow("importar sin archivo")
+            << QStringList{"importar"} << nada << nada << 2 << "necesita un archivo" << "";
+        QTest::newRow("almacén inexistente")
+            << QStringList{"exportar"} << nada << nada << 1 << "No hay ningún almacén" << "";
+        QTest::newRow("línea mala") << QStringList{"importar", "-"} << nada << QByteArray("REGEDIT4\n\n[HKCU\\x]\n")
+                                    << 1 << "línea 3: " << "";
+        QTest::newRow("contraseña por la entrada") << QStringList{"importar", "ARCHIVO"} << nada
+                                                   << QByteArray("Secreta\n") << 0 << "no podrá entrar" << "secreta";
+        QTest::newRow("sin contraseña")
+            << QStringList{"importar", "ARCHIVO"} << nada << nada << 1 << "No se ha importado nada" << "";
+        QTest::newRow("exportar un alumno")
+            << QStringList{"exportar", "--alumno", "AJENO"} << ajeno << nada << 0
+            << "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\Ajeno]\r\n\"clave\"=\"$argon2id$" << "x";
+    }
+    void programa() {
+        QFETCH(QStringList, argumentos);
+        QFETCH(QByteArray, previo);
+        QFETCH(QByteArray, entrada);
+        QFETCH(int, estado);
+        QFETCH(QString, dice);
+        QFETCH(QString, clave);
+        const QString almacen = nuevoAlmacen();
+        if (!previo.isEmpty()) {
+            TRegistry r(almacen);
+            QVERIFY(datos::importar(r, bytes(previo), [](const std::string&) {
+                        return std::optional<std::string>("x");
+                    }).ok);
+        }
+        const QString archivo = carpeta.filePath(QStringLiteral("ajeno%1.reg").arg(archivos));
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ajeno);
+        f.close();
+        argumentos.replaceInStrings(QStringLiteral("ARCHIVO"), archivo);
+        QProcess p;
+        p.start(QStringLiteral(PULSARO_DATOS), QStringList{"--almacen", almacen} + argumentos);
+        QVERIFY(p.waitForStarted());
+        p.write(entrada);
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(30000));
+        const QString salida = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString errores = QString::fromLocal8Bit(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), estado);
+        const QString todo = salida + errores;
+        QVERIFY2(todo.contains(dice), qPrintable(todo));
+        // Neither the typed password nor a stored form ever reaches the messages.
+        QVERIFY(!todo.contains(QStringLiteral("Secreta")));
+        QVERIFY(!errores.contains(QStringLiteral("$argon2")));
+        TRegistry r(almacen);
+        const bool existe = r.OpenKey(std::string(producto) + "\\ajeno", false);
+        QCOMPARE(existe, !clave.isEmpty());
+        if (existe)
+            QVERIFY(claves::comprobar(r.ReadString("clave"), clave.toStdString()));
+    }
+};
+
+PULSARO_TEST_MAIN(PruebaDatos)
+#include "test_datos.moc"

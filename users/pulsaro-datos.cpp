@@ -1,0 +1,288 @@
+// pulsaro-datos: backs up and moves learners' data as registry editor files.
+//   pulsaro-datos exportar [--alumno NOMBRE] [ARCHIVO|-]
+//   pulsaro-datos importar ARCHIVO|-
+// Exit status: 0 done, 1 refused or failed (the reason on stderr), 2 wrong usage.
+#include "app/Codec.h"
+#include "users/Datos.h"
+#include "users/Registro.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const ayuda =
+    "Uso: pulsaro-datos [--almacen RUTA] exportar [--alumno NOMBRE] [ARCHIVO|-]\n"
+    "     pulsaro-datos [--almacen RUTA] importar ARCHIVO|-\n"
+    "     pulsaro-datos --help\n"
+    "\n"
+    "Guarda y traslada los datos de los alumnos de Pulsaro (contraseña, progreso,\n"
+    "preferencias y resultados de cada lección) en archivos del editor del registro.\n"
+    "\n"
+    "  exportar   Escribe todos los alumnos, o solo el de --alumno (sin importar\n"
+    "             mayúsculas), en formato «REGEDIT4» (Windows-1252, fin de línea CR LF),\n"
+    "             con las claves bajo HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro.\n"
+    "             Sin ARCHIVO, o con «-», lo escribe en la salida estándar.\n"
+    "  importar   Lee un archivo así (también «Windows Registry Editor Version 5.00»\n"
+    "             en UTF-16, como lo escribe hoy regedit, por ejemplo al exportar la\n"
+    "             clave desde el registro de otro sistema) y lo guarda en el almacén.\n"
+    "             Con «-» lo lee de la entrada estándar. Los valores del archivo\n"
+    "             sustituyen a los del mismo nombre; no se borra nada.\n"
+    "             La importación es completa o no es: si una línea está mal, o una\n"
+    "             clave cae fuera de la de Pulsaro, se indica la primera línea errónea\n"
+    "             con su número y el almacén no cambia.\n"
+    "             Si la contraseña importada de un alumno no está en la forma que usa\n"
+    "             Pulsaro, con ella no podría entrar: se pide una nueva (sin eco en un\n"
+    "             terminal; si no, una línea de la entrada estándar).\n"
+    "\n"
+    "Opciones:\n"
+    "  --almacen RUTA   usa ese archivo de almacén en lugar del del usuario\n"
+    "                   ($XDG_DATA_HOME/pulsaro/registro.sqlite3)\n"
+    "  --alumno NOMBRE  exporta solo ese alumno\n"
+    "  --help, -h       muestra esta ayuda\n"
+    "\n"
+    "Estado de salida: 0 hecho, 1 rechazado o fallido (el motivo va a la salida de\n"
+    "errores), 2 uso incorrecto.\n";
+
+void decir(FILE* f, const QString& texto) {
+    const QByteArray b = (texto + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(b.constData(), 1, std::size_t(b.size()), f);
+    std::fflush(f);
+}
+
+int usoIncorrecto(const QString& motivo) {
+    decir(stderr, QStringLiteral("pulsaro-datos: %1\nPruebe «pulsaro-datos --help».").arg(motivo));
+    return 2;
+}
+
+int fallar(const QString& motivo) {
+    decir(stderr, QStringLiteral("pulsaro-datos: %1").arg(motivo));
+    return 1;
+}
+
+QString deArg(const char* a) { return QString::fromLocal8Bit(a); }
+
+bool leerTodo(FILE* f, std::string& salida) {
+    char b[65536];
+    std::size_t n;
+    while ((n = std::fread(b, 1, sizeof b, f)) > 0)
+        salida.append(b, n);
+    return !std::ferror(f);
+}
+
+// One line without its line end; false at the end of the input.
+bool leerLinea(FILE* f, std::string& linea) {
+    linea.clear();
+    int c;
+    bool algo = false;
+    while ((c = std::fgetc(f)) != EOF) {
+        algo = true;
+        if (c == '\n')
+            break;
+        linea.push_back(char(c));
+    }
+    if (!linea.empty() && linea.back() == '\r')
+        linea.pop_back();
+    return algo;
+}
+
+// A line typed at a terminal without showing it.
+bool leerSinEco(FILE* f, std::string& linea) {
+    const int fd = fileno(f);
+    termios antes;
+    const bool terminal = tcgetattr(fd, &antes) == 0;
+    if (terminal) {
+        termios sinEco = antes;
+        sinEco.c_lflag &= ~tcflag_t(ECHO);
+        sinEco.c_lflag |= ECHONL;
+        tcsetattr(fd, TCSAFLUSH, &sinEco);
+    }
+    const bool ok = leerLinea(f, linea);
+    if (terminal)
+        tcsetattr(fd, TCSAFLUSH, &antes);
+    return ok;
+}
+
+// Where new passwords come from: the terminal when there is one (the file itself
+// may be arriving on stdin), otherwise one line of stdin per learner.
+class Contrasenas {
+public:
+    explicit Contrasenas(bool archivoPorEntrada) {
+        if (isatty(STDIN_FILENO)) {
+            f_ = stdin;
+            terminal_ = true;
+        } else if (archivoPorEntrada) {
+            f_ = std::fopen("/dev/tty", "r");
+            propio_ = f_ != nullptr;
+            terminal_ = f_ != nullptr;
+        } else {
+            f_ = stdin;
+        }
+    }
+    ~Contrasenas() {
+        if (propio_)
+            std::fclose(f_);
+    }
+    Contrasenas(const Contrasenas&) = delete;
+    Contrasenas& operator=(const Contrasenas&) = delete;
+
+    std::optional<std::string> pedir(const std::string& alumno) {
+        const QString nombre = cp1252::aQString(alumno);
+        decir(stderr, QStringLiteral("El alumno «%1» no podrá entrar con la contraseña importada: no está "
+                                     "en la forma que usa Pulsaro.")
+                          .arg(nombre));
+        if (!f_)
+            return std::nullopt;
+        for (;;) {
+            std::string linea;
+            if (terminal_)
+                std::fputs(QStringLiteral("Escriba una contraseña nueva para «%1»: ")
+                               .arg(nombre).toLocal8Bit().constData(), stderr);
+            else
+                decir(stderr, QStringLiteral("Se lee la contraseña nueva de «%1» de la entrada estándar.")
+                                  .arg(nombre));
+            std::fflush(stderr);
+            if (!leerSinEco(f_, linea))
+                return std::nullopt;
+            const QString texto = QString::fromLocal8Bit(linea.data(), qsizetype(linea.size()));
+            const bool valida = cp1252::puedeCodificar(texto);
+            if (!valida)
+                decir(stderr, QStringLiteral("La contraseña lleva un carácter que Pulsaro no puede guardar."));
+            if (!terminal_)
+                return valida ? std::optional<std::string>(cp1252::deQString(texto)) : std::nullopt;
+            if (!valida)
+                continue;
+            // No echo, so a slip of the finger would go unseen: typed twice.
+            std::fputs("Repítala: ", stderr);
+            std::fflush(stderr);
+            std::string otra;
+            if (!leerSinEco(f_, otra))
+                return std::nullopt;
+            if (otra == linea)
+                return cp1252::deQString(texto);
+            decir(stderr, QStringLiteral("Las dos contraseñas no coinciden; vuelva a escribirla."));
+        }
+    }
+
+private:
+    FILE* f_ = nullptr;
+    bool propio_ = false;
+    bool terminal_ = false;
+};
+
+std::unique_ptr<TRegistry> almacen(const QString& ruta) {
+    return ruta.isEmpty() ? std::make_unique<TRegistry>() : std::make_unique<TRegistry>(ruta);
+}
+
+int exportar(const QString& rutaAlmacen, const std::optional<QString>& alumno, const QString& destino) {
+    const QString archivoAlmacen = rutaAlmacen.isEmpty() ? TRegistry::rutaAlmacen() : rutaAlmacen;
+    // Reading must not leave an empty store behind where there was none.
+    if (!QFileInfo::exists(archivoAlmacen))
+        return fallar(QStringLiteral("No hay ningún almacén en «%1»: no hay nada que exportar.").arg(archivoAlmacen));
+    std::optional<std::string> nombre;
+    if (alumno) {
+        if (!cp1252::puedeCodificar(*alumno))
+            return fallar(QStringLiteral("No hay ningún alumno llamado «%1» en el almacén.").arg(*alumno));
+        nombre = cp1252::deQString(*alumno);
+    }
+    const auto reg = almacen(rutaAlmacen);
+    const std::string texto = datos::exportar(*reg, nombre);
+    if (destino.isEmpty() || destino == QLatin1String("-")) {
+        if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size() || std::fflush(stdout) != 0)
+            return fallar(QStringLiteral("No se puede escribir en la salida estándar."));
+        return 0;
+    }
+    QSaveFile f(destino);
+    if (!f.open(QIODevice::WriteOnly) || f.write(texto.data(), qint64(texto.size())) != qint64(texto.size()) ||
+        !f.commit())
+        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, f.errorString()));
+    decir(stdout, QStringLiteral("Datos exportados a «%1».").arg(destino));
+    return 0;
+}
+
+int importar(const QString& rutaAlmacen, const QString& origen) {
+    std::string contenido;
+    const bool porEntrada = origen == QLatin1String("-");
+    if (porEntrada) {
+        if (!leerTodo(stdin, contenido))
+            return fallar(QStringLiteral("No se puede leer la entrada estándar."));
+    } else {
+        QFile f(origen);
+        if (!f.open(QIODevice::ReadOnly))
+            return fallar(QStringLiteral("No se puede abrir «%1»: %2.").arg(origen, f.errorString()));
+        const QByteArray b = f.readAll();
+        contenido.assign(b.constData(), std::size_t(b.size()));
+    }
+    Contrasenas contrasenas(porEntrada);
+    const auto reg = almacen(rutaAlmacen);
+    const datos::ResultadoImportacion r =
+        datos::importar(*reg, contenido, [&](const std::string& a) { return contrasenas.pedir(a); });
+    if (!r.ok) {
+        const QString donde = r.linea > 0 ? QStringLiteral("línea %1: ").arg(r.linea) : QString();
+        return fallar(QStringLiteral("%1%2\nNo se ha importado nada; el almacén sigue como estaba.")
+                          .arg(donde, r.motivo));
+    }
+    for (const auto& a : r.clavesNuevas)
+        decir(stdout, QStringLiteral("El alumno «%1» entra ahora con la contraseña nueva.").arg(cp1252::aQString(a)));
+    decir(stdout, QStringLiteral("Importados %1 claves y %2 valores.").arg(r.claves).arg(r.valores));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::umask(077); // exports hold password hashes: for the user's eyes only
+    QString rutaAlmacen;
+    QString orden;
+    std::optional<QString> alumno;
+    QStringList libres;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = deArg(argv[i]);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(ayuda, stdout);
+            return 0;
+        }
+        if (a == QLatin1String("--almacen") || a == QLatin1String("--alumno")) {
+            if (i + 1 >= argc)
+                return usoIncorrecto(QStringLiteral("falta el valor de %1.").arg(a));
+            const QString v = deArg(argv[++i]);
+            if (a == QLatin1String("--almacen"))
+                rutaAlmacen = v;
+            else
+                alumno = v;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usoIncorrecto(QStringLiteral("opción desconocida «%1».").arg(a));
+        } else if (orden.isEmpty()) {
+            orden = a;
+        } else {
+            libres << a;
+        }
+    }
+    if (orden.isEmpty())
+        return usoIncorrecto(QStringLiteral("falta la orden: «exportar» o «importar»."));
+    try {
+        if (orden == QLatin1String("exportar")) {
+            if (libres.size() > 1)
+                return usoIncorrecto(QStringLiteral("«exportar» admite un solo archivo."));
+            return exportar(rutaAlmacen, alumno, libres.value(0));
+        }
+        if (orden == QLatin1String("importar")) {
+            if (alumno)
+                return usoIncorrecto(QStringLiteral("--alumno solo vale para «exportar»."));
+            if (libres.size() != 1)
+                return usoIncorrecto(QStringLiteral("«importar» necesita un archivo, o «-» para la entrada estándar."));
+            return importar(rutaAlmacen, libres[0]);
+        }
+        return usoIncorrecto(QStringLiteral("orden desconocida «%1»: use «exportar» o «importar».").arg(orden));
+    } catch (const std::exception& e) {
+        return fallar(QString::fromUtf8(e.what()));
+    }
+}
