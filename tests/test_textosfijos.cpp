@@ -9,7 +9,10 @@
 #include "app/Ventanas.h"
 #include "game/PanelJuego.h"
 #include "lessons/Panel.h"
+#include "stats/Final.h"
 #include "users/Inicio.h"
+#include <QPushButton>
+#include <QStyle>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -66,6 +69,26 @@ private Q_SLOTS:
                                 .arg(e->viewport()->height())));
         // No line wider than the area (an area that does not wrap would cut it).
         QCOMPARE(e->horizontalScrollBar()->maximum(), 0);
+    }
+
+    // A caption needs the style's margins on both sides besides its own width.
+    void botonMuestraSuTextoEntero_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("Siguiente lección") << QStringLiteral("final1");
+        QTest::newRow("Repetir lección") << QStringLiteral("final2");
+        QTest::newRow("Volver a las lecciones") << QStringLiteral("juego2");
+    }
+    void botonMuestraSuTextoEntero() {
+        QFETCH(QString, nombre);
+        QPushButton* b = nombre == QLatin1String("final1")   ? v.Form7->Button1
+                         : nombre == QLatin1String("final2") ? v.Form7->Button2
+                                                             : v.Form2->pjuego->Button2;
+        const QString texto = QString(b->text()).remove(QLatin1Char('&'));
+        const int margen = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+        const int necesita = b->fontMetrics().horizontalAdvance(texto) + margen;
+        QVERIFY2(necesita <= b->width(),
+                 qPrintable(QStringLiteral("«%1» necesita %2 píxeles, el botón mide %3")
+                                .arg(texto).arg(necesita).arg(b->width())));
     }
 };
 
