@@ -5,6 +5,8 @@
 #
 #   resources/help/capturas.sh [programa]      real pictures (default: build/pulsaro)
 #   resources/help/capturas.sh --provisionales  grey placeholders only
+#   ESCALA=2 resources/help/capturas.sh         the same at QT_SCALE_FACTOR=2 on a
+#                                               doubled screen, to check the look
 #
 # A window that cannot be found keeps (or gets) its placeholder, so the help always
 # builds. Needs Xvfb, setxkbmap, xdotool and ImageMagick (import, convert); the
