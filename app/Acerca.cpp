@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 TForm8::TForm8(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     setObjectName(QStringLiteral("Form8"));
@@ -30,9 +31,14 @@ TForm8::TForm8(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     QFont f = font();
     f.setPixelSize(13);
     f.setBold(true);
+    // The desktop's sans is wider than the type the text was set in: the semi-condensed
+    // cut without the editor's inner margin, and the first two sentences run on in one
+    // paragraph, keep the last line inside the area instead of cut off above the band.
+    f.setStretch(QFont::SemiCondensed);
     Memo1->setFont(f);
+    Memo1->document()->setDocumentMargin(0);
     Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: #00d000; }"));
-    Memo1->setPlainText(QStringLiteral("Tavelko Pulsaro, curso de mecanografía para el teclado español.\n"
+    Memo1->setPlainText(QStringLiteral("Tavelko Pulsaro, curso de mecanografía para el teclado español. "
                                        "Un programa de Tavelko.\n"
                                        "\n"
                                        "Web: %1\n"

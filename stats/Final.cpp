@@ -58,6 +58,12 @@ TForm7::TForm7(Ventanas& v)
     Button1->setGeometry(136, 304, 115, 17);
     Button2 = new QPushButton(QStringLiteral("&Repetir lección"), this);
     Button2->setGeometry(16, 304, 107, 17);
+    // Buttons only 17 pixels high and drawn for a narrower type: the semi-condensed cut
+    // keeps "Siguiente lección >>" off its button's edges.
+    QFont condensada = Button1->font();
+    condensada.setStretch(QFont::SemiCondensed);
+    Button1->setFont(condensada);
+    Button2->setFont(condensada);
     setTabOrder(Button1, Button2);
     connect(Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm7::Button2Click);
