@@ -1,5 +1,7 @@
 #include "app/Aplicacion.h"
 #include "app/Plataforma.h"
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -34,3 +36,25 @@ bool TAplicacion::notify(QObject* receptor, QEvent* evento) {
     }
     return false;
 }
+
+namespace {
+// Enter on a focused button presses it, as learners expect of every button here
+// (Qt's own widgets only do that inside dialogs).
+class EnterEnBotones : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            auto* boton = qobject_cast<QAbstractButton*>(o);
+            if ((k == Qt::Key_Return || k == Qt::Key_Enter) && boton && boton->isEnabled()) {
+                boton->click();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+} // namespace
+
+void instalarEnterEnBotones(QCoreApplication& app) { app.installEventFilter(new EnterEnBotones(&app)); }

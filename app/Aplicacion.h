@@ -18,3 +18,6 @@ public:
 // Shows the message of an exception that ended an operation (also usable where
 // an operation catches on its own, e.g. in a timer or a test).
 void mostrarError(TPlataforma* plataforma, const std::exception& e);
+
+// Makes Enter press the focused button in every window of the program.
+void instalarEnterEnBotones(QCoreApplication& app);

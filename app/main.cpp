@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     app.setApplicationDisplayName(QStringLiteral("Tavelko Pulsaro"));
     app.setOrganizationName(QStringLiteral("Tavelko"));
     app.cargarTraducciones();
+    instalarEnterEnBotones(app);
 
     TPlataformaQt plataforma;
     app.plataforma = &plataforma;

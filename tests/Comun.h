@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the test programs: a private data folder (so the learner store
 // of the machine is never touched) and the Spanish locale.
+#include "app/Aplicacion.h"
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -28,6 +29,7 @@ inline QString prepararEntorno() {
     int main(int argc, char** argv) {                                                            \
         prueba::prepararEntorno();                                                               \
         QApplication app(argc, argv);                                                            \
+        instalarEnterEnBotones(app);                                                             \
         Clase t;                                                                                 \
         return QTest::qExec(&t, argc, argv);                                                     \
     }

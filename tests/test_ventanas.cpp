@@ -318,7 +318,9 @@ private Q_SLOTS:
         QVERIFY(v.Form8->isVisible());
         QCOMPARE(v.Form8->windowTitle(), QStringLiteral("Acerca de..."));
         QVERIFY(v.Form8->Memo1->toPlainText().contains(QStringLiteral("Tavelko")));
-        v.Form8->Button1->click();
+        // Enter on the focused "Aceptar" presses it.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(v.Form8->Button1, &enter);
         QVERIFY(!v.Form8->isVisible());
     }
 
