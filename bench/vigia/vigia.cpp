@@ -5,11 +5,13 @@
 // takes no processor time from the program being measured.
 //
 // Usage: pulsaro-vigia MS_MEMORIA "Nombre 1" "Nombre 2" ... -- programa [args]
-// Prints lines "primera N", "todas N", "reposo N", "memoria KB", "pid N"; the
+// Prints lines "primera N", "todas N", "reposo N", "cpu_primera N", "cpu_reposo N"
+// (processor time of the whole process by then), "memoria KB", "pid N"; the
 // program is left running. Exit status 2 if the windows do not all appear in 20 s.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cstdio>
+#include <dirent.h>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -59,6 +61,27 @@ unsigned long long tiempoHilo(pid_t pid) {
     return ns;
 }
 
+// Processor time of every thread of the process, in nanoseconds.
+unsigned long long tiempoProceso(pid_t pid) {
+    char ruta[64];
+    std::snprintf(ruta, sizeof ruta, "/proc/%d/task", int(pid));
+    unsigned long long total = 0;
+    if (DIR* dir = opendir(ruta)) {
+        while (dirent* e = readdir(dir)) {
+            if (e->d_name[0] == '.') continue;
+            char fichero[512];
+            std::snprintf(fichero, sizeof fichero, "%s/%s/schedstat", ruta, e->d_name);
+            if (FILE* f = std::fopen(fichero, "r")) {
+                unsigned long long ns = 0;
+                if (std::fscanf(f, "%llu", &ns) == 1) total += ns;
+                std::fclose(f);
+            }
+        }
+        closedir(dir);
+    }
+    return total;
+}
+
 long memoriaKb(pid_t pid) {
     char ruta[64];
     std::snprintf(ruta, sizeof ruta, "/proc/%d/status", int(pid));
@@ -106,6 +129,7 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     double primera = -1, todas = -1;
+    unsigned long long cpuPrimera = 0;
     pollfd pf{ConnectionNumber(d), POLLIN, 0};
     while (!faltan.empty()) {
         if (!XPending(d)) {
@@ -128,7 +152,10 @@ int main(int argc, char** argv) {
             if (titulo == *it || titulo.rfind(*it + " \xe2\x80\x94 ", 0) == 0) break;
         if (it == faltan.end()) continue;
         faltan.erase(it);
-        if (primera < 0) primera = t;
+        if (primera < 0) {
+            primera = t;
+            cpuPrimera = tiempoProceso(pid);
+        }
         todas = t;
     }
     // Idle: the main thread stops running for 150 ms in a row (shorter than a text
@@ -144,10 +171,11 @@ int main(int argc, char** argv) {
         }
     }
     const double reposo = cambio - t0;
+    const unsigned long long cpuReposo = tiempoProceso(pid);
     const double falta = t0 + momentoMemoria - ahoraMs();
     if (falta > 0) usleep(useconds_t(falta * 1000));
-    std::printf("primera %.1f\ntodas %.1f\nreposo %.1f\nmemoria %ld\npid %d\n", primera, todas, reposo,
-                memoriaKb(pid), int(pid));
+    std::printf("primera %.1f\ntodas %.1f\nreposo %.1f\ncpu_primera %.1f\ncpu_reposo %.1f\nmemoria %ld\npid %d\n",
+                primera, todas, reposo, double(cpuPrimera) / 1e6, double(cpuReposo) / 1e6, memoriaKb(pid), int(pid));
     XCloseDisplay(d);
     return 0;
 }
