@@ -13,8 +13,23 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <ctime>
 
 namespace {
+
+// Processor time of this thread: on a shared machine the wall clock also counts the
+// time other programs held the processor, which says nothing of this road.
+double cpuMs() {
+    std::timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double percentil(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
+}
 
 void pulsar(QWidget* w, Qt::Key k, const QString& texto) {
     QKeyEvent abajo(QEvent::KeyPress, k, Qt::NoModifier, texto);
@@ -52,20 +67,28 @@ bench::Registro r("tecla", [](bench::Tabla& t) {
     v.Form1->setFocus();
     QApplication::processEvents();
     const int n = int(v.Form2->Memo1->textoEjercicio().size()) - 2;
-    std::vector<double> tiempos;
+    std::vector<double> tiempos, cpu;
     tiempos.reserve(size_t(n));
+    cpu.reserve(size_t(n));
     QElapsedTimer reloj;
     for (int i = 0; i < n; ++i) {
         // Every seventh key wrong, so both colours are drawn.
         const bool mal = i % 7 == 3;
+        const double c0 = cpuMs();
         reloj.start();
         pulsar(v.Form1, mal ? Qt::Key_S : Qt::Key_A, mal ? QStringLiteral("s") : QStringLiteral("a"));
         QApplication::processEvents(); // the paint of the changed line and labels
         tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
+        cpu.push_back(cpuMs() - c0);
     }
     t.fila("tecla: recorrido completo, mediana (" + std::to_string(n) + " pulsaciones)", bench::mediana(tiempos),
            "ms", "<= 0.5");
     t.fila("tecla: recorrido completo, peor caso", bench::maximo(tiempos), "ms", "<= 2");
+    t.fila("tecla: recorrido completo, percentil 99,9", percentil(tiempos, 0.999), "ms", "-");
+    t.fila("tecla: recorrido completo, mediana (tiempo de CPU)", bench::mediana(cpu), "ms", "<= 0.5");
+    t.fila("tecla: recorrido completo, peor caso (tiempo de CPU)", bench::maximo(cpu), "ms", "<= 2");
+    t.fila("tecla: posicion del peor caso (tiempo de CPU)",
+           double(std::max_element(cpu.begin(), cpu.end()) - cpu.begin() + 1), "", "-");
     std::vector<double> final(tiempos.end() - 500, tiempos.end());
     t.fila("tecla: mediana de las ultimas 500 posiciones", bench::mediana(final), "ms", "<= 0.5");
     v.destruir();

@@ -1,71 +1,130 @@
 #!/usr/bin/env bash
-# Start-up, memory and CPU per keystroke of the real program under Xvfb with the
-# Spanish layout. Usage: bench/medir.sh build/pulsaro [repeticiones]
-# Prints one table: first window mapped, all windows mapped, resident memory 3 s
-# after start, and CPU time per keystroke at 10 and at 200 keys per second.
+# Start-up, memory and processor time per keystroke of the real program under Xvfb
+# with the Spanish layout. Usage: bench/medir.sh build/pulsaro [repeticiones]
+# Prints one table: first window mapped, all windows mapped, event loop idle,
+# resident memory 3 s after start, processor time per keystroke at 10 and at 200
+# keys per second, and how often the process wakes while a drill waits.
 set -euo pipefail
 PULSARO="$(realpath "${1:?ruta del programa pulsaro}")"
 VECES="${2:-7}"
+VIGIA="$(dirname "$PULSARO")/bench/pulsaro-vigia"
+[ -x "$VIGIA" ] || { echo "falta $VIGIA (cmake --build build --target pulsaro-vigia)" >&2; exit 1; }
+for programa in Xvfb setxkbmap xdotool xdpyinfo; do
+  command -v "$programa" >/dev/null || { echo "falta $programa" >&2; exit 1; }
+done
 TRABAJO="$(mktemp -d)"
 export XDG_DATA_HOME="$TRABAJO/datos" XDG_CONFIG_HOME="$TRABAJO/config" XDG_CACHE_HOME="$TRABAJO/cache"
-export LC_ALL=es_ES.UTF-8
-unset QT_QPA_PLATFORM
+export LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 PID_X=""; PID_P=""
-trap 'kill $PID_P $PID_X 2>/dev/null; wait 2>/dev/null; rm -rf "$TRABAJO"' EXIT
-for n in $(seq 150 199); do
-  [ -e "/tmp/.X11-unix/X$n" ] || break
+parar_pulsaro() {
+  if [ -n "$PID_P" ]; then
+    kill "$PID_P" 2>/dev/null || true
+    # Not a child of this shell (the watcher started it): wait until it is gone.
+    for _ in $(seq 1 100); do kill -0 "$PID_P" 2>/dev/null || break; sleep 0.05; done
+    PID_P=""
+  fi
+}
+terminar() {
+  parar_pulsaro
+  [ -n "$PID_X" ] && kill "$PID_X" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$TRABAJO"
+}
+trap terminar EXIT
+fallo() { echo "FALLO: $*" >&2; exit 1; }
+
+# A free display of our own; -noreset keeps the layout when the last client leaves.
+n=""
+for m in $(seq 150 199); do
+  if [ ! -e "/tmp/.X11-unix/X$m" ] && [ ! -e "/tmp/.X$m-lock" ]; then n=$m; break; fi
 done
+[ -n "$n" ] || fallo "no hay pantalla libre para Xvfb"
 Xvfb ":$n" -screen 0 1280x800x24 -noreset -nolisten tcp >/dev/null 2>&1 & PID_X=$!
 export DISPLAY=":$n"
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 for _ in $(seq 1 50); do setxkbmap es 2>/dev/null && break; sleep 0.1; done
 
-ahora_ms() { date +%s%3N; }
-mapeada() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-mediana() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+mediana() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+campo() { awk -v c="$1" '$1 == c {print $2}' "$TRABAJO/vigia.txt"; }
 
-primeras=(); todas=()
-for i in $(seq 1 "$VECES"); do
-  t0=$(ahora_ms)
-  (cd "$TRABAJO" && exec "$PULSARO") >/dev/null 2>&1 & PID_P=$!
-  t1=""
-  while :; do
-    if [ -z "$t1" ] && { mapeada "Cuadro de Ejercicios" || mapeada "Tavelko Pulsaro"; }; then t1=$(ahora_ms); fi
-    if mapeada "Inicio de Sesión" && mapeada "Tavelko Pulsaro" && mapeada "Estadísticas" \
-       && mapeada "Teclado virtual" && mapeada "Posición de los dedos" && mapeada "Cuadro de Ejercicios"; then
-      t2=$(ahora_ms); break
-    fi
-    sleep 0.002
+# Processor time of the whole process (every thread) in ns, and its context switches.
+cpu_ns() { cat /proc/"$PID_P"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
+# Voluntary context switches per thread ("tid count"): each one is a sleep after a wake.
+despertares() {
+  local t
+  for t in /proc/"$PID_P"/task/*; do
+    echo "${t##*/} $(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null)"
   done
-  primeras+=($((t1 - t0))); todas+=($((t2 - t0)))
-  if [ "$i" -lt "$VECES" ]; then kill $PID_P; wait $PID_P 2>/dev/null || true; fi
-done
-sleep 3
-rss=$(awk '/VmRSS/ {print $2}' /proc/$PID_P/status)
-
-cpu_ms() { awk '{print ($14 + $15) * 1000 / '"$(getconf CLK_TCK)"'}' /proc/$PID_P/stat; }
-# A learner, then lessons typed at two rates.
-xdotool key --delay 20 38 52 30 58 57 32 23 54 46 38 55 26 alt+57   # "azumno" / "clave", Nuevo usuario
-sleep 1
-medir_ritmo() { # lesson, delay in ms, number of keys
-  local pausa=$2 n=$3
-  local antes despues
-  antes=$(cpu_ms)
-  local codigos=() k
-  for ((k = 0; k < n; k++)); do codigos+=(38); done   # 'a' against the drill: right or wrong, all judged
-  local desde=0
-  while [ $desde -lt $n ]; do xdotool key --delay "$pausa" "${codigos[@]:desde:100}"; desde=$((desde + 100)); done
-  sleep 0.3
-  despues=$(cpu_ms)
-  awk -v a="$antes" -v d="$despues" -v n="$n" 'BEGIN {printf "%.3f", (d - a) / n}'
 }
-xdotool key --delay 50 54   # c: lesson 1's drill (461 characters) opens
-sleep 0.5
-cpu10=$(medir_ritmo 1 100 150)
-cpu200=$(medir_ritmo 1 5 300)
+despertares_hilo() { awk '/^voluntary_ctxt_switches/ {print $2}' /proc/"$PID_P"/status; }
 
-printf '%-58s %12s %-6s %s\n' medida valor unidad objetivo
-printf '%-58s %12s %-6s %s\n' "arranque: primera ventana visible, mediana ($VECES)" "$(printf '%s\n' "${primeras[@]}" | mediana)" ms "<= 150"
-printf '%-58s %12s %-6s %s\n' "arranque: todas las ventanas visibles, mediana" "$(printf '%s\n' "${todas[@]}" | mediana)" ms "<= 300"
-printf '%-58s %12s %-6s %s\n' "memoria residente 3 s tras arrancar" "$((rss / 1024))" MB "<= 45"
-printf '%-58s %12s %-6s %s\n' "CPU por pulsación a 10 por segundo" "$cpu10" ms "<= 3"
-printf '%-58s %12s %-6s %s\n' "CPU por pulsación a 200 por segundo" "$cpu200" ms "<= 0.7"
+primeras=(); todas=(); reposos=(); cpuprimeras=(); cpureposos=()
+for i in $(seq 1 "$VECES"); do
+  (cd "$TRABAJO" && exec "$VIGIA" 3000 "Tavelko Pulsaro" "Cuadro de Ejercicios" "Teclado virtual" \
+     "Posición de los dedos" "Estadísticas" "Inicio de Sesión" -- "$PULSARO") \
+     >"$TRABAJO/vigia.txt" 2>"$TRABAJO/vigia.err" || { cat "$TRABAJO/vigia.err" >&2; fallo "arranque"; }
+  PID_P="$(campo pid)"
+  primeras+=("$(campo primera)"); todas+=("$(campo todas)"); reposos+=("$(campo reposo)")
+  cpuprimeras+=("$(campo cpu_primera)"); cpureposos+=("$(campo cpu_reposo)")
+  rss="$(campo memoria)"
+  [ "$i" -lt "$VECES" ] && parar_pulsaro
+done
+kill -0 "$PID_P" 2>/dev/null || fallo "el programa terminó"
+
+# A new learner: name, Tab, password, Alt+N ("&Nuevo usuario"); sent as key codes.
+xdotool key --delay 30 38 52 30 58 57 32 23 54 46 38 55 26 alt+57   # "azumno", "clave"
+sleep 1.5
+xdotool key 54   # c: lesson 1's drill (461 characters) opens
+sleep 0.5
+
+medir_ritmo() { # delay in ms, number of keys ('a' against the drill: right or wrong, all judged)
+  local pausa=$1 total=$2 antes despues desde=0 codigos=() k
+  for ((k = 0; k < 100; k++)); do codigos+=(38); done
+  antes=$(cpu_ns)
+  while [ "$desde" -lt "$total" ]; do
+    xdotool key --delay "$pausa" "${codigos[@]:0:$((total - desde < 100 ? total - desde : 100))}"
+    desde=$((desde + 100))
+  done
+  sleep 0.3
+  despues=$(cpu_ns)
+  LC_ALL=C awk -v a="$antes" -v d="$despues" -v n="$total" 'BEGIN {printf "%.3f", (d - a) / n / 1e6}'
+}
+cpu10=$(medir_ritmo 100 150)
+cpu200=$(medir_ritmo 5 300)
+kill -0 "$PID_P" 2>/dev/null || fallo "el programa terminó durante las pulsaciones"
+
+# The drill now waits with its clock running: count the wakes over 5 s. A context
+# switch is also counted when a thread waits a moment on another, so where strace is
+# at hand the main thread's sleeps in its event loop (waits that are not mere checks)
+# are counted as well: the calls that kept it waiting more than a millisecond.
+sleep 1
+d0=$(despertares); h0=$(despertares_hilo)
+sleep 5
+d1=$(despertares); h1=$(despertares_hilo)
+esperas="-"
+if command -v strace >/dev/null; then
+  timeout -s INT 5 strace -q -T -p "$PID_P" -e trace=poll,ppoll,restart_syscall -o "$TRABAJO/esperas.txt" 2>/dev/null || true
+  [ -s "$TRABAJO/esperas.txt" ] && esperas=$(LC_ALL=C awk 'match($0, /<[0-9.]+>$/) && substr($0, RSTART + 1, RLENGTH - 2) + 0 > 0.001 {n++}
+                         END {printf "%.1f", n / 5}' "$TRABAJO/esperas.txt")
+fi
+porSegundo() { LC_ALL=C awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", (b - a) / 5}'; }
+# Threads that came or went meanwhile are left out.
+porSegundoProceso() {
+  LC_ALL=C awk 'NR == FNR {a[$1] = $2; next} ($1 in a) && $2 != "" {s += $2 - a[$1]} END {printf "%.1f", s / 5}' \
+    <(echo "$1") <(echo "$2")
+}
+
+fila() { LC_ALL=C printf '%-58s %12s %-6s %s\n' "$@"; }
+fila medida valor unidad objetivo
+fila "arranque: primera ventana visible, mediana ($VECES)" "$(printf '%s\n' "${primeras[@]}" | mediana)" ms "<= 150"
+fila "arranque: las ventanas de inicio visibles, mediana" "$(printf '%s\n' "${todas[@]}" | mediana)" ms "-"
+fila "arranque: ventanas visibles y bucle en reposo, mediana" "$(printf '%s\n' "${reposos[@]}" | mediana)" ms "<= 300"
+fila "arranque: CPU hasta la primera ventana, mediana" "$(printf '%s\n' "${cpuprimeras[@]}" | mediana)" ms "-"
+fila "arranque: CPU hasta el reposo, mediana" "$(printf '%s\n' "${cpureposos[@]}" | mediana)" ms "-"
+fila "memoria residente 3 s tras arrancar" "$(LC_ALL=C awk -v k="$rss" 'BEGIN {printf "%.1f", k / 1024}')" MB "<= 45"
+fila "CPU por pulsación a 10 por segundo" "$cpu10" ms "<= 3"
+fila "CPU por pulsación a 200 por segundo" "$cpu200" ms "<= 0.7"
+fila "esperas del bucle por segundo, ejercicio en espera" "$esperas" "/s" "<= 1"
+fila "cambios de contexto por segundo, ejercicio en espera (hilo principal)" "$(porSegundo "$h0" "$h1")" "/s" "-"
+fila "cambios de contexto por segundo, ejercicio en espera (proceso)" "$(porSegundoProceso "$d0" "$d1")" "/s" "-"

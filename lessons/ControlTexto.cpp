@@ -211,7 +211,7 @@ void TControlTexto::ponerAtributos(int celda, const TAtributos& a) {
         if (disposicionSucia_)
             viewport()->update();
         else
-            viewport()->update(rectanguloLinea(k, celda - p.inicio).toAlignedRect().adjusted(0, -1, 0, 1));
+            viewport()->update(rectanguloCelda(k, celda - p.inicio).toAlignedRect().adjusted(0, -1, 0, 1));
     }
     if (QAccessible::isActive()) {
         QAccessibleEvent ev(this, QAccessible::TextAttributeChanged);
@@ -271,7 +271,7 @@ void TControlTexto::actualizarCursor() {
     }
     const int k = parrafoDeCelda(cursor_);
     const int desp = std::min(cursor_ - parrafos_[std::size_t(k)]->inicio, parrafos_[std::size_t(k)]->largo);
-    viewport()->update(rectanguloLinea(k, desp).toAlignedRect().adjusted(0, -1, 0, 1));
+    viewport()->update(rectanguloCelda(k, desp).toAlignedRect().adjusted(0, -1, 0, 1));
 }
 
 void TControlTexto::ponerFondo(TColor c) {
@@ -399,6 +399,20 @@ QRectF TControlTexto::rectanguloLinea(int k, int desp) {
     return QRectF(0, arriba + l.y(), viewport()->width(), l.height());
 }
 
+QRectF TControlTexto::rectanguloCelda(int k, int desp) {
+    asegurarDisposicion();
+    const Parrafo& p = *parrafos_[std::size_t(k)];
+    desp = std::min(desp, p.largo);
+    QTextLine l = p.disposicion.lineForTextPosition(desp);
+    if (!l.isValid())
+        return rectanguloLinea(k, desp);
+    const qreal arriba = margen + p.y - verticalScrollBar()->value();
+    const qreal x1 = margen + l.cursorToX(desp);
+    const qreal x2 = desp < p.largo ? margen + l.cursorToX(desp + 1) : x1;
+    const qreal holgura = l.height();
+    return QRectF(std::min(x1, x2) - holgura, arriba + l.y(), std::abs(x2 - x1) + 2 * holgura, l.height());
+}
+
 void TControlTexto::asegurarVisible(int celda) {
     // A cell outside the text (such as -1 for a line end) leaves the view where it is.
     if (parrafos_.empty() || celda < 0 || celda > longitud())
@@ -416,9 +430,18 @@ void TControlTexto::asegurarVisible(int celda) {
 // ---------------------------------------------------------------- painting
 
 void TControlTexto::dibujarLinea(QPainter& pintor, const Parrafo& p, const QTextLine& linea,
-                                 const QPointF& origen) const {
-    const int desde = linea.textStart();
-    const int hasta = std::min(desde + linea.textLength(), p.largo);
+                                 const QPointF& origen, const QRect& zona) const {
+    int desde = linea.textStart();
+    int hasta = std::min(desde + linea.textLength(), p.largo);
+    // A keystroke repaints a few cells, not the whole line: only the characters
+    // under the zone are drawn, with a few on each side whose ink may reach into it.
+    // The positions still come from the whole line, so the pixels are the same.
+    constexpr int vecinos = 3;
+    const qreal izquierda = zona.left() - origen.x(), derecha = zona.right() + 1 - origen.x();
+    if (izquierda > linea.x())
+        desde = std::max(desde, linea.xToCursor(izquierda, QTextLine::CursorOnCharacter) - vecinos);
+    if (derecha < linea.x() + linea.naturalTextWidth())
+        hasta = std::min(hasta, linea.xToCursor(derecha, QTextLine::CursorOnCharacter) + vecinos);
     const TAtributos* at = atributos_.data() + p.inicio;
     QFontMetricsF fm(font());
     const TAtributos* medidas = nullptr; // whose metrics fm holds
@@ -478,7 +501,7 @@ void TControlTexto::paintEvent(QPaintEvent* e) {
                 continue;
             if (y > zona.bottom())
                 break;
-            dibujarLinea(pintor, p, l, origen);
+            dibujarLinea(pintor, p, l, origen, zona);
         }
     }
     if (hasFocus() && !parrafos_.empty()) {

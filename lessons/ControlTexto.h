@@ -102,7 +102,11 @@ private:
     void actualizarBarra();
     qreal anchuraLinea() const;
     QRectF rectanguloLinea(int parrafo, int desplazamiento); // viewport coordinates
-    void dibujarLinea(QPainter& pintor, const Parrafo& p, const QTextLine& linea, const QPointF& origen) const;
+    // The stretch of one character on its line, widened by the line's height on each
+    // side so that a glyph's ink beyond its advance is covered too.
+    QRectF rectanguloCelda(int parrafo, int desplazamiento); // viewport coordinates
+    void dibujarLinea(QPainter& pintor, const Parrafo& p, const QTextLine& linea, const QPointF& origen,
+                      const QRect& zona) const;
     void actualizarCursor();
     TAtributos marcaDe(int parrafo) const;
     QFont fuenteDe(const TAtributos& a) const;

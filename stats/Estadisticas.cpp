@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -27,6 +28,7 @@ TForm5::TForm5(Ventanas& v)
     : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Estadísticas"));
     ponerLetra(this);
+    setAttribute(Qt::WA_OpaquePaintEvent); // the backdrop covers every pixel
     setFixedSize(243, 274);
     move(454, 185);
 
@@ -140,9 +142,27 @@ void TForm5::keyPressEvent(QKeyEvent* e) {
         QWidget::keyPressEvent(e);
 }
 
-void TForm5::paintEvent(QPaintEvent*) {
+void TForm5::paintEvent(QPaintEvent* e) {
+    // Every keystroke changes a few figures, and each one's patch would draw the whole
+    // backdrop again (gradient, turned text, frames): it is drawn once per size instead.
+    const qreal razon = devicePixelRatioF();
+    const QSize pixeles = (QSizeF(size()) * razon).toSize();
+    if (fondo_.size() != pixeles || fondo_.devicePixelRatio() != razon) {
+        fondo_ = QPixmap(pixeles);
+        fondo_.setDevicePixelRatio(razon);
+        QPainter q(&fondo_);
+        pintarFondo(q, this, QStringLiteral("ESTADÍSTICAS"),
+                    {{QStringLiteral("Globales"), QRect(64, 60, 173, 92)},
+                     {QStringLiteral("Actuales"), QRect(64, 164, 173, 92)}});
+    }
     QPainter p(this);
-    pintarFondo(p, this, QStringLiteral("ESTADÍSTICAS"),
-                {{QStringLiteral("Globales"), QRect(64, 60, 173, 92)},
-                 {QStringLiteral("Actuales"), QRect(64, 164, 173, 92)}});
+    for (const QRect& r : e->region())
+        p.drawPixmap(r, fondo_, QRectF(QPointF(r.topLeft()) * razon, QSizeF(r.size()) * razon));
+}
+
+void TForm5::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange ||
+        e->type() == QEvent::ApplicationFontChange || e->type() == QEvent::StyleChange)
+        fondo_ = QPixmap(); // drawn again with the new look at the next paint
 }

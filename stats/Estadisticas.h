@@ -1,6 +1,7 @@
 #pragma once
 // The live statistics window: shows the learner's running figures and those of the
 // exercise in progress, and owns the exercise's one-second clock.
+#include <QPixmap>
 #include <QWidget>
 
 struct Ventanas;
@@ -51,7 +52,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     TSesion& sesion();
+
+    QPixmap fondo_; // the backdrop as last drawn: a figure's change copies back only its patch
 };

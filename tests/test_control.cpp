@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -294,6 +295,44 @@ private Q_SLOTS:
         QCOMPARE(pixelesDeColor(img, ultima, clRojo), 0);
         QVERIFY(pixelesDeColor(img, ultima, clNegro) > 10);
         QCOMPARE(img.pixelColor(img.width() - 3, img.height() - 3), aQColor(0xE0E0E0));
+    }
+
+    // A keystroke repaints a patch of its line: painting the patch alone must give the
+    // pixels a paint of the whole view gives, neighbours' slanted ink included.
+    void zonaComoVistaEntera_data() {
+        QTest::addColumn<bool>("cursiva");
+        QTest::addColumn<int>("celda");
+        QTest::newRow("redonda, mitad de la línea") << false << 13;
+        QTest::newRow("cursiva, mitad de la línea") << true << 13;
+        QTest::newRow("cursiva, principio de la línea") << true << 0;
+        QTest::newRow("cursiva, último carácter") << true << 19;
+    }
+    void zonaComoVistaEntera() {
+        QFETCH(bool, cursiva);
+        QFETCH(int, celda);
+        TControlTexto c;
+        c.resize(500, 120);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        TAtributos a = atr(clNegro, 28);
+        a.cursiva = cursiva;
+        c.agregarParrafo("fjWfj Wfjf jWfjW fjW", a);
+        for (int i = 0; i < 20; i += 3) {
+            a.color = i % 2 ? clRojo : clAzul;
+            a.subrayado = true;
+            c.ponerAtributos(i, a);
+        }
+        QApplication::processEvents();
+        const QImage entera = c.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage parcial = entera.copy();
+        const QRect zona = c.rectanguloDeCelda(celda);
+        QVERIFY(!zona.isEmpty());
+        {
+            QPainter p(&parcial);
+            p.fillRect(zona, Qt::green); // whatever the patch's paint leaves out stays green
+        }
+        c.viewport()->render(&parcial, zona.topLeft(), QRegion(zona));
+        QCOMPARE(parcial, entera);
     }
 
     // A colour change repaints only its line; a size change repaints everything.

@@ -204,6 +204,17 @@ private Q_SLOTS:
         QCOMPARE(v.Form5->Label9->text(), QStringLiteral("17"));
     }
 
+    // The backdrop is kept between paints: a new window colour must still reach it.
+    void fondoSigueAlColor() {
+        TForm5* f = v.Form5;
+        const QPoint abajo(f->width() - 3, f->height() - 3); // clear of the strip and the frames
+        QCOMPARE(f->grab().toImage().pixelColor(abajo), f->palette().color(QPalette::Window));
+        QPalette pal = f->palette();
+        pal.setColor(QPalette::Window, QColor(0x20, 0x90, 0x40));
+        f->setPalette(pal);
+        QCOMPARE(f->grab().toImage().pixelColor(abajo), QColor(0x20, 0x90, 0x40));
+    }
+
     // A key typed on this window counts for the exercise as if typed on the main one.
     void teclaReenviada() {
         s().leccion = 1;
