@@ -101,6 +101,23 @@ namespace {
 TSesion& sesionDe(Ventanas& v) { return v.Form1->sesion; }
 } // namespace
 
+TAtributos TForm2::atributosNuevos() const {
+    const TSesion& s = ventanas.Form1->sesion;
+    TAtributos a = estilo;
+    a.subrayado = false;
+    a.tama = s.tama;
+    a.color = s.colorFuente;
+    return a;
+}
+
+void TForm2::empezarTexto(const std::string& texto) {
+    Memo1->limpiar();
+    Memo1->agregarParrafo(texto, atributosNuevos());
+    Memo1->ponerCursor(0);
+    posicion = 1;
+    sesionDe(ventanas).empezarEjercicio();
+}
+
 void TForm2::cargarIntroduccion(int n) {
     TSesion& s = sesionDe(ventanas);
     s.modoJuego = false;
@@ -110,10 +127,7 @@ void TForm2::cargarIntroduccion(int n) {
         ventanas.Form5->ponerLeccion(s.leccion);
     enIntroduccion = true;
     Memo1->limpiar();
-    TAtributos a = estilo;
-    a.subrayado = false;
-    a.tama = s.tama;
-    a.color = s.colorFuente;
+    TAtributos a = atributosNuevos();
     Memo1->agregarParrafo(introduccionDe(n), a);
     a.color = kRojoPuro;
     Memo1->agregarParrafo(std::string(), a);
@@ -121,18 +135,7 @@ void TForm2::cargarIntroduccion(int n) {
     Memo1->ponerCursor(0);
 }
 
-void TForm2::cargarEjercicio(int n) {
-    TSesion& s = sesionDe(ventanas);
-    Memo1->limpiar();
-    TAtributos a = estilo;
-    a.subrayado = false;
-    a.tama = s.tama;
-    a.color = s.colorFuente;
-    Memo1->agregarParrafo(ejercicioDe(n), a);
-    Memo1->ponerCursor(0);
-    posicion = 1;
-    s.empezarEjercicio();
-}
+void TForm2::cargarEjercicio(int n) { empezarTexto(ejercicioDe(n)); }
 
 bool TForm2::cargarArchivo(const QString& ruta) {
     std::optional<std::string> texto = archivo::leer(ruta);
@@ -142,17 +145,8 @@ bool TForm2::cargarArchivo(const QString& ruta) {
         ventanas.plataforma->mensaje(this, QStringLiteral("No se puede leer el archivo «%1».").arg(ruta));
         return false;
     }
-    TSesion& s = sesionDe(ventanas);
-    Memo1->limpiar();
-    TAtributos a = estilo;
-    a.subrayado = false;
-    a.tama = s.tama;
-    a.color = s.colorFuente;
-    Memo1->agregarParrafo(*texto, a);
-    Memo1->ponerCursor(0);
+    empezarTexto(*texto);
     enIntroduccion = false; // a file's text is typed at once, without the c key
-    posicion = 1;
-    s.empezarEjercicio();
     return true;
 }
 

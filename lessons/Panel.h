@@ -58,4 +58,9 @@ protected:
 
 private:
     void colorMarcas(TColor c);
+    // Attributes of newly loaded text: size and colour from the session, the font
+    // dialog's style, no underline.
+    TAtributos atributosNuevos() const;
+    // Loads a drill or a file's text and starts a new exercise on it.
+    void empezarTexto(const std::string& texto);
 };
