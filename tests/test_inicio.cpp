@@ -201,6 +201,52 @@ private Q_SLOTS:
         QCOMPARE(plataforma.terminado, 0);
     }
 
+    // A damaged value stops the login before anything of the session changes, so the
+    // learner already logged in goes on and is still the one whose figures are saved.
+    void cargaDanada_data() {
+        QTest::addColumn<QString>("valor");
+        QTest::newRow("el primero") << "aciertos";
+        QTest::newRow("a medias") << "pulsaciones";
+        QTest::newRow("el sonido, el último") << "sonido";
+    }
+    void cargaDanada() {
+        QFETCH(QString, valor);
+        const std::string nombre = "roto" + QByteArray(QTest::currentDataTag()).toHex().toStdString();
+        QVERIFY(usuarios::crearUsuario(nombre, "x"));
+        TSesion otro;
+        otro.usuario = nombre;
+        otro.aciertos = 500, otro.pulsaciones = 3.5f, otro.leccion = 7;
+        otro.colorPanel = 0x00102030, otro.dificultad = 3, otro.sonido = 0;
+        usuarios::guardarProgreso(otro);
+        usuarios::guardarPreferencias(otro);
+        {
+            TRegistry r;
+            QVERIFY(r.OpenKey(usuarios::claveUsuario(nombre), false));
+            r.WriteString(cp1252::deQString(valor), "x");
+        }
+        escribir("Alumno", "Secreto");
+        f->Button1Click();
+        QCOMPARE(sesion().usuario, std::string("Alumno"));
+        const TSesion antes = sesion();
+        f->show();
+        escribir(QString::fromStdString(nombre), "x");
+        QString error;
+        try {
+            f->Button1Click();
+        } catch (const ERegistryException& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(error, QStringLiteral("Invalid data type for '%1'").arg(valor));
+        QVERIFY(f->isVisible());
+        QCOMPARE(sesion().usuario, antes.usuario);
+        QCOMPARE(sesion().aciertos, antes.aciertos);
+        QCOMPARE(sesion().pulsaciones, antes.pulsaciones);
+        QCOMPARE(sesion().leccion, antes.leccion);
+        QCOMPARE(sesion().colorPanel, antes.colorPanel);
+        QCOMPARE(sesion().dificultad, antes.dificultad);
+        QCOMPARE(sesion().sonido, antes.sonido);
+    }
+
     // The stored difficulty sets the marks; a sound value out of range becomes key clicks and is saved.
     void preferenciasAplicadas_data() {
         QTest::addColumn<int>("dificultad");

@@ -158,8 +158,25 @@ bool TForm6::cargarUsuario(const std::string& nombre, const std::string& clave) 
         return false;
     TForm1& f1 = *ventanas.Form1;
     TSesion& s = f1.sesion;
+    // Everything is read before the session changes: a damaged value stops the login
+    // with the session as it was, so the logged-in learner's figures are never saved
+    // later under the name that failed, nor that learner's key filled with a mixture.
+    TSesion leida = s;
+    lectura.leerDatos(leida);
+    const std::int32_t sonido = lectura.leerSonido();
+    lectura.cerrar();
     s.usuario = nombre; // before the sound command below, which saves for this learner
-    lectura.leerDatos(s);
+    s.aciertos = leida.aciertos;
+    s.errores = leida.errores;
+    s.pulsaciones = leida.pulsaciones;
+    s.puntuacion = leida.puntuacion;
+    s.leccion = leida.leccion;
+    s.colorBien = leida.colorBien;
+    s.colorMal = leida.colorMal;
+    s.colorFuente = leida.colorFuente;
+    s.colorPanel = leida.colorPanel;
+    s.tama = leida.tama;
+    s.dificultad = leida.dificultad;
     switch (s.dificultad) {
     case 1:
         f1.Fcil1->setChecked(true);
@@ -179,8 +196,7 @@ bool TForm6::cargarUsuario(const std::string& nombre, const std::string& clave) 
     default:
         break;
     }
-    s.sonido = lectura.leerSonido();
-    lectura.cerrar();
+    s.sonido = sonido;
     if (s.sonido == 0)
         f1.Desactivar2Click();
     else if (s.sonido == 1)

@@ -32,7 +32,8 @@ public:
     QLabel* Image1 = nullptr;        // banner with the web address
 
     // Checks the password and loads the learner into the session; false when the
-    // name is unknown or the password wrong (the session is then untouched).
+    // name is unknown or the password wrong (the session is then untouched). A damaged
+    // value throws ERegistryException, and the session is untouched then too.
     bool cargarUsuario(const std::string& nombre, const std::string& clave);
     // Creates the learner; false when the name is taken.
     bool crearUsuario(const std::string& nombre, const std::string& clave);
