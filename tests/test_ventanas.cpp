@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -340,9 +341,12 @@ private Q_SLOTS:
         teclear('s');
         QCOMPARE(s().aciertosLeccion, 2); // the drill goes on where it was
         v.Form1->Misiles1Click();
+        v.Form2->pjuego->Button1Click();
         v.Form1->LeccinClick(2);
         QVERIFY(!s().modoJuego);
         QVERIFY(v.Form2->Memo1->isVisibleTo(v.Form2));
+        QVERIFY(v.Form2->pjuego->Timer1->isActive()); // a running game goes on unseen
+        v.Form2->pjuego->finJuego();
     }
 
     // The appearance commands recognise typed characters by their colour alone.
