@@ -135,7 +135,13 @@ void TForm2::cargarIntroduccion(int n) {
     Memo1->ponerCursor(0);
 }
 
-void TForm2::cargarEjercicio(int n) { empezarTexto(ejercicioDe(n)); }
+void TForm2::cargarEjercicio(int n) {
+    // A drill of the course, not a file: otherwise, once any file had been practised,
+    // the lesson-finished window would never advance the lesson again and its repeat
+    // button would bring back that old file instead of this lesson.
+    sesionDe(ventanas).practicaFichero = false;
+    empezarTexto(ejercicioDe(n));
+}
 
 bool TForm2::cargarArchivo(const QString& ruta) {
     std::optional<std::string> texto = archivo::leer(ruta);
