@@ -135,7 +135,13 @@ void TForm2::cargarIntroduccion(int n) {
     Memo1->ponerCursor(0);
 }
 
-void TForm2::cargarEjercicio(int n) { empezarTexto(ejercicioDe(n)); }
+void TForm2::cargarEjercicio(int n) {
+    // A drill of the course, not a file: otherwise, once any file had been practised,
+    // the lesson-finished window would never advance the lesson again and its repeat
+    // button would bring back that old file instead of this lesson.
+    sesionDe(ventanas).practicaFichero = false;
+    empezarTexto(ejercicioDe(n));
+}
 
 bool TForm2::cargarArchivo(const QString& ruta) {
     std::optional<std::string> texto = archivo::leer(ruta);
@@ -179,7 +185,7 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
         return;
     }
     const std::string& T = Memo1->textoEjercicio();
-    if (posicion < 1 || posicion > std::int32_t(T.size()))
+    if (posicion < 1 || posicion > std::int32_t(T.size()) + 1)
         return; // the drill has ended; the lesson-finished window holds the keyboard
     ventanas.Form5->encenderReloj();
     motor::Juicio j = motor::juzgar(T, posicion, key, ultimaLetra, s);
@@ -200,9 +206,13 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
         break;
     }
     case motor::Veredicto::Fin:
+        // The cursor moves past the end only once the end's work is done: should the
+        // store fail here, the next keystroke ends the drill again.
+        posicion = j.posicion;
         guardarLeccion(s.leccion);
         ventanas.Form7->mostrar();
         ventanas.Form5->apagarReloj();
+        posicion = j.posicion + 1;
         break;
     case motor::Veredicto::Ignorada:
         return;

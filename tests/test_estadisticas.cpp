@@ -7,6 +7,7 @@
 #include "app/Principal.h"
 #include "app/Reproductor.h"
 #include "app/Ventanas.h"
+#include "lessons/Catalogo.h"
 #include "lessons/Panel.h"
 #include "stats/Estadisticas.h"
 #include "stats/Estadleccion.h"
@@ -20,6 +21,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -427,6 +429,53 @@ private Q_SLOTS:
         QCOMPARE(f->Label2->text(), QStringLiteral("Errores : 4"));
         QCOMPARE(f->Label3->text(), QStringLiteral("Pulsaciones/Segundo : sin datos"));
         QCOMPARE(f->Label4->text(), QStringLiteral("Puntuación : sin datos"));
+    }
+
+    // The store fails as the drill ends: the failure is shown, and the next keystroke
+    // ends the drill again, so the result is kept once the store can be written.
+    void finConAlmacenFallido() {
+        auto teclear = [this](const std::string& texto) {
+            for (char c : texto) {
+                char k = c;
+                v.Form1->FormKeyPress(v.Form1, k);
+            }
+        };
+        s().usuario = cp1252::deUtf8("Ana");
+        s().leccion = 1;
+        v.Form2->cargarIntroduccion(1);
+        teclear("c");
+        teclear(ejercicioDe(1));
+
+        // Another hand on the store file refuses every new value for a moment.
+        auto orden = [](const char* sql) {
+            sqlite3* db = nullptr;
+            const QByteArray ruta = QFile::encodeName(TRegistry::rutaAlmacen());
+            bool bien = sqlite3_open(ruta.constData(), &db) == SQLITE_OK &&
+                        sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(db);
+            return bien;
+        };
+        {
+            TRegistry r; // the store file exists before the other hand opens it
+            QVERIFY(r.OpenKey("SOFTWARE\\Tavelko\\Pulsaro\\ana", true));
+            r.CloseKey();
+        }
+        QVERIFY(orden("CREATE TRIGGER lleno BEFORE INSERT ON valor BEGIN SELECT RAISE(ABORT, 'lleno'); END"));
+        QVERIFY_THROWS_EXCEPTION(ERegistryException, teclear("q"));
+        QVERIFY(!v.Form7->isVisible());
+
+        QVERIFY(orden("DROP TRIGGER lleno"));
+        teclear("q");
+        QVERIFY(v.Form7->isVisible());
+        QVERIFY(!v.Form5->Timer1->isActive());
+        QCOMPARE(s().aciertosLeccion, 461);
+        QCOMPARE(s().erroresLeccion, 0);
+        TRegistry r;
+        QVERIFY(r.OpenKey("SOFTWARE\\Tavelko\\Pulsaro\\ana\\leccion1", false));
+        QCOMPARE(r.ReadInteger("aciertos"), 461);
+        r.CloseKey();
+        teclear("q"); // the drill has ended: nothing moves
+        QCOMPARE(s().erroresLeccion, 0);
     }
 };
 

@@ -447,6 +447,40 @@ private Q_SLOTS:
         teclear(cp1252::deUtf8("niño  "));
         QCOMPARE(s().aciertosLeccion, 6);
     }
+
+    // Once a course drill follows a practice file, the lesson-finished window leads
+    // through the course again instead of holding the learner on the file.
+    void leccionTrasUnFichero_data() {
+        QTest::addColumn<bool>("siguiente");
+        QTest::addColumn<int>("leccion");
+        QTest::newRow("siguiente avanza") << true << 2;
+        QTest::newRow("repetir vuelve a la leccion") << false << 1;
+    }
+    void leccionTrasUnFichero() {
+        QFETCH(bool, siguiente);
+        QFETCH(int, leccion);
+        sesionDeAlumno();
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("p.txt"));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("ab\n");
+        f.close();
+        pl->archivos.enqueue(ruta);
+        v.Form1->CargarFichero1Click();
+        QVERIFY(s().practicaFichero);
+        v.Form1->LeccinClick(1);
+        teclear('c');
+        teclear(ejercicioDe(1));
+        teclear('q');
+        QVERIFY(v.Form7->isVisible());
+        if (siguiente)
+            v.Form7->Button1Click();
+        else
+            v.Form7->Button2Click();
+        QCOMPARE(s().leccion, leccion);
+        QVERIFY(v.Form2->enIntroduccion);
+    }
 };
 
 PULSARO_TEST_MAIN(TestVentanas)
