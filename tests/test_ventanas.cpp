@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 class TestVentanas : public QObject {
@@ -331,6 +332,19 @@ private Q_SLOTS:
         QVERIFY(v.Form5->isVisible());
         v.Form1->SpeedButton8MouseMove();
         QCOMPARE(v.Form1->SpeedButton8->toolTip(), QStringLiteral("Oculta la posición de los dedos"));
+    }
+
+    // The toolbar's hints show while another window of the program has the keyboard,
+    // as it has after nearly every command.
+    void pistasConOtraVentanaActiva() {
+        v.Form6->hide();
+        v.Form1->LeccinClick(1);
+        QTRY_VERIFY(v.Form2->isActiveWindow());
+        QToolButton* b = v.Form1->SpeedButton7;
+        QTest::mouseMove(b, QPoint(4, 4));
+        QTest::mouseMove(b, QPoint(6, 6));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Oculta el teclado virtual"));
     }
 
     void sonidoPorBoton() {
