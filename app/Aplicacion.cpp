@@ -22,7 +22,7 @@ void mostrarError(TPlataforma* plataforma, const std::exception& e) {
     if (plataforma)
         plataforma->error(QApplication::activeWindow(), texto);
     else
-        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), texto);
+        QMessageBox::critical(QApplication::activeWindow(), tituloPrograma(), texto);
 }
 
 bool TAplicacion::notify(QObject* receptor, QEvent* evento) {

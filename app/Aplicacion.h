@@ -3,7 +3,15 @@
 // that escapes an event handler is shown in a message box and the program goes on.
 #include <QApplication>
 
+#include <QString>
+
 class TPlataforma;
+
+// The program's title, on the main window and on message boxes. It is not made Qt's
+// application display name: Qt would then append it to every window's title on the
+// desktop ("Cuadro de Ejercicios — Tavelko Pulsaro"), and each window must carry
+// its own caption alone.
+inline QString tituloPrograma() { return QStringLiteral("Tavelko Pulsaro"); }
 
 class TAplicacion : public QApplication {
 public:

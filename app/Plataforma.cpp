@@ -1,4 +1,5 @@
 #include "app/Plataforma.h"
+#include "app/Aplicacion.h"
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -13,8 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString tituloPrograma() { return QApplication::applicationDisplayName(); }
-
 // The font dialog of the appearance command: Qt's font chooser (typeface, style,
 // size, underline and strike-out) with a colour button beside it, since the
 // learner picks the text colour in the same dialog.

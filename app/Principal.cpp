@@ -70,6 +70,9 @@ TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v) {
     // handler; dead keys are composed here with the desktop's compose tables.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setFocusPolicy(Qt::StrongFocus);
+    // Qt shows tooltips only over the active window, and nearly every command hands the
+    // keyboard to the exercise window: the toolbar's hints must show all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     crearMenu();
     crearBarra();
     const QRect pantalla = QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);

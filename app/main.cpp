@@ -10,7 +10,6 @@
 int main(int argc, char** argv) {
     TAplicacion app(argc, argv);
     app.setApplicationName(QStringLiteral("pulsaro"));
-    app.setApplicationDisplayName(QStringLiteral("Tavelko Pulsaro"));
     app.setOrganizationName(QStringLiteral("Tavelko"));
     app.cargarTraducciones();
     instalarEnterEnBotones(app);

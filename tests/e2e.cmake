@@ -7,4 +7,5 @@ add_test(NAME e2e_leccion COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/leccion.s
 add_test(NAME e2e_guia COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/guia.sh $<TARGET_FILE:pulsaro>)
 add_test(NAME e2e_acentos COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/acentos.sh
          $<TARGET_FILE:pulsaro> $<TARGET_FILE:ejercicio_e2e>)
-set_tests_properties(e2e_leccion e2e_guia e2e_acentos PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+add_test(NAME e2e_ventanas COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ventanas.sh $<TARGET_FILE:pulsaro>)
+set_tests_properties(e2e_leccion e2e_guia e2e_acentos e2e_ventanas PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

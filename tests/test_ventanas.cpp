@@ -19,6 +19,8 @@
 #include "stats/Estadleccion.h"
 #include "users/Inicio.h"
 #include <QApplication>
+#include <QDir>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -26,6 +28,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 class TestVentanas : public QObject {
@@ -117,6 +120,53 @@ private Q_SLOTS:
         v.Form1->Salir1Click();
         QCOMPARE(pl->terminado, 2);
         QCOMPARE(pl->preguntas.size(), 2);
+        // The frame's close: refused while the help file cannot be removed (a folder of
+        // its name stands for a viewer that holds it), then allowed.
+        QTemporaryDir carpeta;
+        const QString antes = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(carpeta.path()));
+        QVERIFY(QDir(carpeta.path()).mkdir(QStringLiteral("resayuda.chm")));
+        QVERIFY(!v.Form1->close());
+        QCOMPARE(pl->mensajes, QStringList{QStringLiteral("Cierra antes la ventana de ayuda")});
+        QCOMPARE(pl->terminado, 2);
+        QVERIFY(v.Form1->isVisible() && v.Form2->isVisible());
+        QVERIFY(QDir(carpeta.path()).rmdir(QStringLiteral("resayuda.chm")));
+        QVERIFY(v.Form1->close());
+        QCOMPARE(pl->terminado, 3);
+        QDir::setCurrent(antes);
+    }
+
+    // "Cambiar Usuario" shows the login as it was left; "Nuevo Usuario" shows it empty.
+    void cambiarYNuevoUsuario_data() {
+        QTest::addColumn<bool>("nuevo");
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("Cambiar Usuario") << false << QStringLiteral("ana");
+        QTest::newRow("Nuevo Usuario") << true << QString();
+    }
+    void cambiarYNuevoUsuario() {
+        QFETCH(bool, nuevo);
+        QFETCH(QString, nombre);
+        sesionDeAlumno();
+        v.Form6->Edit1->setText(QStringLiteral("ana"));
+        v.Form6->Edit2->setText(QStringLiteral("clave"));
+        v.Form6->hide();
+        (nuevo ? v.Form1->nuevousuario : v.Form1->cambiar)->trigger();
+        QVERIFY(v.Form6->isVisible());
+        QCOMPARE(v.Form6->Edit1->text(), nombre);
+        QCOMPARE(v.Form6->Edit2->text().isEmpty(), nombre.isEmpty());
+        QCOMPARE(s().leccion, 1); // nothing else happens before the login takes over
+    }
+
+    // The two items keep their old names: "Globales" is the overall figures (number 0).
+    void estadisticasDelMenu() {
+        sesionDeAlumno();
+        v.Form1->LeccinClick(7);
+        QCOMPARE(v.Form1->Relativaacadaleccin1->text(), QStringLiteral("Globales"));
+        v.Form1->Relativaacadaleccin1->trigger();
+        QVERIFY(v.Form10->isVisible());
+        QCOMPARE(v.Form10->leccionMostrada, 0);
+        v.Form1->Globales1->trigger();
+        QCOMPARE(v.Form10->leccionMostrada, 7);
     }
 
     void leccionEntera() {
@@ -283,6 +333,19 @@ private Q_SLOTS:
         QVERIFY(v.Form5->isVisible());
         v.Form1->SpeedButton8MouseMove();
         QCOMPARE(v.Form1->SpeedButton8->toolTip(), QStringLiteral("Oculta la posición de los dedos"));
+    }
+
+    // The toolbar's hints show while another window of the program has the keyboard,
+    // as it has after nearly every command.
+    void pistasConOtraVentanaActiva() {
+        v.Form6->hide();
+        v.Form1->LeccinClick(1);
+        QTRY_VERIFY(v.Form2->isActiveWindow());
+        QToolButton* b = v.Form1->SpeedButton7;
+        QTest::mouseMove(b, QPoint(4, 4));
+        QTest::mouseMove(b, QPoint(6, 6));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Oculta el teclado virtual"));
     }
 
     void sonidoPorBoton() {
