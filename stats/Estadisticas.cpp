@@ -12,34 +12,58 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QStaticText>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTimer>
 #include <utility>
 
 namespace {
 // A live figure: the label keeps its text and colour (screen readers and tests read
 // them), but the window paints it. A label lays its text out once to size itself and
-// again to paint, on every keystroke; the window draws a laid-out copy instead, made
-// once per new text.
+// again to paint, on every keystroke; a figure is a handful of digits and signs, so
+// the window sets their glyphs side by side from the font's own table instead.
 class Cifra : public QLabel {
 public:
     explicit Cifra(QWidget* padre) : QLabel(padre) {}
 
     void pintar(QPainter& p) {
-        if (texto_.text() != text()) {
-            texto_.setText(text());
-            texto_.prepare(QTransform(), font());
+        if (letra_ != font()) {
+            letra_ = font();
+            bruta_ = QRawFont::fromFont(letra_);
+            listo_ = false;
         }
-        p.setFont(font());
+        if (!listo_ || para_ != text()) preparar();
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawStaticText(pos() + QPoint(0, (height() - fontMetrics().height()) / 2), texto_);
+        p.drawGlyphRun(pos() + QPointF(0, (height() - fontMetrics().height()) / 2), glifos_);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {}
 
 private:
-    QStaticText texto_;
+    void preparar() {
+        para_ = text();
+        listo_ = true;
+        const QList<quint32> indices = bruta_.glyphIndexesForString(para_);
+        const QList<QPointF> avances = bruta_.advancesForGlyphIndexes(indices, QRawFont::KernedAdvances);
+        QList<QPointF> sitios;
+        sitios.reserve(indices.size());
+        QPointF x(0, bruta_.ascent());
+        for (const QPointF& a : avances) {
+            sitios.append(x);
+            x += QPointF(a.x(), 0);
+        }
+        glifos_ = QGlyphRun();
+        glifos_.setRawFont(bruta_);
+        glifos_.setGlyphIndexes(indices);
+        glifos_.setPositions(sitios);
+    }
+
+    QFont letra_;
+    QRawFont bruta_;
+    QString para_;
+    bool listo_ = false;
+    QGlyphRun glifos_;
 };
 
 void ponerColor(QLabel* l, TColor c) {
@@ -48,6 +72,7 @@ void ponerColor(QLabel* l, TColor c) {
     pal.setColor(QPalette::WindowText, aQColor(c));
     l->setPalette(pal);
 }
+
 // The label's patch is then painted again by the window, beneath the empty label.
 void ponerCifra(QLabel* l, const QString& texto) {
     if (l->text() != texto) l->setText(texto);
