@@ -198,7 +198,10 @@ const char* nombreTema(Icono i) {
 
 QIcon icono(Icono i) {
     QIcon propio(new MotorIcono(i));
-    if (const char* tema = nombreTema(i))
+    // Without a chosen theme Qt searches only the bare fallback one, which holds
+    // programs' own icons and none of these, at a tenth of the start-up's cost.
+    const bool hayTema = !QIcon::themeName().isEmpty() && QIcon::themeName() != QIcon::fallbackThemeName();
+    if (const char* tema = nombreTema(i); tema && hayTema)
         return QIcon::fromTheme(QString::fromLatin1(tema), propio);
     return propio;
 }

@@ -12,15 +12,70 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTimer>
 #include <utility>
 
 namespace {
+// A live figure: the label keeps its text and colour (screen readers and tests read
+// them), but the window paints it. A label lays its text out once to size itself and
+// again to paint, on every keystroke; a figure is a handful of digits and signs, so
+// the window sets their glyphs side by side from the font's own table instead.
+class Cifra : public QLabel {
+public:
+    explicit Cifra(QWidget* padre) : QLabel(padre) {}
+
+    void pintar(QPainter& p) {
+        if (letra_ != font()) {
+            letra_ = font();
+            bruta_ = QRawFont::fromFont(letra_);
+            listo_ = false;
+        }
+        if (!listo_ || para_ != text()) preparar();
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawGlyphRun(pos() + QPointF(0, (height() - fontMetrics().height()) / 2), glifos_);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+
+private:
+    void preparar() {
+        para_ = text();
+        listo_ = true;
+        const QList<quint32> indices = bruta_.glyphIndexesForString(para_);
+        const QList<QPointF> avances = bruta_.advancesForGlyphIndexes(indices, QRawFont::KernedAdvances);
+        QList<QPointF> sitios;
+        sitios.reserve(indices.size());
+        QPointF x(0, bruta_.ascent());
+        for (const QPointF& a : avances) {
+            sitios.append(x);
+            x += QPointF(a.x(), 0);
+        }
+        glifos_ = QGlyphRun();
+        glifos_.setRawFont(bruta_);
+        glifos_.setGlyphIndexes(indices);
+        glifos_.setPositions(sitios);
+    }
+
+    QFont letra_;
+    QRawFont bruta_;
+    QString para_;
+    bool listo_ = false;
+    QGlyphRun glifos_;
+};
+
 void ponerColor(QLabel* l, TColor c) {
     QPalette pal = l->palette();
     if (pal.color(QPalette::WindowText) == aQColor(c)) return;
     pal.setColor(QPalette::WindowText, aQColor(c));
     l->setPalette(pal);
+}
+
+// The label's patch is then painted again by the window, beneath the empty label.
+void ponerCifra(QLabel* l, const QString& texto) {
+    if (l->text() != texto) l->setText(texto);
 }
 } // namespace
 
@@ -48,14 +103,20 @@ TForm5::TForm5(Ventanas& v)
     Label8 = etiqueta(72, 232, "Puntuación :");
     for (QLabel* l : {Label1, Label2, Label3, Label4}) ponerColor(l, clNegro);
 
-    egaciertos = etiqueta(123, 80, "");
-    egerrores = etiqueta(123, 96, "");
-    egpulsaciones = etiqueta(192, 112, "");
-    egpuntuacion = etiqueta(139, 129, "");
-    eaaciertos = etiqueta(128, 184, "");
-    eaerrores = etiqueta(120, 200, "");
-    eapulsaciones = etiqueta(192, 216, "");
-    eapuntuacion = etiqueta(136, 232, "");
+    auto cifra = [this](int x, int y) {
+        auto* l = new Cifra(this);
+        l->setTextFormat(Qt::PlainText);
+        l->move(x, y);
+        return l;
+    };
+    egaciertos = cifra(123, 80);
+    egerrores = cifra(123, 96);
+    egpulsaciones = cifra(192, 112);
+    egpuntuacion = cifra(139, 129);
+    eaaciertos = cifra(128, 184);
+    eaerrores = cifra(120, 200);
+    eapulsaciones = cifra(192, 216);
+    eapuntuacion = cifra(136, 232);
 
     // The desktop's sans face runs wider than the one the places were chosen for: a
     // figure that would cover its caption moves just right of it.
@@ -66,6 +127,9 @@ TForm5::TForm5(Ventanas& v)
     for (const auto& [leyenda, cifra] : pares) {
         const int derecha = leyenda->x() + leyenda->fontMetrics().horizontalAdvance(leyenda->text()) + 3;
         if (cifra->x() < derecha) cifra->move(derecha, cifra->y());
+        // Wide enough for any figure up to the window's edge, so a new text never
+        // resizes the label.
+        cifra->resize(width() - cifra->x(), cifra->fontMetrics().height());
     }
 
     Label9 = etiqueta(15, 224, "");
@@ -106,21 +170,21 @@ void TForm5::Timer1Timer() {
 
 void TForm5::actualizarEstadisticas() {
     TSesion& s = sesion();
-    ponerTexto(egaciertos, QString::number(s.aciertos));
+    ponerCifra(egaciertos, QString::number(s.aciertos));
     ponerColor(egaciertos, s.colorBien);
-    ponerTexto(egerrores, QString::number(s.errores));
+    ponerCifra(egerrores, QString::number(s.errores));
     ponerColor(egerrores, s.colorMal);
-    ponerTexto(egpuntuacion, cifraCorta(s.puntuacion));
-    ponerTexto(egpulsaciones, cifraCorta(s.pulsaciones));
+    ponerCifra(egpuntuacion, cifraCorta(s.puntuacion));
+    ponerCifra(egpulsaciones, cifraCorta(s.pulsaciones));
 
-    ponerTexto(eaaciertos, QString::number(s.aciertosLeccion));
+    ponerCifra(eaaciertos, QString::number(s.aciertosLeccion));
     ponerColor(eaaciertos, s.colorBien);
-    ponerTexto(eaerrores, QString::number(s.erroresLeccion));
+    ponerCifra(eaerrores, QString::number(s.erroresLeccion));
     ponerColor(eaerrores, s.colorMal);
-    ponerTexto(eapulsaciones, cifraGeneral(s.pulsacionesLeccion));
+    ponerCifra(eapulsaciones, cifraGeneral(s.pulsacionesLeccion));
 
     recalcularPuntuacion(s);
-    ponerTexto(eapuntuacion, cifraCorta(s.puntuacionLeccion));
+    ponerCifra(eapuntuacion, cifraCorta(s.puntuacionLeccion));
 
     ponerColor(eapuntuacion, colorPuntuacion(eapuntuacion->text(), s));
     ponerColor(egpuntuacion, colorPuntuacion(egpuntuacion->text(), s));
@@ -128,7 +192,7 @@ void TForm5::actualizarEstadisticas() {
 
 void TForm5::vaciarLeccionActual() {
     for (QLabel* l : {eaaciertos, eaerrores, eapuntuacion, eapulsaciones}) {
-        ponerTexto(l, QStringLiteral("-"));
+        ponerCifra(l, QStringLiteral("-"));
         ponerColor(l, clNegro);
     }
 }
@@ -158,6 +222,9 @@ void TForm5::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     for (const QRect& r : e->region())
         p.drawPixmap(r, fondo_, QRectF(QPointF(r.topLeft()) * razon, QSizeF(r.size()) * razon));
+    for (QLabel* l : {egaciertos, egerrores, egpulsaciones, egpuntuacion, eaaciertos, eaerrores, eapulsaciones,
+                      eapuntuacion})
+        if (e->region().intersects(l->geometry())) static_cast<Cifra*>(l)->pintar(p);
 }
 
 void TForm5::changeEvent(QEvent* e) {
