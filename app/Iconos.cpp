@@ -25,10 +25,23 @@ void dibujar(Icono i, QPainter& p) {
     };
     switch (i) {
     case Icono::Usuario:
+    case Icono::NuevoUsuario:
         p.setBrush(azul.lighter(150));
         p.drawEllipse(QRectF(8, 3, 8, 8));
         p.drawChord(QRectF(4, 12, 16, 16), 0, 180 * 16);
+        if (i == Icono::NuevoUsuario) {
+            p.setPen(QPen(verde, 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(18, 13), QPointF(18, 21));
+            p.drawLine(QPointF(14, 17), QPointF(22, 17));
+        }
         break;
+    case Icono::Aceptar: {
+        p.setPen(QPen(verde, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath v;
+        v.moveTo(4, 13); v.lineTo(10, 19); v.lineTo(20, 5);
+        p.drawPath(v);
+        break;
+    }
     case Icono::Abrir: {
         p.setBrush(ambar);
         QPainterPath c;

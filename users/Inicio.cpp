@@ -1,6 +1,7 @@
 #include "users/Inicio.h"
 #include "app/Ajustes.h"
 #include "app/Codec.h"
+#include "app/Iconos.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
@@ -91,21 +92,21 @@ TForm6::TForm6(Ventanas& v)
     Memo1->setPlainText(QStringLiteral("Si es la primera vez que \nentras pon un nombre de \nusuario y una clave\n"
                                        "cualquiera y pulsa el botón \nnuevo usuario."));
 
-    Button1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&Aceptar"), this);
+    Button1 = new QPushButton(iconos::icono(iconos::Icono::Aceptar), QStringLiteral("&Aceptar"), this);
     Button1->setGeometry(176, 120, 97, 33);
     Button1->setToolTip(QStringLiteral("Pulsa aqui para entrar con tu nombre de usuario y contraseña"));
-    Button2 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+    Button2 = new QPushButton(iconos::icono(iconos::Icono::NuevoUsuario),
                               QStringLiteral("&Nuevo usuario"), this);
     Button2->setGeometry(280, 120, 121, 33);
     Button2->setToolTip(QStringLiteral("Añade un nuevo usuario pulsando aquí"));
     SpeedButton2 = new QToolButton(this);
-    SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    SpeedButton2->setIcon(iconos::icono(iconos::Icono::Ayuda));
     SpeedButton2->setText(QStringLiteral("Ver ayuda"));
     SpeedButton2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     SpeedButton2->setGeometry(176, 160, 97, 33);
     SpeedButton2->setToolTip(QStringLiteral("Pulsa aquí para ver la ayuda"));
     SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    SpeedButton1->setIcon(iconos::icono(iconos::Icono::Cerrar));
     SpeedButton1->setText(QStringLiteral("Cerrar programa"));
     SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     SpeedButton1->setGeometry(280, 160, 121, 33);
