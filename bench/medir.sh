@@ -45,6 +45,16 @@ export DISPLAY=":$n"
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 for _ in $(seq 1 50); do setxkbmap es 2>/dev/null && break; sleep 0.1; done
 
+# Waits until the process has been idle for a moment (under 1 ms of processor time in
+# 0.25 s, 8 s at most), so that no work left from the step before is counted.
+esperar_calma() {
+  local a b
+  for _ in $(seq 1 32); do
+    a=$(cpu_ns); sleep 0.25; b=$(cpu_ns)
+    [ $((b - a)) -lt 1000000 ] && return 0
+  done
+}
+
 mediana() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 campo() { awk -v c="$1" '$1 == c {print $2}' "$TRABAJO/vigia.txt"; }
 
@@ -81,12 +91,13 @@ sleep 0.5
 medir_ritmo() { # delay in ms, number of keys ('a' against the drill: right or wrong, all judged)
   local pausa=$1 total=$2 antes despues desde=0 codigos=() k
   for ((k = 0; k < 100; k++)); do codigos+=(38); done
+  esperar_calma
   antes=$(cpu_ns)
   while [ "$desde" -lt "$total" ]; do
     xdotool key --delay "$pausa" "${codigos[@]:0:$((total - desde < 100 ? total - desde : 100))}"
     desde=$((desde + 100))
   done
-  sleep 0.3
+  esperar_calma
   despues=$(cpu_ns)
   LC_ALL=C awk -v a="$antes" -v d="$despues" -v n="$total" 'BEGIN {printf "%.3f", (d - a) / n / 1e6}'
 }

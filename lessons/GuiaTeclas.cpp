@@ -60,6 +60,7 @@ void mostrarRotulos(Ventanas& v, bool mayusculas) {
         l->setText(cp1252::aQString(std::string(1, teclas::rotulo(n, mayusculas))));
         l->adjustSize();
     }
+    v.Form3->Shape1->olvidar();
 }
 
 bool rotulosMayusculas(const Ventanas& v) {

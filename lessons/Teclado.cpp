@@ -14,7 +14,9 @@
 TMarca::TMarca(Forma forma, TColor relleno, QWidget* padre)
     : QWidget(padre), forma_(forma), color_(relleno) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
+    // Every pixel of the box comes from the kept copy, the picture under the curved
+    // corners included, so the parent never paints beneath a shown mark.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TMarca::setColor(TColor c) {
@@ -24,22 +26,73 @@ void TMarca::setColor(TColor c) {
     update();
 }
 
+void TMarca::dibujar(QPainter& p, Forma forma, QSize tam, TColor relleno) {
+    if (tam.width() <= 0 || tam.height() <= 0)
+        return;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(aQColor(relleno));
+    if (forma == Forma::circulo) {
+        // A circle as wide as the box is high, centred across the box.
+        qreal d = std::min(tam.width(), tam.height());
+        QRectF r((tam.width() - d) / 2.0, (tam.height() - d) / 2.0, d, d);
+        p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    } else {
+        qreal radio = std::min(tam.width(), tam.height()) / 8.0;
+        p.drawRoundedRect(QRectF(QRect(QPoint(), tam)).adjusted(0.5, 0.5, -0.5, -0.5), radio, radio);
+    }
+}
+
+const QImage& TMarca::vista() {
+    const qreal razon = devicePixelRatioF();
+    for (const Vista& v : vistas_)
+        if (v.lugar == geometry() && v.color == color_ && qFuzzyCompare(v.razon, razon))
+            return v.imagen;
+    // The parent draws its own part of this box (the mark itself stays out of it),
+    // then the shape goes over it exactly as it would over the window.
+    QImage img((QSizeF(size()) * razon).toSize(), QImage::Format_RGB32);
+    img.setDevicePixelRatio(razon);
+    img.fill(Qt::black);
+    {
+        QPainter p(&img);
+        if (QWidget* padre = parentWidget()) {
+            // The parent's background (its own paint is nothing more), then its
+            // children stacked below the mark.
+            const QRegion caja(geometry());
+            p.fillRect(QRect(QPoint(), size()), padre->palette().brush(padre->backgroundRole()));
+            for (QObject* o : padre->children()) {
+                if (o == this)
+                    break;
+                auto* w = qobject_cast<QWidget*>(o);
+                if (!w || w->isWindow() || !w->isVisibleTo(padre))
+                    continue;
+                // render() puts the top-left of the painted part at the offset.
+                const QRegion parte = caja.translated(-w->pos()) & w->rect();
+                if (!parte.isEmpty())
+                    w->render(&p, parte.boundingRect().topLeft() + w->pos() - pos(), parte, QWidget::DrawChildren);
+            }
+        }
+        dibujar(p, forma_, size(), color_);
+    }
+    // A handful of places and colours in a drill: the oldest goes past that.
+    if (vistas_.size() >= 160)
+        vistas_.erase(vistas_.begin());
+    vistas_.push_back({geometry(), color_, razon, img});
+    return vistas_.back().imagen;
+}
+
 void TMarca::paintEvent(QPaintEvent*) {
     if (width() <= 0 || height() <= 0)
         return;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(aQColor(color_));
-    if (forma_ == Forma::circulo) {
-        // A circle as wide as the box is high, centred across the box.
-        qreal d = std::min(width(), height());
-        QRectF r((width() - d) / 2.0, (height() - d) / 2.0, d, d);
-        p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    } else {
-        qreal radio = std::min(width(), height()) / 8.0;
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radio, radio);
-    }
+    p.drawImage(0, 0, vista());
+}
+
+void TMarca::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange ||
+        e->type() == QEvent::StyleChange)
+        olvidar();
 }
 
 // ---------------------------------------------------------------- TImagenTeclado

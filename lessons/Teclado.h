@@ -13,6 +13,10 @@ class QLabel;
 class QPainter;
 
 // One of the guide's two marks: a filled shape with a 1-pixel black outline.
+// Under a mark lies a still picture (the board and its captions, or the hands), so
+// the mark keeps each place it has shown, already laid over that picture, and shows
+// it again as one opaque copy: a keystroke neither draws the curved outline again
+// nor makes the window paint the picture and captions beneath the mark.
 class TMarca : public QWidget {
     Q_OBJECT
 public:
@@ -23,13 +27,27 @@ public:
     void setColor(TColor c);
     TColor color() const { return color_; }
     Forma forma() const { return forma_; }
+    // The shape itself, drawn in a box of the given size.
+    static void dibujar(QPainter& p, Forma forma, QSize tam, TColor relleno);
+    // What lies beneath has changed (the captions flipped): the kept places go.
+    void olvidar() { vistas_.clear(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    struct Vista {
+        QRect lugar;
+        TColor color;
+        qreal razon;
+        QImage imagen;
+    };
+    const QImage& vista();
+
     Forma forma_;
     TColor color_;
+    std::vector<Vista> vistas_;
 };
 
 // The keyboard picture: every key of the board, drawn by the program so that the

@@ -11,6 +11,7 @@
 #include "lessons/Teclado.h"
 #include "lessons/Teclas.h"
 #include <QApplication>
+#include <QBackingStore>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -259,6 +260,53 @@ private Q_SLOTS:
         g.arriba(0x46);
         g.abajo(0x4A);
         QVERIFY(g.marcaTecla() == buscarTecla(0x4A)->celda);
+    }
+
+    // A shown mark is the shape drawn over exactly what its window shows beneath it,
+    // pixel for pixel: after a colour change, after the captions flip under a place
+    // already shown, and on the hands.
+    void marcaSobreElDibujo_data() {
+        QTest::addColumn<bool>("enDedos");
+        QTest::addColumn<int>("vk");
+        QTest::addColumn<bool>("voltear");
+        QTest::addColumn<TColor>("color");
+        QTest::newRow("tecla f") << false << 0x46 << false << TColor(0x000000FF);
+        QTest::newRow("tecla f, otro color") << false << 0x46 << false << TColor(0x00AA5500);
+        QTest::newRow("tecla q, rótulos volteados") << false << 0x51 << true << TColor(0x000000FF);
+        QTest::newRow("dedo de la j") << true << 0x4A << false << TColor(0x0000FF00);
+    }
+    void marcaSobreElDibujo() {
+        QFETCH(bool, enDedos);
+        QFETCH(int, vk);
+        QFETCH(bool, voltear);
+        QFETCH(TColor, color);
+        Guia g;
+        QWidget* ventana = enDedos ? static_cast<QWidget*>(g.dedos.get()) : g.teclado.get();
+        TMarca* marca = enDedos ? g.dedos->Shape1 : g.teclado->Shape1;
+        ventana->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ventana));
+        // the place is first shown in red, with the lower-case captions
+        guia::colorMarcas(g.v, 0x000000FF);
+        g.abajo(quint16(vk));
+        QApplication::processEvents();
+        g.arriba(quint16(vk));
+        if (voltear)
+            guia::voltearRotulos(g.v);
+        guia::colorMarcas(g.v, color);
+        const QRect lugar = marca->geometry();
+        QImage esperada = ventana->grab(lugar).toImage().convertToFormat(QImage::Format_RGB32);
+        {
+            QPainter p(&esperada);
+            TMarca::dibujar(p, marca->forma(), lugar.size(), color);
+        }
+        g.abajo(quint16(vk));
+        QVERIFY(marca->isVisibleTo(ventana));
+        // what the window itself painted on its way to the screen
+        QApplication::processEvents();
+        QPaintDevice* destino = ventana->backingStore()->paintDevice();
+        QVERIFY(destino && destino->devType() == QInternal::Image);
+        const QImage pantalla = *static_cast<QImage*>(destino);
+        QCOMPARE(pantalla.copy(lugar).convertToFormat(QImage::Format_RGB32), esperada);
     }
 
     // The keyboard picture: white exactly on the key cells (and the blank Tab key),
