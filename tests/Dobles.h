@@ -2,6 +2,8 @@
 // Stand-ins for the desktop in window tests: message boxes and dialogs answer from
 // a script and every call is recorded.
 #include "app/Plataforma.h"
+#include "app/Sonidos.h"
+#include "app/Ventanas.h"
 #include <QQueue>
 #include <QStringList>
 
@@ -40,3 +42,21 @@ public:
     void abrirUrl(const QUrl& url) override { abiertas << url; }
     void terminar() override { ++terminado; }
 };
+
+// The whole window set on the desktop stand-in and a recording sound player, made
+// anew for each test function (init) and taken down after it (cleanup).
+inline void crearVentanasDePrueba(Ventanas& v, PlataformaPrueba*& pl, TReproductorGrabador*& sonidos) {
+    pl = new PlataformaPrueba;
+    sonidos = new TReproductorGrabador;
+    v = Ventanas{};
+    v.plataforma = pl;
+    v.sonidos = sonidos;
+    v.crear();
+}
+inline void destruirVentanasDePrueba(Ventanas& v, PlataformaPrueba*& pl, TReproductorGrabador*& sonidos) {
+    v.destruir();
+    delete pl;
+    delete sonidos;
+    pl = nullptr;
+    sonidos = nullptr;
+}

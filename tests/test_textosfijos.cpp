@@ -33,19 +33,8 @@ class TestTextosFijos : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        pl = new PlataformaPrueba;
-        sonidos = new TReproductorGrabador;
-        v = Ventanas{};
-        v.plataforma = pl;
-        v.sonidos = sonidos;
-        v.crear();
-    }
-    void cleanup() {
-        v.destruir();
-        delete pl;
-        delete sonidos;
-    }
+    void init() { crearVentanasDePrueba(v, pl, sonidos); }
+    void cleanup() { destruirVentanasDePrueba(v, pl, sonidos); }
 
     void cabeEnteroEnSuArea_data() {
         QTest::addColumn<QString>("nombre");

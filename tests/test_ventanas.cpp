@@ -61,19 +61,8 @@ class TestVentanas : public QObject {
     QString texto() { return cp1252::aQString(v.Form2->Memo1->textoEjercicio()); }
 
 private Q_SLOTS:
-    void init() {
-        pl = new PlataformaPrueba;
-        sonidos = new TReproductorGrabador;
-        v = Ventanas{};
-        v.plataforma = pl;
-        v.sonidos = sonidos;
-        v.crear();
-    }
-    void cleanup() {
-        v.destruir();
-        delete pl;
-        delete sonidos;
-    }
+    void init() { crearVentanasDePrueba(v, pl, sonidos); }
+    void cleanup() { destruirVentanasDePrueba(v, pl, sonidos); }
 
     void arranque() {
         const int ancho = QApplication::primaryScreen()->geometry().width();
