@@ -15,6 +15,18 @@ void dibujar(Icono i, QPainter& p) {
     QPen pen(tinta, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
+    // A round coloured badge carrying one white letter.
+    auto insignia = [&](const QColor& fondo, const QString& familia, const QString& letra) {
+        p.setBrush(fondo);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(2, 2, 20, 20));
+        QFont f(familia);
+        f.setPixelSize(15);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(2, 2, 20, 20), Qt::AlignCenter, letra);
+    };
     auto altavoz = [&] {
         QPainterPath a;
         a.moveTo(3, 9); a.lineTo(7, 9); a.lineTo(12, 4); a.lineTo(12, 20); a.lineTo(7, 15); a.lineTo(3, 15);
@@ -133,30 +145,12 @@ void dibujar(Icono i, QPainter& p) {
         p.drawLine(QPointF(15, 8), QPointF(21, 16));
         p.drawLine(QPointF(21, 8), QPointF(15, 16));
         break;
-    case Icono::Ayuda: {
-        p.setBrush(azul);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRectF(2, 2, 20, 20));
-        QFont f(QStringLiteral("Sans"));
-        f.setPixelSize(15);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(2, 2, 20, 20), Qt::AlignCenter, QStringLiteral("?"));
+    case Icono::Ayuda:
+        insignia(azul, QStringLiteral("Sans"), QStringLiteral("?"));
         break;
-    }
-    case Icono::Autor: {
-        p.setBrush(verde);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRectF(2, 2, 20, 20));
-        QFont f(QStringLiteral("Serif"));
-        f.setPixelSize(15);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(2, 2, 20, 20), Qt::AlignCenter, QStringLiteral("i"));
+    case Icono::Autor:
+        insignia(verde, QStringLiteral("Serif"), QStringLiteral("i"));
         break;
-    }
     case Icono::Web:
         p.setBrush(azul.lighter(170));
         p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
