@@ -8,6 +8,11 @@
 #include <QTranslator>
 #include <exception>
 
+void prepararEntornoGrafico() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 TAplicacion::TAplicacion(int& argc, char** argv) : QApplication(argc, argv) {}
 
 void TAplicacion::cargarTraducciones() {

@@ -13,6 +13,13 @@ class TPlataforma;
 // its own caption alone.
 inline QString tituloPrograma() { return QStringLiteral("Tavelko Pulsaro"); }
 
+// Settles how Qt talks to the display, before the application object exists. On X11
+// the windows are sent to the server as plain images rather than through shared
+// memory: a keystroke changes a few small patches, and a shared-memory image makes
+// the program wait for the server to finish with the last one before it paints the
+// next (a round trip per window per keystroke). A value the user set is kept.
+void prepararEntornoGrafico();
+
 class TAplicacion : public QApplication {
 public:
     TAplicacion(int& argc, char** argv);

@@ -1,4 +1,5 @@
 #include "app/Iconos.h"
+#include <vector>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -176,17 +177,34 @@ public:
         dibujar(i_, *p);
         p->restore();
     }
+    // Each size and mode is drawn once: a toolbar repaints all its buttons whenever
+    // its window is activated or covered, and the drawings are paths and gradients.
     QPixmap pixmap(const QSize& s, QIcon::Mode modo, QIcon::State estado) override {
+        for (const Hecho& h : hechos_)
+            if (h.tama == s && h.modo == modo && h.estado == estado)
+                return h.pm;
         QPixmap pm(s);
         pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        paint(&p, QRect(QPoint(0, 0), s), modo, estado);
+        {
+            QPainter p(&pm);
+            paint(&p, QRect(QPoint(0, 0), s), modo, estado);
+        }
+        if (hechos_.size() >= 8)
+            hechos_.erase(hechos_.begin());
+        hechos_.push_back({s, modo, estado, pm});
         return pm;
     }
     QIconEngine* clone() const override { return new MotorIcono(i_); }
 
 private:
+    struct Hecho {
+        QSize tama;
+        QIcon::Mode modo;
+        QIcon::State estado;
+        QPixmap pm;
+    };
     Icono i_;
+    std::vector<Hecho> hechos_;
 };
 
 const char* nombreTema(Icono i) {

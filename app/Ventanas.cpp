@@ -1,6 +1,7 @@
 #include "app/Ventanas.h"
 #include "app/Acerca.h"
 #include "app/Principal.h"
+#include "app/Ritmo.h"
 #include "lessons/Catalogo.h"
 #include "lessons/Dedos.h"
 #include "lessons/Panel.h"
@@ -27,6 +28,9 @@ void Ventanas::crear() {
     Form7 = new TForm7(*this);
     Form8 = new TForm8(*this);
     Form10 = new TForm10(*this);
+    ritmo = new RitmoPintado(Form1);
+    for (QWidget* w : std::initializer_list<QWidget*>{Form2, Form3, Form4, Form5})
+        ritmo->vigilar(w);
     // The strip across the top of the screen, then the login window on top of all.
     Form1->show();
     Form1->FormResize();

@@ -13,6 +13,7 @@ class TForm8;
 class TForm10;
 class TPlataforma;
 class TReproductor;
+class RitmoPintado;
 
 struct Ventanas {
     TForm1* Form1 = nullptr;   // "Tavelko Pulsaro", the main strip
@@ -27,6 +28,9 @@ struct Ventanas {
 
     TPlataforma* plataforma = nullptr; // dialogs, message boxes, desktop
     TReproductor* sonidos = nullptr;   // keystroke sounds
+    // Paces the paints of the windows that change on every keystroke; it paints
+    // every request at once until the program gives it the screen's frame.
+    RitmoPintado* ritmo = nullptr;
 
     // Creates the nine windows in order, showing the visible ones as they come.
     void crear();

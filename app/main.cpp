@@ -2,12 +2,14 @@
 #include "app/Aplicacion.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
+#include "app/Ritmo.h"
 #include "app/Sonidos.h"
 #include "app/Ventanas.h"
 #include <QTimer>
 #include <exception>
 
 int main(int argc, char** argv) {
+    prepararEntornoGrafico();
     TAplicacion app(argc, argv);
     app.setApplicationName(QStringLiteral("pulsaro"));
     app.setOrganizationName(QStringLiteral("Tavelko"));
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
         mostrarError(&plataforma, e);
         return 1;
     }
+    ventanas.ritmo->ponerIntervalo(RitmoPintado::intervaloDePantalla());
     // The sounds and the compose tables load once the windows are on screen,
     // off the start-up path.
     QTimer::singleShot(0, &app, [&sonidos, &ventanas] {

@@ -1,6 +1,7 @@
 // pulsaro-bench [filtro]: runs every registered measurement (or those whose name
 // contains the filter) and prints one table of figures.
 #include "Bench.h"
+#include "app/Aplicacion.h"
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@ std::vector<std::pair<std::string, Funcion>>& registros() {
 } // namespace bench
 
 int main(int argc, char** argv) {
+    prepararEntornoGrafico(); // as the program itself does
     QApplication app(argc, argv);
     const char* filtro = argc > 1 ? argv[1] : "";
     std::printf("%-58s %12s %-6s %s\n", "medida", "valor", "unidad", "objetivo");

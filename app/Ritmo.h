@@ -1,0 +1,46 @@
+#pragma once
+// At most one paint per frame of the screen for the windows that change on every
+// keystroke. A window that asks to be painted after a quiet moment is painted at
+// once, together with every other window that asks in the same turn of the event
+// loop; a request that comes sooner than one frame after the last paint waits for
+// that frame's end, and the windows waiting are then painted together. A learner
+// typing ten keys a second sees each one drawn at once, and keys that come faster
+// than the screen can show them cost one paint per frame instead of one each.
+//
+// Only the paint is put off: the text, the colours and the figures change at once,
+// and a window read meanwhile (a screen reader, grab()) sees them.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <vector>
+
+class QWidget;
+
+class RitmoPintado : public QObject {
+public:
+    explicit RitmoPintado(QObject* padre = nullptr);
+    // Paces the paints of this top-level window (while the interval is not 0).
+    void vigilar(QWidget* ventana);
+    // The shortest time between two paints in ms; 0 (the start value) paints every
+    // request at once.
+    void ponerIntervalo(int ms);
+    int intervalo() const { return intervalo_; }
+    // One frame of the primary screen, in ms (16 at 60 Hz).
+    static int intervaloDePantalla();
+    // Paints at once whatever is waiting.
+    void soltar();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void abrirCuadro();
+
+    int intervalo_ = 0;
+    QElapsedTimer ultimo_;  // when the last frame began
+    bool abierto_ = false;  // the requests of this turn of the loop pass with the first
+    bool enviando_ = false; // our own requests, sent at the frame's end
+    QTimer reloj_;
+    std::vector<QPointer<QWidget>> esperando_;
+};
