@@ -1,6 +1,8 @@
 // One keystroke through the whole road: a key event at the main window, the
 // judging, the colouring of the character, the statistics labels, and the paint.
-// Run it under a real X server (xvfb-run) for the figures that count.
+// Run it under a real X server (xvfb-run) for the figures that count. Every key here
+// is painted before the next is sent: the program itself paints at most once per
+// screen frame, so keys that come faster than that cost it less than this.
 #include "Bench.h"
 #include "../tests/Dobles.h"
 #include "app/Principal.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -63,8 +66,14 @@ bench::Registro r("tecla", [](bench::Tabla& t) {
     s.colorPanel = clBlanco;
     v.Form2->resize(1024, 400);
     v.Form2->cargarArchivo(ruta);
+    // The main window's activation (a repaint of its toolbar and menu in the active
+    // colours) arrives from the X server a moment later: it is no part of a keystroke.
     v.Form1->activateWindow();
     v.Form1->setFocus();
+    QElapsedTimer espera;
+    espera.start();
+    while (QApplication::activeWindow() != v.Form1 && espera.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
     const int n = int(v.Form2->Memo1->textoEjercicio().size()) - 2;
     std::vector<double> tiempos, cpu;
@@ -80,6 +89,16 @@ bench::Registro r("tecla", [](bench::Tabla& t) {
         QApplication::processEvents(); // the paint of the changed line and labels
         tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
         cpu.push_back(cpuMs() - c0);
+    }
+    // PULSARO_BENCH_DETALLE=1 lists the costliest keystrokes, to find what they share.
+    if (qEnvironmentVariableIsSet("PULSARO_BENCH_DETALLE")) {
+        std::vector<size_t> orden(cpu.size());
+        for (size_t i = 0; i < orden.size(); ++i)
+            orden[i] = i;
+        std::sort(orden.begin(), orden.end(), [&](size_t a, size_t b) { return cpu[a] > cpu[b]; });
+        for (size_t k = 0; k < std::min<size_t>(20, orden.size()); ++k)
+            std::fprintf(stderr, "posicion %zu: %.3f ms CPU, %.3f ms\n", orden[k] + 1, cpu[orden[k]],
+                         tiempos[orden[k]]);
     }
     t.fila("tecla: recorrido completo, mediana (" + std::to_string(n) + " pulsaciones)", bench::mediana(tiempos),
            "ms", "<= 0.5");

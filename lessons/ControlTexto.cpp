@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <algorithm>
@@ -54,6 +55,25 @@ bool mismoDibujo(const TAtributos& a, const TAtributos& b) {
 
 } // namespace
 
+// What drawing a display line again needs, kept from its first use until its
+// paragraph is laid out again: the x of each cell's left edge and, where each cell
+// is one glyph (always so for text that needs no shaping), the glyphs and their
+// places in character order. Qt hands out the glyphs of a stretch of characters,
+// or the x of a character, only by walking the line's items again; a keystroke's
+// repaint takes slices of these instead.
+struct TControlTexto::Linea {
+    bool listo = false;
+    bool porCelda = false;
+    int conGlifo = 0;               // porCelda: the cells before the blanks that end a wrapped line
+    std::vector<qreal> x;           // cells + 1 edges, layout coordinates
+    QList<quint32> glifos;          // porCelda: the glyph of each cell
+    QList<QPointF> sitios;          // and its place
+    std::vector<quint8> fuente;     // and its face, an index into fuentes
+    std::vector<QRawFont> fuentes;
+    mutable QGlyphRun trozo;        // a slice of the above, drawn and drawn again
+    mutable int fuenteTrozo = -1;
+};
+
 struct TControlTexto::Parrafo {
     int inicio = 0;      // first cell
     int largo = 0;       // characters (the break after it is not counted)
@@ -62,6 +82,7 @@ struct TControlTexto::Parrafo {
     qreal y = 0;    // top, in document coordinates (margin excluded)
     qreal alto = 0;
     bool sucio = true; // waits for a layout
+    mutable std::vector<TControlTexto::Linea> lineas; // one per display line, filled on first use
 };
 
 TControlTexto::TControlTexto(QWidget* padre) : QAbstractScrollArea(padre) {
@@ -358,6 +379,68 @@ void TControlTexto::disponer(int k, qreal anchura) {
     d.endLayout();
     p.alto = y;
     p.sucio = false;
+    p.lineas.clear();
+    p.lineas.resize(std::size_t(d.lineCount()));
+}
+
+const TControlTexto::Linea& TControlTexto::lineaLista(const Parrafo& p, const QTextLine& linea) const {
+    Linea& c = p.lineas[std::size_t(linea.lineNumber())];
+    if (c.listo)
+        return c;
+    c.listo = true;
+    const int inicio = linea.textStart();
+    const int n = std::max(0, std::min(inicio + linea.textLength(), p.largo) - inicio);
+    c.x.resize(std::size_t(n) + 1);
+    // Each cell one glyph: the glyphs of the whole line, put in the order of their
+    // places, are the cells' in order, and each one's place is its cell's left edge.
+    const QList<QGlyphRun> tramos = n > 0 ? linea.glyphRuns(inicio, n) : QList<QGlyphRun>();
+    qsizetype total = 0;
+    for (const QGlyphRun& g : tramos)
+        total += g.glyphIndexes().size();
+    // The blanks where a line wraps have no glyph: they end the line, after the rest.
+    int blancos = 0;
+    while (blancos < n && celdas_[std::size_t(p.inicio + inicio + n - 1 - blancos)] == ' ')
+        ++blancos;
+    c.porCelda = tramos.size() <= 255 && (total == n || (total < n && total >= n - blancos));
+    if (c.porCelda) {
+        struct Glifo {
+            QPointF sitio;
+            quint32 indice;
+            quint8 fuente;
+        };
+        std::vector<Glifo> todos;
+        todos.reserve(std::size_t(n));
+        for (const QGlyphRun& g : tramos) {
+            const QRawFont f = g.rawFont();
+            auto it = std::find(c.fuentes.begin(), c.fuentes.end(), f);
+            if (it == c.fuentes.end())
+                it = c.fuentes.insert(c.fuentes.end(), f);
+            const quint8 cual = quint8(it - c.fuentes.begin());
+            const QList<quint32> indices = g.glyphIndexes();
+            const QList<QPointF> sitios = g.positions();
+            for (qsizetype i = 0; i < indices.size(); ++i)
+                todos.push_back({sitios[i], indices[i], cual});
+        }
+        std::stable_sort(todos.begin(), todos.end(),
+                         [](const Glifo& a, const Glifo& b) { return a.sitio.x() < b.sitio.x(); });
+        c.conGlifo = int(total);
+        c.glifos.resize(total);
+        c.sitios.resize(total);
+        c.fuente.resize(std::size_t(total));
+        for (int i = 0; i < int(total); ++i) {
+            c.glifos[i] = todos[std::size_t(i)].indice;
+            c.sitios[i] = todos[std::size_t(i)].sitio;
+            c.fuente[std::size_t(i)] = todos[std::size_t(i)].fuente;
+            c.x[std::size_t(i)] = todos[std::size_t(i)].sitio.x();
+        }
+        for (int i = int(total); i < n; ++i)
+            c.x[std::size_t(i)] = linea.cursorToX(inicio + i);
+    } else {
+        for (int i = 0; i < n; ++i)
+            c.x[std::size_t(i)] = linea.cursorToX(inicio + i);
+    }
+    c.x[std::size_t(n)] = linea.cursorToX(inicio + n);
+    return c;
 }
 
 void TControlTexto::asegurarDisposicion() {
@@ -407,8 +490,10 @@ QRectF TControlTexto::rectanguloCelda(int k, int desp) {
     if (!l.isValid())
         return rectanguloLinea(k, desp);
     const qreal arriba = margen + p.y - verticalScrollBar()->value();
-    const qreal x1 = margen + l.cursorToX(desp);
-    const qreal x2 = desp < p.largo ? margen + l.cursorToX(desp + 1) : x1;
+    const Linea& c = lineaLista(p, l);
+    const int i = std::clamp(desp - l.textStart(), 0, int(c.x.size()) - 1);
+    const qreal x1 = margen + c.x[std::size_t(i)];
+    const qreal x2 = i + 1 < int(c.x.size()) ? margen + c.x[std::size_t(i) + 1] : x1;
     const qreal holgura = l.height();
     return QRectF(std::min(x1, x2) - holgura, arriba + l.y(), std::abs(x2 - x1) + 2 * holgura, l.height());
 }
@@ -431,18 +516,18 @@ void TControlTexto::asegurarVisible(int celda) {
 
 void TControlTexto::dibujarLinea(QPainter& pintor, const Parrafo& p, const QTextLine& linea,
                                  const QPointF& origen, const QRect& zona) const {
-    int desde = linea.textStart();
-    int hasta = std::min(desde + linea.textLength(), p.largo);
+    const Linea& c = lineaLista(p, linea);
+    const int inicio = linea.textStart();
+    const int n = int(c.x.size()) - 1;
     // A keystroke repaints a few cells, not the whole line: only the characters
     // under the zone are drawn, with a few on each side whose ink may reach into it.
     // The positions still come from the whole line, so the pixels are the same.
     constexpr int vecinos = 3;
     const qreal izquierda = zona.left() - origen.x(), derecha = zona.right() + 1 - origen.x();
-    if (izquierda > linea.x())
-        desde = std::max(desde, linea.xToCursor(izquierda, QTextLine::CursorOnCharacter) - vecinos);
-    if (derecha < linea.x() + linea.naturalTextWidth())
-        hasta = std::min(hasta, linea.xToCursor(derecha, QTextLine::CursorOnCharacter) + vecinos);
-    const TAtributos* at = atributos_.data() + p.inicio;
+    const auto bordes = c.x.begin();
+    const int desde = std::max(0, int(std::upper_bound(bordes, bordes + n, izquierda) - bordes) - 1 - vecinos);
+    const int hasta = std::min(n, int(std::lower_bound(bordes, bordes + n, derecha) - bordes) + vecinos);
+    const TAtributos* at = atributos_.data() + p.inicio + inicio;
     QFontMetricsF fm(font());
     const TAtributos* medidas = nullptr; // whose metrics fm holds
     // One glyph run per stretch of equal colour and decoration: the positions come
@@ -455,9 +540,25 @@ void TControlTexto::dibujarLinea(QPainter& pintor, const Parrafo& p, const QText
             ++j;
         const QColor color = aQColor(a.color);
         pintor.setPen(color);
-        const QList<QGlyphRun> tramos = linea.glyphRuns(i, j - i);
-        for (const QGlyphRun& g : tramos)
-            pintor.drawGlyphRun(origen, g);
+        if (c.porCelda) {
+            for (int k = i; k < std::min(j, c.conGlifo);) {
+                const int f = c.fuente[std::size_t(k)];
+                int m = k + 1;
+                while (m < std::min(j, c.conGlifo) && c.fuente[std::size_t(m)] == f)
+                    ++m;
+                if (c.fuenteTrozo != f) {
+                    c.trozo.setRawFont(c.fuentes[std::size_t(f)]);
+                    c.fuenteTrozo = f;
+                }
+                c.trozo.setRawData(c.glifos.constData() + k, c.sitios.constData() + k, m - k);
+                pintor.drawGlyphRun(origen, c.trozo);
+                k = m;
+            }
+        } else {
+            const QList<QGlyphRun> tramos = linea.glyphRuns(inicio + i, j - i);
+            for (const QGlyphRun& g : tramos)
+                pintor.drawGlyphRun(origen, g);
+        }
         // The lines are drawn here rather than by the glyph runs, which leave out
         // blanks: an underlined space (a typed space) must show its line too.
         if (decorado) {
@@ -465,7 +566,7 @@ void TControlTexto::dibujarLinea(QPainter& pintor, const Parrafo& p, const QText
                 fm = QFontMetricsF(fuenteDe(a));
                 medidas = &a;
             }
-            const qreal x1 = origen.x() + linea.cursorToX(i), x2 = origen.x() + linea.cursorToX(j);
+            const qreal x1 = origen.x() + c.x[std::size_t(i)], x2 = origen.x() + c.x[std::size_t(j)];
             const qreal base = origen.y() + linea.y() + linea.ascent();
             const qreal grosor = std::max<qreal>(1, fm.lineWidth());
             if (a.subrayado)
@@ -483,7 +584,9 @@ void TControlTexto::paintEvent(QPaintEvent* e) {
     pintando_ = false;
     QPainter pintor(viewport());
     const QRect zona = e->rect();
-    pintor.fillRect(zona, aQColor(fondo_));
+    const QRegion& region = e->region();
+    for (const QRect& r : region)
+        pintor.fillRect(r, aQColor(fondo_));
     const qreal arriba = margen - verticalScrollBar()->value(); // document y 0 in the viewport
     // The first paragraph that reaches into the zone.
     auto it = std::upper_bound(parrafos_.begin(), parrafos_.end(), zona.top() - arriba,
@@ -501,7 +604,12 @@ void TControlTexto::paintEvent(QPaintEvent* e) {
                 continue;
             if (y > zona.bottom())
                 break;
-            dibujarLinea(pintor, p, l, origen, zona);
+            // A scroll asks for the new line at the bottom and the typed character's
+            // patch some lines above: each line draws only what lies under its part.
+            const QRect franja(zona.left(), int(std::floor(y)), zona.width(), int(std::ceil(l.height())) + 1);
+            const QRect parte = region.rectCount() > 1 ? (region & franja).boundingRect() : zona;
+            if (!parte.isEmpty())
+                dibujarLinea(pintor, p, l, origen, parte);
         }
     }
     if (hasFocus() && !parrafos_.empty()) {

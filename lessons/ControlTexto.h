@@ -93,6 +93,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    struct Linea;
     struct Parrafo;
 
     int parrafoDeCelda(int celda) const; // the paragraph whose characters or end hold the cell
@@ -105,6 +106,7 @@ private:
     // The stretch of one character on its line, widened by the line's height on each
     // side so that a glyph's ink beyond its advance is covered too.
     QRectF rectanguloCelda(int parrafo, int desplazamiento); // viewport coordinates
+    const Linea& lineaLista(const Parrafo& p, const QTextLine& linea) const;
     void dibujarLinea(QPainter& pintor, const Parrafo& p, const QTextLine& linea, const QPointF& origen,
                       const QRect& zona) const;
     void actualizarCursor();
