@@ -28,6 +28,16 @@ double cpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// A fixed piece of arithmetic, about 0.1 ms: timed between the keys, it shows what
+// the machine itself adds to a piece of work of that size under the same load (on a
+// virtual machine, time the host takes the processor away counts as this thread's).
+double calculoFijo() {
+    volatile double x = 0;
+    for (int i = 0; i < 30000; ++i)
+        x = x + i * 0.5;
+    return x;
+}
+
 double percentil(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -76,9 +86,11 @@ bench::Registro r("tecla", [](bench::Tabla& t) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
     const int n = int(v.Form2->Memo1->textoEjercicio().size()) - 2;
-    std::vector<double> tiempos, cpu;
+    std::vector<double> tiempos, cpu, fijoTiempo, fijoCpu;
     tiempos.reserve(size_t(n));
     cpu.reserve(size_t(n));
+    fijoTiempo.reserve(size_t(n));
+    fijoCpu.reserve(size_t(n));
     QElapsedTimer reloj;
     for (int i = 0; i < n; ++i) {
         // Every seventh key wrong, so both colours are drawn.
@@ -89,6 +101,11 @@ bench::Registro r("tecla", [](bench::Tabla& t) {
         QApplication::processEvents(); // the paint of the changed line and labels
         tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
         cpu.push_back(cpuMs() - c0);
+        const double f0 = cpuMs();
+        reloj.start();
+        calculoFijo();
+        fijoTiempo.push_back(double(reloj.nsecsElapsed()) / 1e6);
+        fijoCpu.push_back(cpuMs() - f0);
     }
     // PULSARO_BENCH_DETALLE=1 lists the costliest keystrokes, to find what they share.
     if (qEnvironmentVariableIsSet("PULSARO_BENCH_DETALLE")) {
@@ -108,6 +125,9 @@ bench::Registro r("tecla", [](bench::Tabla& t) {
     t.fila("tecla: recorrido completo, peor caso (tiempo de CPU)", bench::maximo(cpu), "ms", "<= 2");
     t.fila("tecla: posicion del peor caso (tiempo de CPU)",
            double(std::max_element(cpu.begin(), cpu.end()) - cpu.begin() + 1), "", "-");
+    t.fila("maquina: calculo fijo entre las teclas, mediana", bench::mediana(fijoTiempo), "ms", "-");
+    t.fila("maquina: calculo fijo entre las teclas, peor caso", bench::maximo(fijoTiempo), "ms", "-");
+    t.fila("maquina: calculo fijo entre las teclas, peor caso (CPU)", bench::maximo(fijoCpu), "ms", "-");
     std::vector<double> final(tiempos.end() - 500, tiempos.end());
     t.fila("tecla: mediana de las ultimas 500 posiciones", bench::mediana(final), "ms", "<= 0.5");
     v.destruir();

@@ -101,8 +101,11 @@ medir_ritmo() { # delay in ms, number of keys ('a' against the drill: right or w
   despues=$(cpu_ns)
   LC_ALL=C awk -v a="$antes" -v d="$despues" -v n="$total" 'BEGIN {printf "%.3f", (d - a) / n / 1e6}'
 }
-cpu10=$(medir_ritmo 100 150)
-cpu200=$(medir_ritmo 5 300)
+# Three rounds of each, for the median: a shared machine lends its processor unevenly.
+# The 450 keys in all stay inside lesson 1's drill.
+ritmo_mediano() { for _ in 1 2 3; do medir_ritmo "$@"; echo; done | mediana; }
+cpu10=$(ritmo_mediano 100 50)
+cpu200=$(ritmo_mediano 5 100)
 kill -0 "$PID_P" 2>/dev/null || fallo "el programa terminó durante las pulsaciones"
 
 # The drill now waits with its clock running: count the wakes over 5 s. A context
