@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QFontDatabase>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::string)
@@ -333,6 +334,46 @@ private Q_SLOTS:
         }
         c.viewport()->render(&parcial, zona.topLeft(), QRegion(zona));
         QCOMPARE(parcial, entera);
+    }
+
+    // Each line keeps its glyphs from its first paint: after a change of size, weight
+    // or typeface the view must paint exactly as a new control made with that look.
+    void estiloNuevoComoControlNuevo_data() {
+        QTest::addColumn<int>("cambio");
+        QTest::newRow("tamaño") << 0;
+        QTest::newRow("negrita") << 1;
+        QTest::newRow("familia") << 2;
+    }
+    void estiloNuevoComoControlNuevo() {
+        QFETCH(int, cambio);
+        const char* texto = "fjWfj Wfjf jWfjW fjW ñandú pingüino ÁÉÍ";
+        auto aplicar = [&](TAtributos& a) {
+            if (cambio == 0)
+                a.tama = 18;
+            else if (cambio == 1)
+                a.negrita = true;
+        };
+        TControlTexto viejo, nuevo;
+        for (TControlTexto* c : {&viejo, &nuevo}) {
+            c->resize(260, 160);
+            c->show();
+            QVERIFY(QTest::qWaitForWindowExposed(c));
+        }
+        const QString otra = QFontDatabase::families().value(QFontDatabase::families().size() - 1);
+        viejo.agregarParrafo(cp1252::deUtf8(texto), atr(clNegro));
+        QApplication::processEvents();
+        viejo.viewport()->grab(); // every line painted once
+        if (cambio == 2)
+            viejo.ponerFamilia(otra);
+        else
+            viejo.recorrer(aplicar);
+        TAtributos a = atr(clNegro);
+        aplicar(a);
+        if (cambio == 2)
+            nuevo.ponerFamilia(otra);
+        nuevo.agregarParrafo(cp1252::deUtf8(texto), a);
+        QApplication::processEvents();
+        QCOMPARE(viejo.viewport()->grab().toImage(), nuevo.viewport()->grab().toImage());
     }
 
     // A colour change repaints only its line; a size change repaints everything.
