@@ -402,13 +402,13 @@ const TControlTexto::Linea& TControlTexto::lineaLista(const Parrafo& p, const QT
     while (blancos < n && celdas_[std::size_t(p.inicio + inicio + n - 1 - blancos)] == ' ')
         ++blancos;
     c.porCelda = tramos.size() <= 255 && (total == n || (total < n && total >= n - blancos));
+    struct Glifo {
+        QPointF sitio;
+        quint32 indice;
+        quint8 fuente;
+    };
+    std::vector<Glifo> todos;
     if (c.porCelda) {
-        struct Glifo {
-            QPointF sitio;
-            quint32 indice;
-            quint8 fuente;
-        };
-        std::vector<Glifo> todos;
         todos.reserve(std::size_t(n));
         for (const QGlyphRun& g : tramos) {
             const QRawFont f = g.rawFont();
@@ -423,6 +423,12 @@ const TControlTexto::Linea& TControlTexto::lineaLista(const Parrafo& p, const QT
         }
         std::stable_sort(todos.begin(), todos.end(),
                          [](const Glifo& a, const Glifo& b) { return a.sitio.x() < b.sitio.x(); });
+        // Should a glyph be missing elsewhere than at the end, the last one would sit
+        // at another cell's edge: then the line takes the slow road.
+        if (total > 0 && std::abs(todos.back().sitio.x() - linea.cursorToX(inicio + int(total) - 1)) > 0.5)
+            c.porCelda = false;
+    }
+    if (c.porCelda) {
         c.conGlifo = int(total);
         c.glifos.resize(total);
         c.sitios.resize(total);
