@@ -16,6 +16,11 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
+#ifdef PULSARO_BENCH_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
 #include <ctime>
 
 namespace {
@@ -36,6 +41,19 @@ double calculoFijo() {
     for (int i = 0; i < 30000; ++i)
         x = x + i * 0.5;
     return x;
+}
+
+// Waits until the X server has carried out every request sent so far, so that each
+// key finds it idle, as a learner's next key does. Keys sent back to back, thousands a
+// second, would fill its socket whenever it stalls for a moment, and the key that
+// found it full would be timed waiting for it.
+void esperarServidor() {
+#ifdef PULSARO_BENCH_XCB
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* c = x11->connection();
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+#endif
 }
 
 double percentil(std::vector<double> v, double p) {
@@ -101,6 +119,7 @@ bench::Registro r("tecla", [](bench::Tabla& t) {
         QApplication::processEvents(); // the paint of the changed line and labels
         tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
         cpu.push_back(cpuMs() - c0);
+        esperarServidor();
         const double f0 = cpuMs();
         reloj.start();
         calculoFijo();
