@@ -1,5 +1,5 @@
 #include "app/Acerca.h"
-#include "app/Ajustes.h"
+#include "core/Ajustes.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include <QKeyEvent>

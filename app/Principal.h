@@ -13,8 +13,8 @@
 // The road of one keystroke: keyPressEvent here -> composition of dead keys ->
 // FormKeyDown (key guide) and FormKeyPress for each composed character (sound, then
 // the exercise window's Memo1KeyPress: judging, colouring, counters, statistics).
-#include "app/Sesion.h"
-#include "app/Tipos.h"
+#include "core/Sesion.h"
+#include "core/Tipos.h"
 #include <QFont>
 #include <QMainWindow>
 #include <memory>

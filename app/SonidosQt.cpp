@@ -1,4 +1,4 @@
-#include "app/Sonidos.h"
+#include "app/SonidosQt.h"
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QSoundEffect>

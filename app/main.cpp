@@ -3,7 +3,7 @@
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ritmo.h"
-#include "app/Sonidos.h"
+#include "app/SonidosQt.h"
 #include "app/Ventanas.h"
 #include <QTimer>
 #include <exception>

@@ -2,7 +2,7 @@
 // one keystroke's colour change with its repaint, the text walk, loading the text,
 // and reading textoEjercicio.
 #include "Bench.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "lessons/ControlTexto.h"
 #include <QApplication>
 #include <QPaintEvent>

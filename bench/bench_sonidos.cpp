@@ -1,8 +1,9 @@
 // The sound part of every keystroke: choosing the sound and starting it; and the
 // composition of dead keys that comes before it on the same road.
 #include "Bench.h"
-#include "app/Composicion.h"
-#include "app/Sonidos.h"
+#include "core/Composicion.h"
+#include "../tests/Dobles.h"
+#include "app/SonidosQt.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <xkbcommon/xkbcommon-keysyms.h>

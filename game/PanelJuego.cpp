@@ -1,5 +1,5 @@
 #include "game/PanelJuego.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "lessons/ControlTexto.h"

@@ -1,5 +1,5 @@
 #include "lessons/Archivo.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>

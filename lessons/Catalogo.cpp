@@ -3,8 +3,8 @@
 // their counts, and therefore their lengths, cannot drift by a slip of the hand.
 #include "lessons/Catalogo.h"
 
-#include "app/Ajustes.h"
-#include "app/Codec.h"
+#include "core/Ajustes.h"
+#include "core/Codec.h"
 
 #include <initializer_list>
 

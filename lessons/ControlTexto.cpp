@@ -1,6 +1,6 @@
 #include "app/Colores.h"
 #include "lessons/ControlTexto.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "lessons/AccesibleTexto.h"
 #include <QAccessible>
 #include <QFocusEvent>

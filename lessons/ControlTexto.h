@@ -4,7 +4,7 @@
 // changes one character's colour, so the view repaints only that character's line
 // and lays nothing out again; the whole text is laid out again only when a size or
 // a style changes, when the width changes, or when the text itself changes.
-#include "app/Tipos.h"
+#include "core/Tipos.h"
 #include <QAbstractScrollArea>
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // The finger window ("Posición de los dedos"): two hands seen from above and a
 // round mark on the finger of the key being held.
-#include "app/Tipos.h"
+#include "core/Tipos.h"
 #include <QPixmap>
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // The key guide: the exercise window's key-down and key-up place, show and hide the
 // key mark and the finger mark, and flip the caption set of the keyboard window.
 #include "lessons/GuiaTeclas.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "app/Ventanas.h"
 #include "lessons/Dedos.h"
 #include "lessons/Panel.h"

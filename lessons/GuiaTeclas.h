@@ -2,7 +2,7 @@
 // The key guide's work on the keyboard and finger windows. The exercise window's
 // guide members (Memo1KeyDown, marcarTecla, ...) hand over to these, so the guide
 // can run on the two guide windows alone; a missing window is simply skipped.
-#include "app/Tipos.h"
+#include "core/Tipos.h"
 #include <QtGlobal>
 
 struct Ventanas;

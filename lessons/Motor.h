@@ -2,7 +2,7 @@
 // The judging of one drill keystroke: compares the typed byte with the one at the
 // cursor, moves the cursor on and keeps the counters. No correction: a wrong key
 // still moves on; the keystroke after the last character ends the drill.
-#include "app/Sesion.h"
+#include "core/Sesion.h"
 #include <string>
 
 namespace motor {

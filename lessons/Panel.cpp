@@ -1,5 +1,5 @@
 #include "lessons/Panel.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The exercise window: shows an introduction, opens its drill with the c key,
 // judges every typed character, and drives the key guide's marks.
-#include "app/Tipos.h"
+#include "core/Tipos.h"
 #include "lessons/ControlTexto.h"
 #include <QTimer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "app/Colores.h"
 #include "lessons/Teclado.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "lessons/Panel.h"

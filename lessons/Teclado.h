@@ -1,7 +1,7 @@
 #pragma once
 // The virtual keyboard window ("Teclado virtual"): a keyboard picture drawn from the
 // key table, the 45 caption labels, and the key mark over them.
-#include "app/Tipos.h"
+#include "core/Tipos.h"
 #include "lessons/Teclas.h"
 #include <QImage>
 #include <QPixmap>

@@ -3,7 +3,7 @@
 // keyboard (mark cell, caption label and finger of each key), the finger places,
 // the space-bar thumb rule, the caption-flip decisions, and the translation of the
 // platform's key events into the Windows virtual-key codes the guide speaks.
-#include "app/Tipos.h"
+#include "core/Tipos.h"
 #include <QtGlobal>
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "app/Colores.h"
 #include "stats/Estadisticas.h"
 #include "app/Principal.h"
-#include "app/Tipos.h"
+#include "core/Tipos.h"
 #include "app/Ventanas.h"
 #include "lessons/Panel.h"
 #include "stats/Fondo.h"

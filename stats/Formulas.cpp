@@ -1,5 +1,5 @@
 #include "stats/Formulas.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include <QLocale>
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // The statistics of an exercise: the clock, the score, folding a finished exercise
 // into the learner's running figures, and the short text form of a fractional figure.
 // Plain rules over TSesion; the windows only show what these return.
-#include "app/Sesion.h"
-#include "app/Tipos.h"
+#include "core/Sesion.h"
+#include "core/Tipos.h"
 #include <QString>
 #include <string>
 

@@ -1,7 +1,8 @@
 #pragma once
 // Shared set-up of the test programs: a private data folder (so the learner store
-// of the machine is never touched) and the Spanish locale.
-#include "app/Aplicacion.h"
+// of the machine is never touched) and the Spanish locale. Tests of the rules link
+// nucleo alone and use PULSARO_TEST_NUCLEO; window tests include ComunVentanas.h.
+#include <QCoreApplication>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -24,12 +25,11 @@ inline QString prepararEntorno() {
 
 } // namespace prueba
 
-// Like QTEST_MAIN, with the private environment first.
-#define PULSARO_TEST_MAIN(Clase)                                                                 \
+// Like QTEST_MAIN for a test of the rules: no windows, the private environment first.
+#define PULSARO_TEST_NUCLEO(Clase)                                                               \
     int main(int argc, char** argv) {                                                            \
         prueba::prepararEntorno();                                                               \
-        QApplication app(argc, argv);                                                            \
-        instalarEnterEnBotones(app);                                                             \
+        QCoreApplication app(argc, argv);                                                        \
         Clase t;                                                                                 \
         return QTest::qExec(&t, argc, argv);                                                     \
     }

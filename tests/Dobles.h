@@ -2,10 +2,21 @@
 // Stand-ins for the desktop in window tests: message boxes and dialogs answer from
 // a script and every call is recorded.
 #include "app/Plataforma.h"
-#include "app/Sonidos.h"
+#include "core/Reproductor.h"
 #include "app/Ventanas.h"
 #include <QQueue>
 #include <QStringList>
+#include <string>
+#include <vector>
+
+// Remembers the names it was asked to play, in order (a stand-in player for tests).
+class TReproductorGrabador : public TReproductor {
+public:
+    void reproducir(const char* nombre) override {
+        if (nombre) reproducidos.emplace_back(nombre);
+    }
+    std::vector<std::string> reproducidos;
+};
 
 class PlataformaPrueba : public TPlataforma {
 public:

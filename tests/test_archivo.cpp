@@ -1,8 +1,8 @@
 // Practice files: how lines are joined, cut and stopped, and which files are refused.
 #include "Comun.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "lessons/Archivo.h"
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -79,5 +79,5 @@ private Q_SLOTS:
     }
 };
 
-PULSARO_TEST_MAIN(TestArchivo)
+PULSARO_TEST_NUCLEO(TestArchivo)
 #include "test_archivo.moc"

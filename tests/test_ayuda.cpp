@@ -1,6 +1,6 @@
 // The help file: written out once, opened unchanged afterwards, removed at close,
 // close refused while it cannot be removed, and links under its name left alone.
-#include "Comun.h"
+#include "ComunVentanas.h"
 #include "app/Ayuda.h"
 #include "app/Plataforma.h"
 #include <QApplication>

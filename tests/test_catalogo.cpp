@@ -2,11 +2,11 @@
 // exercise window relies on, and the shape of every introduction.
 #include "Comun.h"
 
-#include "app/Ajustes.h"
-#include "app/Codec.h"
+#include "core/Ajustes.h"
+#include "core/Codec.h"
 #include "lessons/Catalogo.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QStringList>
 #include <QtTest>
 #include <cstring>
@@ -266,5 +266,5 @@ private Q_SLOTS:
     }
 };
 
-PULSARO_TEST_MAIN(PruebaCatalogo)
+PULSARO_TEST_NUCLEO(PruebaCatalogo)
 #include "test_catalogo.moc"

@@ -1,7 +1,7 @@
 // CP-1252 at the edge: round trips, the 0x80-0x9F table, lower case.
 #include "Comun.h"
-#include "app/Codec.h"
-#include <QApplication>
+#include "core/Codec.h"
+#include <QCoreApplication>
 #include <QtTest>
 
 class TestCodec : public QObject {
@@ -45,5 +45,5 @@ private Q_SLOTS:
     }
 };
 
-PULSARO_TEST_MAIN(TestCodec)
+PULSARO_TEST_NUCLEO(TestCodec)
 #include "test_codec.moc"

@@ -1,7 +1,7 @@
 // Dead keys and Compose sequences, fed as the keysyms of the key presses.
 #include "Comun.h"
-#include "app/Composicion.h"
-#include <QApplication>
+#include "core/Composicion.h"
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -142,5 +142,5 @@ private:
     QTemporaryDir casa_;
 };
 
-PULSARO_TEST_MAIN(PruebaComposicion)
+PULSARO_TEST_NUCLEO(PruebaComposicion)
 #include "test_composicion.moc"

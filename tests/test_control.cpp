@@ -2,8 +2,8 @@
 // control bytes, wrapping, painting of coloured runs, keys left to the owner, and
 // what a screen reader is told.
 #include "app/Colores.h"
-#include "Comun.h"
-#include "app/Codec.h"
+#include "ComunVentanas.h"
+#include "core/Codec.h"
 #include "lessons/ControlTexto.h"
 #include <QAccessible>
 #include <QApplication>

@@ -1,12 +1,12 @@
 // The backup tool: registry editor files out of and into real store files, and the
 // pulsaro-datos program itself (usage, exit status, the new-password prompt).
 #include "Comun.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "users/Clave.h"
 #include "users/Datos.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
@@ -365,5 +365,5 @@ private Q_SLOTS:
     }
 };
 
-PULSARO_TEST_MAIN(PruebaDatos)
+PULSARO_TEST_NUCLEO(PruebaDatos)
 #include "test_datos.moc"

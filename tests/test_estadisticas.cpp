@@ -1,11 +1,11 @@
 // The statistics windows in the running window set: live figures and their colours,
 // the lesson-finished verdict and its buttons, the per-lesson window over a real store.
 #include "app/Colores.h"
-#include "Comun.h"
-#include "app/Codec.h"
+#include "ComunVentanas.h"
+#include "core/Codec.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
-#include "app/Reproductor.h"
+#include "core/Reproductor.h"
 #include "app/Ventanas.h"
 #include "lessons/Catalogo.h"
 #include "lessons/Panel.h"

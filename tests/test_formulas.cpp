@@ -1,8 +1,8 @@
 // The statistics rules: short figures, score, clock, folding, score colours.
 #include "Comun.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "stats/Formulas.h"
-#include <QApplication>
+#include <QCoreApplication>
 #include <QtTest>
 
 namespace {
@@ -180,5 +180,5 @@ private Q_SLOTS:
     }
 };
 
-PULSARO_TEST_MAIN(TestFormulas)
+PULSARO_TEST_NUCLEO(TestFormulas)
 #include "test_formulas.moc"

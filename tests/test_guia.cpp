@@ -2,8 +2,8 @@
 // key-up, caption flips, the space-bar thumb, the colours, the two pictures and the
 // windows' places. The windows are built with no main or exercise window.
 #include "app/Colores.h"
-#include "Comun.h"
-#include "app/Codec.h"
+#include "ComunVentanas.h"
+#include "core/Codec.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "lessons/Dedos.h"

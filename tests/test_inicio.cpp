@@ -1,9 +1,9 @@
 // The login window driven as a learner uses it, through the whole window set:
 // creating a learner, logging in with other capitals, the messages, Enter in the
 // boxes, the stored difficulty and sound applied, and closing before and after login.
-#include "Comun.h"
-#include "app/Ajustes.h"
-#include "app/Codec.h"
+#include "ComunVentanas.h"
+#include "core/Ajustes.h"
+#include "core/Codec.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"

@@ -1,6 +1,6 @@
 // "Misiles Alfabéticos": the draws, one tick, one key, a new game, and the panel
 // that shows the game.
-#include "Comun.h"
+#include "ComunVentanas.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "game/Juego.h"

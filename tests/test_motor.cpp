@@ -1,7 +1,7 @@
 // Judging drill keystrokes: counters, the cursor, line ends and the end of a drill.
 #include "Comun.h"
 #include "lessons/Motor.h"
-#include <QApplication>
+#include <QCoreApplication>
 #include <QtTest>
 
 using motor::Veredicto;
@@ -102,5 +102,5 @@ private Q_SLOTS:
     }
 };
 
-PULSARO_TEST_MAIN(TestMotor)
+PULSARO_TEST_NUCLEO(TestMotor)
 #include "test_motor.moc"

@@ -2,9 +2,9 @@
 // failure messages, case-insensitive paths, damaged and foreign files, file modes,
 // concurrent writers, and writes that survive a killed process.
 #include "Comun.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "users/Registro.h"
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -430,5 +430,5 @@ private Q_SLOTS:
     }
 };
 
-PULSARO_TEST_MAIN(TestRegistro)
+PULSARO_TEST_NUCLEO(TestRegistro)
 #include "test_registro.moc"

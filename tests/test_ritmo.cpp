@@ -1,7 +1,7 @@
 // The paint pacer: a paint after a quiet moment goes at once, with every window that
 // asks in the same turn; one asked sooner than a frame after it waits for the frame's
 // end; nothing asked is ever lost.
-#include "Comun.h"
+#include "ComunVentanas.h"
 #include "app/Ritmo.h"
 #include <QApplication>
 #include <QElapsedTimer>

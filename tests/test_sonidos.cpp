@@ -1,6 +1,7 @@
 // Keystroke sounds: the choice of sound per key, the embedded WAVs and the Qt player.
-#include "Comun.h"
-#include "app/Sonidos.h"
+#include "ComunVentanas.h"
+#include "Dobles.h"
+#include "app/SonidosQt.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,7 +2,7 @@
 // codes of the Spanish layout, without any window.
 #include "Comun.h"
 #include "lessons/Teclas.h"
-#include <QApplication>
+#include <QCoreApplication>
 #include <QtTest>
 #include <set>
 
@@ -299,5 +299,5 @@ private Q_SLOTS:
     }
 };
 
-PULSARO_TEST_MAIN(TestTeclas)
+PULSARO_TEST_NUCLEO(TestTeclas)
 #include "test_teclas.moc"

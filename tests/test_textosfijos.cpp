@@ -1,11 +1,11 @@
 // The fixed texts of the windows stay whole on the desktop's own sans type, which is
 // wider than the type their places were drawn for: no line cut off at the bottom
 // or the side of its area.
-#include "Comun.h"
+#include "ComunVentanas.h"
 #include "Dobles.h"
 #include "app/Acerca.h"
 #include "app/Principal.h"
-#include "app/Sonidos.h"
+#include "core/Sonidos.h"
 #include "app/Ventanas.h"
 #include "game/PanelJuego.h"
 #include "lessons/Panel.h"

@@ -1,10 +1,10 @@
 // The learners' layout in the store: a new learner's 13 values, names and passwords
 // without regard to case, loading in order, and the three saving operations.
 #include "Comun.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
-#include <QApplication>
+#include <QCoreApplication>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -262,5 +262,5 @@ private Q_SLOTS:
     }
 };
 
-PULSARO_TEST_MAIN(TestUsuarios)
+PULSARO_TEST_NUCLEO(TestUsuarios)
 #include "test_usuarios.moc"

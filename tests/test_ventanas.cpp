@@ -1,12 +1,12 @@
 // The window set as a learner uses it: start-up, the drill road through the main
 // window, key routing from every window, the commands and the look of the text.
 #include "app/Colores.h"
-#include "Comun.h"
+#include "ComunVentanas.h"
 #include "Dobles.h"
 #include "app/Acerca.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "app/Principal.h"
-#include "app/Sonidos.h"
+#include "core/Sonidos.h"
 #include "app/Ventanas.h"
 #include "game/PanelJuego.h"
 #include "lessons/Catalogo.h"

@@ -1,5 +1,5 @@
 #include "users/Clave.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include <sodium.h>
 #include <stdexcept>
 

@@ -1,5 +1,5 @@
 #include "users/Datos.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "users/Clave.h"
 #include "users/Usuarios.h"
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "users/Inicio.h"
-#include "app/Ajustes.h"
-#include "app/Codec.h"
+#include "core/Ajustes.h"
+#include "core/Codec.h"
 #include "app/Iconos.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"

@@ -1,5 +1,5 @@
 #include "users/Registro.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -1,5 +1,5 @@
 #include "users/Usuarios.h"
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "users/Clave.h"
 #include <cstring>
 

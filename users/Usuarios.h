@@ -4,7 +4,7 @@
 // and the operations that create, load and save them. Names and passwords are CP-1252.
 // Every operation opens its keys, reads or writes, and closes them again; a store
 // failure is thrown as ERegistryException and what was done before it stays done.
-#include "app/Sesion.h"
+#include "core/Sesion.h"
 #include "users/Registro.h"
 #include <QString>
 #include <cstdint>

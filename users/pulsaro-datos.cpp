@@ -2,7 +2,7 @@
 //   pulsaro-datos exportar [--alumno NOMBRE] [ARCHIVO|-]
 //   pulsaro-datos importar ARCHIVO|-
 // Exit status: 0 done, 1 refused or failed (the reason on stderr), 2 wrong usage.
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "users/Datos.h"
 #include "users/Registro.h"
 #include <QFile>

@@ -1,6 +1,6 @@
 // Prints the drill of one lesson in UTF-8, so that the end-to-end scripts type the
 // course as the program holds it instead of a copy that could drift from it.
-#include "app/Codec.h"
+#include "core/Codec.h"
 #include "lessons/Catalogo.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/Composicion.h"
+#include "core/Composicion.h"
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/Codec.h"
+#include "core/Codec.h"
 
 namespace cp1252 {
 namespace {

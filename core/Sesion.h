@@ -1,7 +1,7 @@
 #pragma once
 // The one shared state record of a running program; the main window owns it and
 // every window reads and writes it in place.
-#include "app/Tipos.h"
+#include "core/Tipos.h"
 #include <cstdint>
 #include <string>
 

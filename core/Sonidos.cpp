@@ -1,4 +1,4 @@
-#include "app/Sonidos.h"
+#include "core/Sonidos.h"
 #include <cstring>
 
 const char* const nombresSonidos[numeroSonidos] = {

@@ -1,0 +1,16 @@
+#pragma once
+// Keystroke sounds: which of the 28 embedded sounds a typed character plays. The
+// player behind TReproductor lives with the windows (app/SonidosQt.h).
+#include "core/Reproductor.h"
+
+// The sound mode of the session: 0 none, 1 the letter's name, 2 a click for every key.
+// Returns "A".."Z" for a-z/A-Z, "NX" for ñ/Ñ (CP-1252 0xF1/0xD1) and "CLIC" for anything
+// else in mode 1; "CLIC" for every character in mode 2; nullptr (no sound) in mode 0 and
+// in any other mode.
+const char* sonidoPara(int sonido, unsigned char c);
+
+// The 28 sound names, "A".."Z", "NX", "CLIC"; each is embedded as ":/sounds/<nombre>.wav".
+constexpr int numeroSonidos = 28;
+extern const char* const nombresSonidos[numeroSonidos];
+// Position of a name in nombresSonidos, -1 for a name that is not a sound.
+int indiceSonido(const char* nombre);
