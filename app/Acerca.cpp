@@ -1,7 +1,7 @@
 #include "app/Acerca.h"
-#include "core/Ajustes.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "core/Ajustes.h"
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -88,5 +88,6 @@ void TForm8::paintEvent(QPaintEvent*) {
     f.setBold(true);
     p.setFont(f);
     p.setPen(QPen(QBrush(g), 1));
-    p.drawText(banda.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Tavelko Pulsaro"));
+    p.drawText(banda.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("Tavelko Pulsaro"));
 }

@@ -26,24 +26,18 @@ QString rutaEn(const QString& carpeta) {
 QString motivo(int numero) {
     switch (numero) {
     case EACCES:
-    case EPERM:
-        return QStringLiteral("no tienes permiso para escribir en esa carpeta.");
-    case EROFS:
-        return QStringLiteral("la carpeta es de solo lectura.");
+    case EPERM: return QStringLiteral("no tienes permiso para escribir en esa carpeta.");
+    case EROFS: return QStringLiteral("la carpeta es de solo lectura.");
     case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("no queda espacio libre en el disco.");
+    case EDQUOT: return QStringLiteral("no queda espacio libre en el disco.");
     case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("la carpeta no existe.");
+    case ENOTDIR: return QStringLiteral("la carpeta no existe.");
     case EEXIST:
     case ELOOP:
         return QStringLiteral("ya hay en esa carpeta un enlace u otro elemento con ese nombre; "
                               "bórralo o arranca el programa desde otra carpeta.");
-    case ENAMETOOLONG:
-        return QStringLiteral("la ruta de la carpeta es demasiado larga.");
-    default:
-        return QString::fromLocal8Bit(std::strerror(numero)) + QLatin1Char('.');
+    case ENAMETOOLONG: return QStringLiteral("la ruta de la carpeta es demasiado larga.");
+    default: return QString::fromLocal8Bit(std::strerror(numero)) + QLatin1Char('.');
     }
 }
 
@@ -138,7 +132,9 @@ bool cerrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta) {
 
 void mostrar(TPlataforma& plataforma, QWidget* padre) { mostrar(plataforma, padre, QDir::currentPath()); }
 
-bool cerrar(TPlataforma& plataforma, QWidget* padre) { return cerrar(plataforma, padre, QDir::currentPath()); }
+bool cerrar(TPlataforma& plataforma, QWidget* padre) {
+    return cerrar(plataforma, padre, QDir::currentPath());
+}
 
 } // namespace ayuda
 

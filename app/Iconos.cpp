@@ -1,10 +1,10 @@
 #include "app/Iconos.h"
-#include <vector>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <vector>
 
 namespace iconos {
 namespace {
@@ -12,7 +12,8 @@ namespace {
 // Draws one icon in a 24 x 24 design box scaled to the requested size.
 void dibujar(Icono i, QPainter& p) {
     const QColor tinta(0x30, 0x30, 0x38);
-    const QColor azul(0x2a, 0x6f, 0xc9), verde(0x2e, 0x9e, 0x4f), rojo(0xc9, 0x32, 0x2a), ambar(0xe8, 0xa3, 0x1c);
+    const QColor azul(0x2a, 0x6f, 0xc9), verde(0x2e, 0x9e, 0x4f), rojo(0xc9, 0x32, 0x2a),
+        ambar(0xe8, 0xa3, 0x1c);
     QPen pen(tinta, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
@@ -30,7 +31,12 @@ void dibujar(Icono i, QPainter& p) {
     };
     auto altavoz = [&] {
         QPainterPath a;
-        a.moveTo(3, 9); a.lineTo(7, 9); a.lineTo(12, 4); a.lineTo(12, 20); a.lineTo(7, 15); a.lineTo(3, 15);
+        a.moveTo(3, 9);
+        a.lineTo(7, 9);
+        a.lineTo(12, 4);
+        a.lineTo(12, 20);
+        a.lineTo(7, 15);
+        a.lineTo(3, 15);
         a.closeSubpath();
         p.setBrush(QColor(0xdd, 0xe3, 0xea));
         p.drawPath(a);
@@ -51,19 +57,30 @@ void dibujar(Icono i, QPainter& p) {
     case Icono::Aceptar: {
         p.setPen(QPen(verde, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         QPainterPath v;
-        v.moveTo(4, 13); v.lineTo(10, 19); v.lineTo(20, 5);
+        v.moveTo(4, 13);
+        v.lineTo(10, 19);
+        v.lineTo(20, 5);
         p.drawPath(v);
         break;
     }
     case Icono::Abrir: {
         p.setBrush(ambar);
         QPainterPath c;
-        c.moveTo(2, 6); c.lineTo(9, 6); c.lineTo(11, 8); c.lineTo(21, 8); c.lineTo(21, 19); c.lineTo(2, 19);
+        c.moveTo(2, 6);
+        c.lineTo(9, 6);
+        c.lineTo(11, 8);
+        c.lineTo(21, 8);
+        c.lineTo(21, 19);
+        c.lineTo(2, 19);
         c.closeSubpath();
         p.drawPath(c);
         p.setBrush(ambar.lighter(130));
         QPainterPath t;
-        t.moveTo(2, 19); t.lineTo(6, 11); t.lineTo(23, 11); t.lineTo(20, 19); t.closeSubpath();
+        t.moveTo(2, 19);
+        t.lineTo(6, 11);
+        t.lineTo(23, 11);
+        t.lineTo(20, 19);
+        t.closeSubpath();
         p.drawPath(t);
         break;
     }
@@ -76,14 +93,19 @@ void dibujar(Icono i, QPainter& p) {
         p.setBrush(QColor(0xf4, 0xf4, 0xf4));
         p.drawRoundedRect(QRectF(1.5, 6, 21, 13), 2, 2);
         p.setPen(QPen(tinta, 1.2));
-        for (int x = 4; x <= 19; x += 3) p.drawPoint(QPointF(x, 9.5));
-        for (int x = 5; x <= 18; x += 3) p.drawPoint(QPointF(x, 12.5));
+        for (int x = 4; x <= 19; x += 3)
+            p.drawPoint(QPointF(x, 9.5));
+        for (int x = 5; x <= 18; x += 3)
+            p.drawPoint(QPointF(x, 12.5));
         p.drawLine(QPointF(7, 16), QPointF(17, 16));
         break;
     case Icono::Estadisticas:
-        p.setBrush(azul); p.drawRect(QRectF(3, 12, 4, 9));
-        p.setBrush(verde); p.drawRect(QRectF(10, 6, 4, 15));
-        p.setBrush(ambar); p.drawRect(QRectF(17, 9, 4, 12));
+        p.setBrush(azul);
+        p.drawRect(QRectF(3, 12, 4, 9));
+        p.setBrush(verde);
+        p.drawRect(QRectF(10, 6, 4, 15));
+        p.setBrush(ambar);
+        p.drawRect(QRectF(17, 9, 4, 12));
         break;
     case Icono::Dedos: {
         p.setBrush(QColor(0xf6, 0xd5, 0xb8));
@@ -114,18 +136,31 @@ void dibujar(Icono i, QPainter& p) {
         p.setBrush(QColor(0xfb, 0xf1, 0xdc));
         p.drawEllipse(QRectF(2, 3, 20, 18));
         p.setPen(Qt::NoPen);
-        p.setBrush(rojo); p.drawEllipse(QRectF(6, 6, 4, 4));
-        p.setBrush(verde); p.drawEllipse(QRectF(12, 5, 4, 4));
-        p.setBrush(azul); p.drawEllipse(QRectF(16, 10, 4, 4));
-        p.setBrush(ambar); p.drawEllipse(QRectF(5, 12, 4, 4));
+        p.setBrush(rojo);
+        p.drawEllipse(QRectF(6, 6, 4, 4));
+        p.setBrush(verde);
+        p.drawEllipse(QRectF(12, 5, 4, 4));
+        p.setBrush(azul);
+        p.drawEllipse(QRectF(16, 10, 4, 4));
+        p.setBrush(ambar);
+        p.drawEllipse(QRectF(5, 12, 4, 4));
         break;
     case Icono::Avanza:
     case Icono::Retrocede: {
-        if (i == Icono::Retrocede) { p.translate(24, 0); p.scale(-1, 1); }
+        if (i == Icono::Retrocede) {
+            p.translate(24, 0);
+            p.scale(-1, 1);
+        }
         p.setBrush(verde);
         QPainterPath f;
-        f.moveTo(3, 9); f.lineTo(12, 9); f.lineTo(12, 4); f.lineTo(21, 12); f.lineTo(12, 20); f.lineTo(12, 15);
-        f.lineTo(3, 15); f.closeSubpath();
+        f.moveTo(3, 9);
+        f.lineTo(12, 9);
+        f.lineTo(12, 4);
+        f.lineTo(21, 12);
+        f.lineTo(12, 20);
+        f.lineTo(12, 15);
+        f.lineTo(3, 15);
+        f.closeSubpath();
         p.drawPath(f);
         break;
     }
@@ -146,12 +181,8 @@ void dibujar(Icono i, QPainter& p) {
         p.drawLine(QPointF(15, 8), QPointF(21, 16));
         p.drawLine(QPointF(21, 8), QPointF(15, 16));
         break;
-    case Icono::Ayuda:
-        insignia(azul, QStringLiteral("Sans"), QStringLiteral("?"));
-        break;
-    case Icono::Autor:
-        insignia(verde, QStringLiteral("Serif"), QStringLiteral("i"));
-        break;
+    case Icono::Ayuda: insignia(azul, QStringLiteral("Sans"), QStringLiteral("?")); break;
+    case Icono::Autor: insignia(verde, QStringLiteral("Serif"), QStringLiteral("i")); break;
     case Icono::Web:
         p.setBrush(azul.lighter(170));
         p.drawEllipse(QRectF(2.5, 2.5, 19, 19));

@@ -6,9 +6,24 @@
 namespace iconos {
 
 enum class Icono {
-    Usuario, Abrir, Cerrar, Teclado, Estadisticas, Dedos, Formato, ColorPanel,
-    Avanza, Retrocede, SonidoLetra, SonidoNo, SonidoTecla, Ayuda, Autor, Web,
-    Aceptar, NuevoUsuario
+    Usuario,
+    Abrir,
+    Cerrar,
+    Teclado,
+    Estadisticas,
+    Dedos,
+    Formato,
+    ColorPanel,
+    Avanza,
+    Retrocede,
+    SonidoLetra,
+    SonidoNo,
+    SonidoTecla,
+    Ayuda,
+    Autor,
+    Web,
+    Aceptar,
+    NuevoUsuario
 };
 
 QIcon icono(Icono i);

@@ -55,7 +55,7 @@ private:
         muestra_->setText(color_.name());
         muestra_->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
                                     .arg(color_.name(), color_.lightness() < 128 ? QStringLiteral("white")
-                                                                                : QStringLiteral("black")));
+                                                                                 : QStringLiteral("black")));
     }
     QFontDialog* fuente_;
     QPushButton* muestra_;
@@ -64,7 +64,8 @@ private:
 } // namespace
 
 void TPlataformaQt::mensaje(QWidget* padre, const QString& texto, const QString& titulo) {
-    QMessageBox box(QMessageBox::NoIcon, titulo.isEmpty() ? tituloPrograma() : titulo, texto, QMessageBox::Ok, padre);
+    QMessageBox box(QMessageBox::NoIcon, titulo.isEmpty() ? tituloPrograma() : titulo, texto, QMessageBox::Ok,
+                    padre);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
     box.exec();
 }

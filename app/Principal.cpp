@@ -1,14 +1,14 @@
-#include "app/Colores.h"
 #include "app/Principal.h"
 #include "app/Acerca.h"
+#include "app/Colores.h"
+#include "app/Iconos.h"
+#include "app/Plataforma.h"
+#include "app/Ventanas.h"
 #include "core/Ajustes.h"
 #include "core/Codec.h"
 #include "core/Composicion.h"
-#include "app/Iconos.h"
-#include "app/Plataforma.h"
 #include "core/Reproductor.h"
 #include "core/Sonidos.h"
-#include "app/Ventanas.h"
 #include "game/PanelJuego.h"
 #include "lessons/ControlTexto.h"
 #include "lessons/Dedos.h"
@@ -30,12 +30,18 @@
 namespace {
 TShiftState estadoMayus(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
     TShiftState s = 0;
-    if (m & Qt::ShiftModifier) s |= ssShift;
-    if (m & Qt::AltModifier) s |= ssAlt;
-    if (m & Qt::ControlModifier) s |= ssCtrl;
-    if (b & Qt::LeftButton) s |= ssLeft;
-    if (b & Qt::RightButton) s |= ssRight;
-    if (b & Qt::MiddleButton) s |= ssMiddle;
+    if (m & Qt::ShiftModifier)
+        s |= ssShift;
+    if (m & Qt::AltModifier)
+        s |= ssAlt;
+    if (m & Qt::ControlModifier)
+        s |= ssCtrl;
+    if (b & Qt::LeftButton)
+        s |= ssLeft;
+    if (b & Qt::RightButton)
+        s |= ssRight;
+    if (b & Qt::MiddleButton)
+        s |= ssMiddle;
     return s;
 }
 
@@ -53,11 +59,9 @@ QString textoDeTecla(TComposicion* composicion, const QKeyEvent* e) {
     switch (composicion->alimentar(e->nativeVirtualKey())) {
     case TComposicion::Resultado::Componiendo:
         return QString(); // a dead key or a Compose step: its character comes with the next key
-    case TComposicion::Resultado::Compuesto:
-        return composicion->texto();
+    case TComposicion::Resultado::Compuesto: return composicion->texto();
     case TComposicion::Resultado::Cancelado: // the dead key is dropped; this key types itself
-    case TComposicion::Resultado::Nada:
-        break;
+    case TComposicion::Resultado::Nada: break;
     }
     return e->text();
 }
@@ -75,7 +79,8 @@ TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v) {
     setAttribute(Qt::WA_AlwaysShowToolTips);
     crearMenu();
     crearBarra();
-    const QRect pantalla = QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    const QRect pantalla =
+        QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     // The exercise window places itself below this height as it stands now (150);
     // the strip takes its height of 80 once shown.
     move(0, 0);
@@ -115,20 +120,27 @@ void TForm1::crearMenu() {
     QMenu* A1 = barra->addMenu(QStringLiteral("&Archivo"));
     A1->setObjectName(QStringLiteral("A1"));
     item(A1, cambiar, "cambiar", QStringLiteral("Cambiar Usuario"), false, false, &TForm1::cambiarClick);
-    item(A1, nuevousuario, "nuevousuario", QStringLiteral("Nuevo Usuario"), false, false, &TForm1::nuevousuarioClick);
-    item(A1, CargarFichero1, "CargarFichero1", QStringLiteral("Cargar Fichero"), false, false, &TForm1::CargarFichero1Click);
+    item(A1, nuevousuario, "nuevousuario", QStringLiteral("Nuevo Usuario"), false, false,
+         &TForm1::nuevousuarioClick);
+    item(A1, CargarFichero1, "CargarFichero1", QStringLiteral("Cargar Fichero"), false, false,
+         &TForm1::CargarFichero1Click);
     item(A1, Salir1, "Salir1", QStringLiteral("Salir"), false, false, &TForm1::Salir1Click);
     QMenu* Ver1 = barra->addMenu(QStringLiteral("&Ver"));
     Ver1->setObjectName(QStringLiteral("Ver1"));
-    item(Ver1, verteclado, "verteclado", QStringLiteral("Teclado Virtual"), true, true, &TForm1::vertecladoClick);
-    item(Ver1, verestadisticas, "verestadisticas", QStringLiteral("Estadisticas"), true, true, &TForm1::verestadisticasClick);
+    item(Ver1, verteclado, "verteclado", QStringLiteral("Teclado Virtual"), true, true,
+         &TForm1::vertecladoClick);
+    item(Ver1, verestadisticas, "verestadisticas", QStringLiteral("Estadisticas"), true, true,
+         &TForm1::verestadisticasClick);
     item(Ver1, verdedos, "verdedos", QStringLiteral("Posición dedos"), true, true, &TForm1::verdedosClick);
     QMenu* formato = barra->addMenu(QStringLiteral("&Formato"));
     formato->setObjectName(QStringLiteral("formato"));
     item(formato, fpanel, "fpanel", QStringLiteral("Formato del Panel"), false, false, &TForm1::fpanelClick);
-    item(formato, calorpanel, "calorpanel", QStringLiteral("Color del Panel"), false, false, &TForm1::calorpanelClick);
-    item(formato, colorcorrecta, "colorcorrecta", QStringLiteral("Color letra correcta"), false, false, &TForm1::colorcorrectaClick);
-    item(formato, colorincorrecta, "colorincorrecta", QStringLiteral("Color letra incorrecta"), false, false, &TForm1::colorincorrectaClick);
+    item(formato, calorpanel, "calorpanel", QStringLiteral("Color del Panel"), false, false,
+         &TForm1::calorpanelClick);
+    item(formato, colorcorrecta, "colorcorrecta", QStringLiteral("Color letra correcta"), false, false,
+         &TForm1::colorcorrectaClick);
+    item(formato, colorincorrecta, "colorincorrecta", QStringLiteral("Color letra incorrecta"), false, false,
+         &TForm1::colorincorrectaClick);
     QMenu* Difcultad1 = barra->addMenu(QStringLiteral("Difícultad"));
     Difcultad1->setObjectName(QStringLiteral("Difcultad1"));
     item(Difcultad1, Fcil1, "Fcil1", QStringLiteral("Fácil"), true, true, &TForm1::Fcil1Click);
@@ -138,12 +150,15 @@ void TForm1::crearMenu() {
     Estadsticas1->setObjectName(QStringLiteral("Estadsticas1"));
     item(Estadsticas1, Relativaacadaleccin1, "Relativaacadaleccin1", QStringLiteral("Globales"), false, false,
          &TForm1::Relativaacadaleccin1Click);
-    item(Estadsticas1, Globales1, "Globales1", QStringLiteral("De cada lección"), false, false, &TForm1::Globales1Click);
+    item(Estadsticas1, Globales1, "Globales1", QStringLiteral("De cada lección"), false, false,
+         &TForm1::Globales1Click);
     QMenu* Sonido1 = barra->addMenu(QStringLiteral("&Sonido"));
     Sonido1->setObjectName(QStringLiteral("Sonido1"));
     item(Sonido1, Activar1, "Activar1", QStringLiteral("Sonido Letra"), true, false, &TForm1::Activar1Click);
-    item(Sonido1, Desactivar1, "Desactivar1", QStringLiteral("Sonido Tecla"), true, false, &TForm1::Desactivar1Click);
-    item(Sonido1, Desactivar2, "Desactivar2", QStringLiteral("Desactivar"), true, false, &TForm1::Desactivar2Click);
+    item(Sonido1, Desactivar1, "Desactivar1", QStringLiteral("Sonido Tecla"), true, false,
+         &TForm1::Desactivar1Click);
+    item(Sonido1, Desactivar2, "Desactivar2", QStringLiteral("Desactivar"), true, false,
+         &TForm1::Desactivar2Click);
     QMenu* Lecciones1 = barra->addMenu(QStringLiteral("Lecciones"));
     Lecciones1->setObjectName(QStringLiteral("Lecciones1"));
     for (int n = 1; n <= 20; ++n) {
@@ -154,10 +169,12 @@ void TForm1::crearMenu() {
     }
     QMenu* Juegos1 = barra->addMenu(QStringLiteral("Juegos"));
     Juegos1->setObjectName(QStringLiteral("Juegos1"));
-    item(Juegos1, Misiles1, "Misiles1", QStringLiteral("Misiles Alfabéticos"), false, false, &TForm1::Misiles1Click);
+    item(Juegos1, Misiles1, "Misiles1", QStringLiteral("Misiles Alfabéticos"), false, false,
+         &TForm1::Misiles1Click);
     QMenu* Ayuda1 = barra->addMenu(QStringLiteral("&Ayuda"));
     Ayuda1->setObjectName(QStringLiteral("Ayuda1"));
-    item(Ayuda1, ayudaonline, "ayudaonline", QStringLiteral("Contenidos de Ayuda"), false, false, &TForm1::ayudaonlineClick);
+    item(Ayuda1, ayudaonline, "ayudaonline", QStringLiteral("Contenidos de Ayuda"), false, false,
+         &TForm1::ayudaonlineClick);
     item(Ayuda1, acercade, "acercade", QStringLiteral("Acerca de..."), false, false, &TForm1::acercadeClick);
 }
 
@@ -187,27 +204,34 @@ void TForm1::crearBarra() {
           [this] { CargarFichero1->trigger(); });
     boton(SpeedButton4, "SpeedButton4", iconos::Icono::Cerrar, 23, QStringLiteral("Cierra el programa"),
           [this] { SpeedButton4Click(); });
-    boton(SpeedButton7, "SpeedButton7", iconos::Icono::Teclado, 23, QString(), [this] { verteclado->trigger(); });
-    boton(SpeedButton9, "SpeedButton9", iconos::Icono::Estadisticas, 23, QString(), [this] { verestadisticas->trigger(); });
+    boton(SpeedButton7, "SpeedButton7", iconos::Icono::Teclado, 23, QString(),
+          [this] { verteclado->trigger(); });
+    boton(SpeedButton9, "SpeedButton9", iconos::Icono::Estadisticas, 23, QString(),
+          [this] { verestadisticas->trigger(); });
     boton(SpeedButton8, "SpeedButton8", iconos::Icono::Dedos, 23, QString(), [this] { verdedos->trigger(); });
-    boton(SpeedButton13, "SpeedButton13", iconos::Icono::Formato, 23, QStringLiteral("Cambia el formato del panel"),
-          [this] { fpanel->trigger(); });
-    boton(SpeedButton12, "SpeedButton12", iconos::Icono::ColorPanel, 23, QStringLiteral("Cambia el color del panel"),
-          [this] { calorpanel->trigger(); });
+    boton(SpeedButton13, "SpeedButton13", iconos::Icono::Formato, 23,
+          QStringLiteral("Cambia el formato del panel"), [this] { fpanel->trigger(); });
+    boton(SpeedButton12, "SpeedButton12", iconos::Icono::ColorPanel, 23,
+          QStringLiteral("Cambia el color del panel"), [this] { calorpanel->trigger(); });
     boton(SpeedButton10, "SpeedButton10", iconos::Icono::Avanza, 23, QStringLiteral("Avanza una lección"),
           [this] { SpeedButton10Click(); });
-    boton(SpeedButton11, "SpeedButton11", iconos::Icono::Retrocede, 23, QStringLiteral("Retrocede una lección"),
-          [this] { SpeedButton11Click(); });
+    boton(SpeedButton11, "SpeedButton11", iconos::Icono::Retrocede, 23,
+          QStringLiteral("Retrocede una lección"), [this] { SpeedButton11Click(); });
     // The three sound buttons share one place; exactly one is visible.
-    boton(SpeedButton15, "SpeedButton15", iconos::Icono::SonidoLetra, 23, QString(), [this] { Desactivar1->trigger(); }, false);
-    boton(SpeedButton16, "SpeedButton16", iconos::Icono::SonidoNo, 23, QString(), [this] { Activar1->trigger(); }, false);
-    boton(SpeedButton17, "SpeedButton17", iconos::Icono::SonidoTecla, 23, QString(), [this] { Desactivar2->trigger(); });
+    boton(
+        SpeedButton15, "SpeedButton15", iconos::Icono::SonidoLetra, 23, QString(),
+        [this] { Desactivar1->trigger(); }, false);
+    boton(
+        SpeedButton16, "SpeedButton16", iconos::Icono::SonidoNo, 23, QString(),
+        [this] { Activar1->trigger(); }, false);
+    boton(SpeedButton17, "SpeedButton17", iconos::Icono::SonidoTecla, 23, QString(),
+          [this] { Desactivar2->trigger(); });
     SpeedButton16->hide();
     SpeedButton17->hide();
     boton(SpeedButton2, "SpeedButton2", iconos::Icono::Ayuda, 25, QStringLiteral("Muestra la ayuda"),
           [this] { ayudaonline->trigger(); });
-    boton(SpeedButton6, "SpeedButton6", iconos::Icono::Autor, 23, QStringLiteral("Muestra información del autor"),
-          [this] { acercade->trigger(); });
+    boton(SpeedButton6, "SpeedButton6", iconos::Icono::Autor, 23,
+          QStringLiteral("Muestra información del autor"), [this] { acercade->trigger(); });
     boton(SpeedButton5, "SpeedButton5", iconos::Icono::Web, 23, QStringLiteral("Visita la web del programa"),
           [this] { SpeedButton5Click(); });
     for (QToolButton* b : {SpeedButton7, SpeedButton9, SpeedButton8, SpeedButton15}) {
@@ -218,10 +242,14 @@ void TForm1::crearBarra() {
 
 bool TForm1::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
-        if (o == SpeedButton7) SpeedButton7MouseMove();
-        else if (o == SpeedButton9) SpeedButton9MouseMove();
-        else if (o == SpeedButton8) SpeedButton8MouseMove();
-        else if (o == SpeedButton15) SpeedButton15MouseMove();
+        if (o == SpeedButton7)
+            SpeedButton7MouseMove();
+        else if (o == SpeedButton9)
+            SpeedButton9MouseMove();
+        else if (o == SpeedButton8)
+            SpeedButton8MouseMove();
+        else if (o == SpeedButton15)
+            SpeedButton15MouseMove();
     }
     return QMainWindow::eventFilter(o, e);
 }
@@ -345,8 +373,9 @@ void TForm1::SpeedButton9MouseMove() {
                                                          : QStringLiteral("Muestra las estadisticas"));
 }
 void TForm1::SpeedButton8MouseMove() {
-    SpeedButton8->setToolTip(ventanas.Form4->isVisible() ? QStringLiteral("Oculta la posición de los dedos")
-                                                         : QStringLiteral("Muestra la posición de los dedos"));
+    SpeedButton8->setToolTip(ventanas.Form4->isVisible()
+                                 ? QStringLiteral("Oculta la posición de los dedos")
+                                 : QStringLiteral("Muestra la posición de los dedos"));
 }
 
 void TForm1::LeccinClick(int n) {
@@ -452,8 +481,8 @@ void TForm1::SpeedButton15MouseMove() {
 
 // Text file
 void TForm1::CargarFichero1Click() {
-    QString ruta = ventanas.plataforma->abrirArchivo(this, QStringLiteral("Abrir"),
-                                                     QStringLiteral("Archivos de texto. (*.txt)"), dialogoabrir);
+    QString ruta = ventanas.plataforma->abrirArchivo(
+        this, QStringLiteral("Abrir"), QStringLiteral("Archivos de texto. (*.txt)"), dialogoabrir);
     if (!ruta.isEmpty() && ventanas.Form2->cargarArchivo(ruta)) {
         ventanas.Form2->enIntroduccion = false;
         sesion.practicaFichero = true;

@@ -78,11 +78,11 @@ public:
     QToolButton* SpeedButton5 = nullptr;
 
     // --- dialogs' state kept between uses ---
-    QFont dialogofuente;              // typeface, style as last confirmed
-    QColor dialogocolor{Qt::black};   // background colour dialog
+    QFont dialogofuente;            // typeface, style as last confirmed
+    QColor dialogocolor{Qt::black}; // background colour dialog
     QColor dialogocolorcorrecta{Qt::black};
     QColor dialogocolorincorrecta{Qt::black};
-    QString dialogoabrir;             // path of the last text file chosen
+    QString dialogoabrir; // path of the last text file chosen
 
     // --- key handlers: every keystroke of the exercise passes here ---
     void FormKeyDown(QObject* sender, quint16& key, TShiftState shift);

@@ -17,13 +17,15 @@ void RitmoPintado::vigilar(QWidget* ventana) { ventana->installEventFilter(this)
 
 void RitmoPintado::ponerIntervalo(int ms) {
     intervalo_ = std::max(0, ms);
-    if (intervalo_ == 0) soltar();
+    if (intervalo_ == 0)
+        soltar();
 }
 
 int RitmoPintado::intervaloDePantalla() {
     const QScreen* s = QGuiApplication::primaryScreen();
     qreal hz = s ? s->refreshRate() : 0;
-    if (!(hz >= 30 && hz <= 500)) hz = 60; // a virtual screen may report anything
+    if (!(hz >= 30 && hz <= 500))
+        hz = 60; // a virtual screen may report anything
     return std::clamp(int(std::floor(1000.0 / hz)), 2, 33);
 }
 
@@ -38,13 +40,15 @@ void RitmoPintado::abrirCuadro() {
 
 void RitmoPintado::soltar() {
     reloj_.stop();
-    if (esperando_.empty()) return;
+    if (esperando_.empty())
+        return;
     abrirCuadro();
     std::vector<QPointer<QWidget>> ventanas;
     ventanas.swap(esperando_);
     enviando_ = true;
     for (const QPointer<QWidget>& w : ventanas) {
-        if (!w) continue;
+        if (!w)
+            continue;
         // The window's repaint manager still holds its request as sent: this is it.
         QEvent pedido(QEvent::UpdateRequest);
         QCoreApplication::sendEvent(w, &pedido);
@@ -57,7 +61,8 @@ bool RitmoPintado::eventFilter(QObject* o, QEvent* e) {
         return false;
     if (!ultimo_.isValid() || ultimo_.elapsed() >= intervalo_) {
         // A frame begins: whatever waited goes with it.
-        if (!esperando_.empty()) soltar();
+        if (!esperando_.empty())
+            soltar();
         abrirCuadro();
         return false;
     }

@@ -12,8 +12,10 @@ QtMessageHandler manejadorAnterior = nullptr;
 // machine without sound is an ordinary case, so that one warning is held back and every
 // other message goes on as usual.
 void sinAvisoDePulseAudio(QtMsgType tipo, const QMessageLogContext& contexto, const QString& mensaje) {
-    if (mensaje.startsWith(QLatin1String("PulseAudioService"))) return;
-    if (manejadorAnterior) manejadorAnterior(tipo, contexto, mensaje);
+    if (mensaje.startsWith(QLatin1String("PulseAudioService")))
+        return;
+    if (manejadorAnterior)
+        manejadorAnterior(tipo, contexto, mensaje);
 }
 
 bool haySalidaDeSonido() {
@@ -34,11 +36,13 @@ struct TReproductorQt::Datos {
 TReproductorQt::TReproductorQt() : d_(std::make_unique<Datos>()) {}
 
 TReproductorQt::~TReproductorQt() {
-    if (d_->sonando) d_->sonando->stop();
+    if (d_->sonando)
+        d_->sonando->stop();
 }
 
 void TReproductorQt::cargar() {
-    if (d_->cargado) return;
+    if (d_->cargado)
+        return;
     d_->cargado = true;
     // Asked once: without an output every QSoundEffect would fail on each play and may
     // complain about it, so the player simply stays silent instead.
@@ -56,14 +60,18 @@ void TReproductorQt::cargar() {
 
 void TReproductorQt::reproducir(const char* nombre) {
     const int i = indiceSonido(nombre);
-    if (i < 0 || d_->silencioso) return;
+    if (i < 0 || d_->silencioso)
+        return;
     QSoundEffect* efecto = d_->efectos[size_t(i)].get();
-    if (!efecto) return;
+    if (!efecto)
+        return;
     // QSoundEffect mixes overlapping effects; a keystroke must cut off the previous sound,
     // and the same sound must start again from its beginning.
-    if (d_->sonando && d_->sonando->isPlaying()) d_->sonando->stop();
+    if (d_->sonando && d_->sonando->isPlaying())
+        d_->sonando->stop();
     d_->sonando = efecto;
-    if (efecto->status() == QSoundEffect::Ready) efecto->play();
+    if (efecto->status() == QSoundEffect::Ready)
+        efecto->play();
 }
 
 bool TReproductorQt::silencioso() const { return d_->silencioso; }

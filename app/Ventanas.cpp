@@ -39,6 +39,6 @@ void Ventanas::crear() {
 
 void Ventanas::destruir() {
     delete Form1; // the other windows are its children
-    *this = Ventanas{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     plataforma, sonidos};
+    *this = Ventanas{nullptr, nullptr, nullptr, nullptr,    nullptr, nullptr,
+                     nullptr, nullptr, nullptr, plataforma, sonidos};
 }

@@ -33,7 +33,8 @@ struct Registro {
 
 // Median and maximum of a set of samples, in the samples' unit.
 inline double mediana(std::vector<double> v) {
-    if (v.empty()) return 0;
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }

@@ -46,7 +46,8 @@ static bench::Registro r("almacen", [](bench::Tabla& t) {
         l.cerrar();
         usuarios::guardarPreferencias(s); // the login's sound command saves once
     });
-    t.fila("entrada (comprobar clave, leer 12 valores, guardar), mediana", bench::mediana(entrada), "ms", "<= 300");
+    t.fila("entrada (comprobar clave, leer 12 valores, guardar), mediana", bench::mediana(entrada), "ms",
+           "<= 300");
     t.fila("entrada, máximo", bench::maximo(entrada), "ms", "-");
 
     const auto pref = medir(300, [&](int i) {

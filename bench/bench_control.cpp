@@ -60,7 +60,8 @@ struct Muestras {
         pared.push_back(r.ms());
         cpu.push_back(r.msCpu());
     }
-    void filas(bench::Tabla& t, const std::string& medida, const std::string& mediana, const std::string& peor) const {
+    void filas(bench::Tabla& t, const std::string& medida, const std::string& mediana,
+               const std::string& peor) const {
         t.fila(medida + " (mediana)", bench::mediana(pared), "ms", mediana);
         t.fila(medida + " (peor)", bench::maximo(pared), "ms", peor);
         t.fila(medida + " (peor, tiempo de CPU)", bench::maximo(cpu), "ms", peor);
@@ -118,8 +119,9 @@ void medir(bench::Tabla& t) {
             if (contador.pinturas != antes + 1)
                 t.fila("control: pulsación que no repintó, en la celda", celda, "celda", "ninguna");
         }
-        pulsacion.filas(t, "control: ponerAtributos + repintado, cada 500ª celda, ancho " + std::to_string(ancho),
-                        "<= 0.3", "<= 1.5");
+        pulsacion.filas(
+            t, "control: ponerAtributos + repintado, cada 500ª celda, ancho " + std::to_string(ancho),
+            "<= 0.3", "<= 1.5");
     }
     c.resize(521, 249);
     pintarYa();
@@ -205,13 +207,15 @@ void medir(bench::Tabla& t) {
     r.start();
     for (int i = 0; i < veces; ++i)
         suma = suma + c.textoEjercicio().size();
-    t.fila("control: textoEjercicio() por lectura, 10.500 car.", double(r.nsecsElapsed()) / veces, "ns", "O(1)");
+    t.fila("control: textoEjercicio() por lectura, 10.500 car.", double(r.nsecsElapsed()) / veces, "ns",
+           "O(1)");
     c.limpiar();
     c.agregarParrafo(textoLargo(largoTexto * 10), fuente);
     r.restart();
     for (int i = 0; i < veces; ++i)
         suma = suma + c.textoEjercicio().size();
-    t.fila("control: textoEjercicio() por lectura, 105.000 car.", double(r.nsecsElapsed()) / veces, "ns", "O(1)");
+    t.fila("control: textoEjercicio() por lectura, 105.000 car.", double(r.nsecsElapsed()) / veces, "ns",
+           "O(1)");
 }
 
 static bench::Registro registro("control", medir);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int alumnos = 60;  // a large school class
+constexpr int alumnos = 60;   // a large school class
 constexpr int lecciones = 20; // every lesson done
 
 void llenar(TRegistry& r) {
@@ -42,7 +42,8 @@ static bench::Registro r("datos", [](bench::Tabla& t) {
     QTemporaryDir carpeta;
     TRegistry origen(carpeta.filePath("origen.sqlite3"));
     llenar(origen);
-    const std::string etiqueta = std::to_string(alumnos) + " alumnos x " + std::to_string(lecciones) + " lecciones";
+    const std::string etiqueta =
+        std::to_string(alumnos) + " alumnos x " + std::to_string(lecciones) + " lecciones";
 
     std::vector<double> ms;
     std::string texto;

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <algorithm>
 
-
 static bench::Registro r("guia", [](bench::Tabla& t) {
     Ventanas v;
     TForm3 teclado(v);
@@ -39,10 +38,12 @@ static bench::Registro r("guia", [](bench::Tabla& t) {
         dedos.Shape1->repaint();
         muestras.push_back(reloj.nsecsElapsed() / 1e6);
     }
-    t.fila("marcar tecla y dedo y repintar las dos marcas (mediana)", bench::mediana(muestras), "ms", "<= 0.1");
+    t.fila("marcar tecla y dedo y repintar las dos marcas (mediana)", bench::mediana(muestras), "ms",
+           "<= 0.1");
     std::vector<double> orden = muestras;
     std::sort(orden.begin(), orden.end());
-    t.fila("marcar tecla y dedo y repintar las dos marcas (percentil 99)", orden[orden.size() * 99 / 100], "ms", "");
+    t.fila("marcar tecla y dedo y repintar las dos marcas (percentil 99)", orden[orden.size() * 99 / 100],
+           "ms", "");
     t.fila("marcar tecla y dedo y repintar las dos marcas (máximo)", bench::maximo(muestras), "ms", "");
 
     std::vector<double> volteos;

@@ -53,7 +53,8 @@ void jugar(bench::Tabla& t) {
     }
     t.fila("juego: reglas de un tick (mediana)", bench::mediana(soloReglas), "ms", "informativo");
     t.fila("juego: un tick con el repintado del panel (mediana)", bench::mediana(conPintura), "ms", "<= 0.2");
-    t.fila("juego: un tick con el repintado del panel (maximo)", bench::maximo(conPintura), "ms", "informativo");
+    t.fila("juego: un tick con el repintado del panel (maximo)", bench::maximo(conPintura), "ms",
+           "informativo");
     t.fila("juego: repintado completo del panel (mediana)", bench::mediana(completo), "ms", "informativo");
 }
 

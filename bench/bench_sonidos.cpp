@@ -1,9 +1,9 @@
 // The sound part of every keystroke: choosing the sound and starting it; and the
 // composition of dead keys that comes before it on the same road.
-#include "Bench.h"
-#include "core/Composicion.h"
 #include "../tests/Dobles.h"
+#include "Bench.h"
 #include "app/SonidosQt.h"
+#include "core/Composicion.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -20,7 +20,8 @@ std::vector<double> pulsaciones(Reproductor& r, int modo, int cuantas) {
     for (int i = 0; i < cuantas; ++i) {
         const unsigned char c = uchar(texto[size_t(i) % texto.size()]);
         reloj.start();
-        if (const char* s = sonidoPara(modo, c)) r.reproducir(s);
+        if (const char* s = sonidoPara(modo, c))
+            r.reproducir(s);
         ms.push_back(double(reloj.nsecsElapsed()) / 1e6);
     }
     return ms;
@@ -43,8 +44,8 @@ static bench::Registro sonidos("sonidos", [](bench::Tabla& t) {
     qt.cargar();
     const double cargar = double(reloj.nsecsElapsed()) / 1e6;
     t.fila("TReproductorQt: construir", construir, "ms", "-");
-    t.fila(std::string("TReproductorQt: cargar") + (qt.silencioso() ? " (sin salida de sonido)" : ""),
-           cargar, "ms", "-");
+    t.fila(std::string("TReproductorQt: cargar") + (qt.silencioso() ? " (sin salida de sonido)" : ""), cargar,
+           "ms", "-");
     QCoreApplication::processEvents();
     filas(t, "Qt, modo letra", pulsaciones(qt, 1, 2000));
     filas(t, "Qt, modo tecla", pulsaciones(qt, 2, 2000));
@@ -55,7 +56,7 @@ static bench::Registro composicion("composicion", [](bench::Tabla& t) {
     reloj.start();
     TComposicion c("es_ES.UTF-8");
     t.fila("TComposicion: cargar la tabla de es_ES.UTF-8", double(reloj.nsecsElapsed()) / 1e6, "ms", "-");
-    const quint32 teclas[] = {XKB_KEY_dead_acute, XKB_KEY_a, XKB_KEY_Shift_L, XKB_KEY_b,
+    const quint32 teclas[] = {XKB_KEY_dead_acute,     XKB_KEY_a, XKB_KEY_Shift_L,    XKB_KEY_b,
                               XKB_KEY_dead_diaeresis, XKB_KEY_u, XKB_KEY_dead_acute, XKB_KEY_x};
     std::vector<double> ms;
     for (int i = 0; i < 20000; ++i) {

@@ -3,8 +3,8 @@
 // Run it under a real X server (xvfb-run) for the figures that count. Every key here
 // is painted before the next is sent: the program itself paints at most once per
 // screen frame, so keys that come faster than that cost it less than this.
-#include "Bench.h"
 #include "../tests/Dobles.h"
+#include "Bench.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "lessons/ControlTexto.h"
@@ -57,7 +57,8 @@ void esperarServidor() {
 }
 
 double percentil(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
 }
@@ -136,8 +137,8 @@ bench::Registro r("tecla", [](bench::Tabla& t) {
             std::fprintf(stderr, "posicion %zu: %.3f ms CPU, %.3f ms\n", orden[k] + 1, cpu[orden[k]],
                          tiempos[orden[k]]);
     }
-    t.fila("tecla: recorrido completo, mediana (" + std::to_string(n) + " pulsaciones)", bench::mediana(tiempos),
-           "ms", "<= 0.5");
+    t.fila("tecla: recorrido completo, mediana (" + std::to_string(n) + " pulsaciones)",
+           bench::mediana(tiempos), "ms", "<= 0.5");
     t.fila("tecla: recorrido completo, peor caso", bench::maximo(tiempos), "ms", "<= 2");
     t.fila("tecla: recorrido completo, percentil 99,9", percentil(tiempos, 0.999), "ms", "-");
     t.fila("tecla: recorrido completo, mediana (tiempo de CPU)", bench::mediana(cpu), "ms", "<= 0.5");

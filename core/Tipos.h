@@ -16,6 +16,14 @@ using TShiftState = unsigned;
 
 // The ten fingers, left little finger to right little finger.
 enum class TDedo {
-    meniqueIzquierdo, anularIzquierdo, corazonIzquierdo, indiceIzquierdo, pulgarIzquierdo,
-    pulgarDerecho, indiceDerecho, corazonDerecho, anularDerecho, meniqueDerecho
+    meniqueIzquierdo,
+    anularIzquierdo,
+    corazonIzquierdo,
+    indiceIzquierdo,
+    pulgarIzquierdo,
+    pulgarDerecho,
+    indiceDerecho,
+    corazonDerecho,
+    anularDerecho,
+    meniqueDerecho
 };

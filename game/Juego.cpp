@@ -13,12 +13,9 @@ char letraAlAzar() { return letraAlAzar(azar); }
 
 char letraAlAzar(const Sorteo& sorteo) {
     switch (sorteo(3)) {
-    case 0:
-        return char('0' + sorteo(10));
-    case 1:
-        return char('A' + sorteo(26));
-    default:
-        return char('a' + sorteo(26));
+    case 0: return char('0' + sorteo(10));
+    case 1: return char('A' + sorteo(26));
+    default: return char('a' + sorteo(26));
     }
 }
 

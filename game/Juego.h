@@ -21,17 +21,17 @@ char letraAlAzar(const Sorteo& sorteo);
 
 // The play area's fixed geometry, in the panel's pixels.
 constexpr int columnas = 5;
-constexpr int lineaTanques = 200;  // top of the tanks: game over for a letter's bottom, rest for a missile
+constexpr int lineaTanques = 200; // top of the tanks: game over for a letter's bottom, rest for a missile
 constexpr int altoLetra = 29;
-constexpr int arribaLetra = 8;     // where a new letter starts
-constexpr int arribaImagen1 = 8;   // the play area's top bounds the missiles' rise
+constexpr int arribaLetra = 8;   // where a new letter starts
+constexpr int arribaImagen1 = 8; // the play area's top bounds the missiles' rise
 constexpr int altoMisil = 17;
-constexpr int pasoMisil = 8;       // pixels a missile rises per tick
+constexpr int pasoMisil = 8;            // pixels a missile rises per tick
 constexpr int arribaMisilDisenio = 208; // the missiles' place before the first game
 
 // One column as its two controls show it.
 struct TColumna {
-    std::string letra = "A";     // the letter label's caption (CP-1252)
+    std::string letra = "A"; // the letter label's caption (CP-1252)
     int arribaLetra = juego::arribaLetra;
     bool letraVisible = false;
     int arribaMisil = arribaMisilDisenio;
@@ -48,11 +48,11 @@ public:
     // operation passes the columns over.
     bool letrasLlenas = false;
     bool misilesLlenos = false;
-    std::string puntuacion = "0"; // the score label's caption, read back at each point
-    bool reloj = false;           // the 100 ms clock runs
-    bool gameOverVisible = false;      // "Game Over"
-    bool tituloVisible = true;         // "Misiles Alfabéticos"
-    bool instruccionesVisible = true;  // the five lines of instructions
+    std::string puntuacion = "0";     // the score label's caption, read back at each point
+    bool reloj = false;               // the 100 ms clock runs
+    bool gameOverVisible = false;     // "Game Over"
+    bool tituloVisible = true;        // "Misiles Alfabéticos"
+    bool instruccionesVisible = true; // the five lines of instructions
 
     // "Nuevo Juego".
     void nuevoJuego();

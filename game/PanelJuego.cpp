@@ -1,7 +1,7 @@
 #include "game/PanelJuego.h"
-#include "core/Codec.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "core/Codec.h"
 #include "lessons/ControlTexto.h"
 #include "lessons/Panel.h"
 #include <QGroupBox>
@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSvgRenderer>
-#include <QTimer>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 
 namespace {

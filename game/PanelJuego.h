@@ -23,13 +23,13 @@ public:
     juego::TJuego juego; // the state the controls show
 
     // --- controls (designer names) ---
-    QWidget* Image1 = nullptr;          // the play area
-    QLabel* Image2 = nullptr;           // tanks, by column: Image2, Image11, Image10, Image9, Image8
+    QWidget* Image1 = nullptr; // the play area
+    QLabel* Image2 = nullptr;  // tanks, by column: Image2, Image11, Image10, Image9, Image8
     QLabel* Image11 = nullptr;
     QLabel* Image10 = nullptr;
     QLabel* Image9 = nullptr;
     QLabel* Image8 = nullptr;
-    QLabel* Image3 = nullptr;           // missiles, by column: Image3, Image4, Image7, Image6, Image5
+    QLabel* Image3 = nullptr; // missiles, by column: Image3, Image4, Image7, Image6, Image5
     QLabel* Image4 = nullptr;
     QLabel* Image7 = nullptr;
     QLabel* Image6 = nullptr;
@@ -39,17 +39,17 @@ public:
     QLabel* letra3 = nullptr;
     QLabel* letra4 = nullptr;
     QLabel* letra5 = nullptr;
-    QLabel* Label3 = nullptr;           // "Game Over"
-    QLabel* Label4 = nullptr;           // "Misiles Alfabéticos"
-    QPlainTextEdit* Memo2 = nullptr;    // the instructions
+    QLabel* Label3 = nullptr;        // "Game Over"
+    QLabel* Label4 = nullptr;        // "Misiles Alfabéticos"
+    QPlainTextEdit* Memo2 = nullptr; // the instructions
     QGroupBox* GroupBox1 = nullptr;
-    QPushButton* Button1 = nullptr;     // "Nuevo Juego"
-    QPushButton* Button2 = nullptr;     // "Volver a las lecciones"
+    QPushButton* Button1 = nullptr; // "Nuevo Juego"
+    QPushButton* Button2 = nullptr; // "Volver a las lecciones"
     QGroupBox* GroupBox2 = nullptr;
-    QLabel* Label2 = nullptr;           // the score
+    QLabel* Label2 = nullptr; // the score
     QLabel* Label1 = nullptr;
-    QSlider* TrackBar1 = nullptr;       // speed, 0 to 4
-    QTimer* Timer1 = nullptr;           // the game clock, 100 ms
+    QSlider* TrackBar1 = nullptr; // speed, 0 to 4
+    QTimer* Timer1 = nullptr;     // the game clock, 100 ms
 
     // The game branch of the exercise window's key press.
     void teclaJuego(char c);

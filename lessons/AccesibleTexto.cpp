@@ -1,5 +1,5 @@
-#include "app/Colores.h"
 #include "lessons/AccesibleTexto.h"
+#include "app/Colores.h"
 #include "lessons/ControlTexto.h"
 #include <QScrollBar>
 #include <map>
@@ -49,7 +49,8 @@ int TAccesibleTexto::characterCount() const { return control()->longitud(); }
 
 // Lines are the display lines (wrap points included); characters, words and the
 // rest follow the platform's usual boundaries.
-QString TAccesibleTexto::textAtOffset(int offset, QAccessible::TextBoundaryType tipo, int* inicio, int* fin) const {
+QString TAccesibleTexto::textAtOffset(int offset, QAccessible::TextBoundaryType tipo, int* inicio,
+                                      int* fin) const {
     if (tipo != QAccessible::LineBoundary)
         return QAccessibleTextInterface::textAtOffset(offset, tipo, inicio, fin);
     *inicio = *fin = -1;
@@ -119,7 +120,9 @@ QString TAccesibleTexto::attributes(int offset, int* inicio, int* fin) const {
         return QString();
     const TAtributos& a = c->atributos(offset);
     QString familia = c->familia();
-    familia.replace(u'\\', QStringLiteral("\\\\")).replace(u':', QStringLiteral("\\:")).replace(u';', QStringLiteral("\\;"));
+    familia.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u':', QStringLiteral("\\:"))
+        .replace(u';', QStringLiteral("\\;"));
     std::map<QString, QString> v;
     v[QStringLiteral("background-color")] = rgb(c->fondo());
     v[QStringLiteral("color")] = rgb(a.color);

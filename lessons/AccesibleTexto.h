@@ -25,9 +25,12 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int posicion) override;
     QString text(int inicio, int fin) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType tipo, int* inicio, int* fin) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType tipo, int* inicio, int* fin) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType tipo, int* inicio, int* fin) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType tipo, int* inicio,
+                             int* fin) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType tipo, int* inicio,
+                            int* fin) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType tipo, int* inicio,
+                         int* fin) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& punto) const override;

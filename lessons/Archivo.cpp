@@ -6,8 +6,8 @@
 
 namespace archivo {
 namespace {
-constexpr size_t kLinea = 499;       // a line longer than this ends the reading
-constexpr size_t kTope = 10000;      // the reading stops once the text is longer than this
+constexpr size_t kLinea = 499;  // a line longer than this ends the reading
+constexpr size_t kTope = 10000; // the reading stops once the text is longer than this
 // Enough bytes for the longest drill a file can give (10,500 characters, each up to
 // four UTF-8 bytes, and an empty line costs two bytes of CR LF).
 constexpr qint64 kBytesLeidos = 256 * 1024;
@@ -24,8 +24,8 @@ std::string unirLineas(const std::string& contenido) {
     }
     std::string texto;
     size_t p = 0;
-    bool fin = false;     // end of file reached
-    bool fallo = false;   // the last read failed
+    bool fin = false;   // end of file reached
+    bool fallo = false; // the last read failed
     while (!fin && !fallo) {
         // One line, as a stream's getline into a 500-character buffer reads it.
         size_t inicio = p;
@@ -61,7 +61,8 @@ std::string comoCp1252(const QByteArray& bytes) {
         // A large file may have been cut inside a character: drop the partial tail.
         if (datos.size() >= kBytesLeidos) {
             int n = 0;
-            while (n < 3 && n < datos.size() && (static_cast<unsigned char>(datos[datos.size() - 1 - n]) & 0xC0) == 0x80)
+            while (n < 3 && n < datos.size() &&
+                   (static_cast<unsigned char>(datos[datos.size() - 1 - n]) & 0xC0) == 0x80)
                 ++n;
             if (n < datos.size() && (static_cast<unsigned char>(datos[datos.size() - 1 - n]) & 0xC0) == 0xC0)
                 datos.chop(n + 1);

@@ -1,5 +1,5 @@
-#include "app/Colores.h"
 #include "lessons/ControlTexto.h"
+#include "app/Colores.h"
 #include "core/Codec.h"
 #include "lessons/AccesibleTexto.h"
 #include <QAccessible>
@@ -17,9 +17,10 @@
 
 namespace {
 
-constexpr qreal margen = 2;      // blank pixels around the text, as an edit control keeps
+constexpr qreal margen = 2; // blank pixels around the text, as an edit control keeps
 constexpr int tamaMaximo = 1000;
-constexpr int tramoMaximo = 64;  // characters per layout item // a size no dialog offers; larger ones would only exhaust memory
+constexpr int tramoMaximo =
+    64; // characters per layout item // a size no dialog offers; larger ones would only exhaust memory
 
 // What a byte shows as. Control bytes (a text file may hold any) get a visible
 // stand-in so they neither vanish nor break the layout; the cell keeps the byte.
@@ -39,9 +40,7 @@ QChar mostrado(unsigned char b, bool figuras) {
     return QChar(u);
 }
 
-int tamaEfectivo(int tama) {
-    return tama <= 0 ? TControlTexto::tamaPorDefecto : std::min(tama, tamaMaximo);
-}
+int tamaEfectivo(int tama) { return tama <= 0 ? TControlTexto::tamaPorDefecto : std::min(tama, tamaMaximo); }
 
 // Attributes that change the width or the height of a character.
 bool mismaMetrica(const TAtributos& a, const TAtributos& b) {
@@ -64,13 +63,13 @@ bool mismoDibujo(const TAtributos& a, const TAtributos& b) {
 struct TControlTexto::Linea {
     bool listo = false;
     bool porCelda = false;
-    int conGlifo = 0;               // porCelda: the cells before the blanks that end a wrapped line
-    std::vector<qreal> x;           // cells + 1 edges, layout coordinates
-    QList<quint32> glifos;          // porCelda: the glyph of each cell
-    QList<QPointF> sitios;          // and its place
-    std::vector<quint8> fuente;     // and its face, an index into fuentes
+    int conGlifo = 0;           // porCelda: the cells before the blanks that end a wrapped line
+    std::vector<qreal> x;       // cells + 1 edges, layout coordinates
+    QList<quint32> glifos;      // porCelda: the glyph of each cell
+    QList<QPointF> sitios;      // and its place
+    std::vector<quint8> fuente; // and its face, an index into fuentes
     std::vector<QRawFont> fuentes;
-    mutable QGlyphRun trozo;        // a slice of the above, drawn and drawn again
+    mutable QGlyphRun trozo; // a slice of the above, drawn and drawn again
     mutable int fuenteTrozo = -1;
 };
 
@@ -79,9 +78,9 @@ struct TControlTexto::Parrafo {
     int largo = 0;       // characters (the break after it is not counted)
     int inicioTexto = 0; // 0-based index of its first character in textoEjercicio
     QTextLayout disposicion;
-    qreal y = 0;    // top, in document coordinates (margin excluded)
+    qreal y = 0; // top, in document coordinates (margin excluded)
     qreal alto = 0;
-    bool sucio = true; // waits for a layout
+    bool sucio = true;                                // waits for a layout
     mutable std::vector<TControlTexto::Linea> lineas; // one per display line, filled on first use
 };
 
@@ -91,7 +90,8 @@ TControlTexto::TControlTexto(QWidget* padre) : QAbstractScrollArea(padre) {
     familia_ = font().family();
     figurasControl_ = QFontMetrics(QFont(familia_)).inFontUcs4(0x2400);
     setFocusPolicy(Qt::ClickFocus);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // a bar that comes and goes would change the wrap width
+    setVerticalScrollBarPolicy(
+        Qt::ScrollBarAlwaysOn); // a bar that comes and goes would change the wrap width
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -320,9 +320,7 @@ void TControlTexto::ponerFamilia(const QString& familia) {
 
 // ---------------------------------------------------------------- layout
 
-qreal TControlTexto::anchuraLinea() const {
-    return std::max<qreal>(viewport()->width() - 2 * margen, 8);
-}
+qreal TControlTexto::anchuraLinea() const { return std::max<qreal>(viewport()->width() - 2 * margen, 8); }
 
 TAtributos TControlTexto::marcaDe(int k) const {
     const Parrafo& p = *parrafos_[std::size_t(k)];
@@ -531,7 +529,8 @@ void TControlTexto::dibujarLinea(QPainter& pintor, const Parrafo& p, const QText
     constexpr int vecinos = 3;
     const qreal izquierda = zona.left() - origen.x(), derecha = zona.right() + 1 - origen.x();
     const auto bordes = c.x.begin();
-    const int desde = std::max(0, int(std::upper_bound(bordes, bordes + n, izquierda) - bordes) - 1 - vecinos);
+    const int desde =
+        std::max(0, int(std::upper_bound(bordes, bordes + n, izquierda) - bordes) - 1 - vecinos);
     const int hasta = std::min(n, int(std::lower_bound(bordes, bordes + n, derecha) - bordes) + vecinos);
     const TAtributos* at = atributos_.data() + p.inicio + inicio;
     QFontMetricsF fm(font());
@@ -665,8 +664,7 @@ bool TControlTexto::event(QEvent* e) {
         // which would otherwise move the focus).
         e->ignore();
         return false;
-    default:
-        return QAbstractScrollArea::event(e);
+    default: return QAbstractScrollArea::event(e);
     }
 }
 

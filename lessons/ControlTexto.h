@@ -113,16 +113,16 @@ private:
     TAtributos marcaDe(int parrafo) const;
     QFont fuenteDe(const TAtributos& a) const;
 
-    std::string celdas_;                 // CP-1252 bytes, '\n' for a break cell
-    std::vector<TAtributos> atributos_;  // one per cell
+    std::string celdas_;                // CP-1252 bytes, '\n' for a break cell
+    std::vector<TAtributos> atributos_; // one per cell
     std::vector<std::unique_ptr<Parrafo>> parrafos_;
-    std::string texto_;                  // textoEjercicio
-    TAtributos marcaInicial_;            // look of a first paragraph that has no character
+    std::string texto_;       // textoEjercicio
+    TAtributos marcaInicial_; // look of a first paragraph that has no character
     int cursor_ = 0;
     TColor fondo_ = clBlanco;
     QString familia_;
-    bool figurasControl_ = false;        // the typeface shows the Control Pictures
-    bool disposicionSucia_ = false;      // some paragraph waits for its layout
+    bool figurasControl_ = false;   // the typeface shows the Control Pictures
+    bool disposicionSucia_ = false; // some paragraph waits for its layout
     bool pintando_ = false;
     qreal altoTotal_ = 0;
     qreal anchuraDispuesta_ = -1;

@@ -67,8 +67,7 @@ void TForm4::FormCreate() {
     if (!pantalla)
         return;
     int anchoTeclado = teclado ? teclado->frameGeometry().width() : 0;
-    teclas::TPar par = teclas::centrarPar(pantalla->geometry().width(), anchoTeclado,
-                                          frameGeometry().width(),
+    teclas::TPar par = teclas::centrarPar(pantalla->geometry().width(), anchoTeclado, frameGeometry().width(),
                                           {teclado ? teclado->x() : 0, izquierda});
     move(par.dedos, arriba);
     if (teclado)

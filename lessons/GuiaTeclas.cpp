@@ -1,8 +1,8 @@
 // The key guide: the exercise window's key-down and key-up place, show and hide the
 // key mark and the finger mark, and flip the caption set of the keyboard window.
 #include "lessons/GuiaTeclas.h"
-#include "core/Codec.h"
 #include "app/Ventanas.h"
+#include "core/Codec.h"
 #include "lessons/Dedos.h"
 #include "lessons/Panel.h"
 #include "lessons/Teclado.h"

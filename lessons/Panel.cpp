@@ -1,8 +1,8 @@
 #include "lessons/Panel.h"
-#include "core/Codec.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "core/Codec.h"
 #include "game/PanelJuego.h"
 #include "lessons/Archivo.h"
 #include "lessons/Catalogo.h"
@@ -74,11 +74,8 @@ bool TForm2::eventFilter(QObject* o, QEvent* e) {
             f1->procesarTecla(k);
             return true;
         }
-        case QEvent::KeyRelease:
-            ventanas.Form1->procesarSoltar(static_cast<QKeyEvent*>(e));
-            return true;
-        default:
-            break;
+        case QEvent::KeyRelease: ventanas.Form1->procesarSoltar(static_cast<QKeyEvent*>(e)); return true;
+        default: break;
         }
     }
     return QWidget::eventFilter(o, e);
@@ -214,8 +211,7 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
         ventanas.Form5->apagarReloj();
         posicion = j.posicion + 1;
         break;
-    case motor::Veredicto::Ignorada:
-        return;
+    case motor::Veredicto::Ignorada: return;
     }
     ventanas.Form5->actualizarEstadisticas();
 }

@@ -1,8 +1,8 @@
-#include "app/Colores.h"
 #include "lessons/Teclado.h"
-#include "core/Codec.h"
+#include "app/Colores.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "core/Codec.h"
 #include "lessons/Panel.h"
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,8 +11,7 @@
 
 // ---------------------------------------------------------------- TMarca
 
-TMarca::TMarca(Forma forma, TColor relleno, QWidget* padre)
-    : QWidget(padre), forma_(forma), color_(relleno) {
+TMarca::TMarca(Forma forma, TColor relleno, QWidget* padre) : QWidget(padre), forma_(forma), color_(relleno) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // Every pixel of the box comes from the kept copy, the picture under the curved
     // corners included, so the parent never paints beneath a shown mark.
@@ -69,7 +68,8 @@ const QImage& TMarca::vista() {
                 // render() puts the top-left of the painted part at the offset.
                 const QRegion parte = caja.translated(-w->pos()) & w->rect();
                 if (!parte.isEmpty())
-                    w->render(&p, parte.boundingRect().topLeft() + w->pos() - pos(), parte, QWidget::DrawChildren);
+                    w->render(&p, parte.boundingRect().topLeft() + w->pos() - pos(), parte,
+                              QWidget::DrawChildren);
             }
         }
         dibujar(p, forma_, size(), color_);
@@ -113,7 +113,7 @@ std::vector<TImagenTeclado::Tecla> construirTeclas() {
         v.push_back({t.celda, T::blanca, ""});
     // Escape and the function keys, in groups of four.
     v.push_back({{3, 3, 26, 21}, T::funcion, "Esc"});
-    static const char* const efes[12] = {"F1", "F2", "F3", "F4", "F5", "F6",
+    static const char* const efes[12] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
                                          "F7", "F8", "F9", "F10", "F11", "F12"};
     static const int xs[12] = {57, 84, 111, 138, 180, 207, 234, 261, 301, 328, 355, 382};
     for (int i = 0; i < 12; ++i)
@@ -156,8 +156,9 @@ void TImagenTeclado::dibujar(QPainter& p) {
         QRect r(t.celda.izquierda, t.celda.arriba, t.celda.ancho, t.celda.alto);
         p.fillRect(r, kBorde);
         QRect tapa = r.adjusted(1, 1, -1, -1);
-        p.fillRect(tapa, t.tipo == Tipo::blanca ? QColor(Qt::white)
-                         : t.tipo == Tipo::atenuada ? kAtenuada : kFuncion);
+        p.fillRect(tapa, t.tipo == Tipo::blanca     ? QColor(Qt::white)
+                         : t.tipo == Tipo::atenuada ? kAtenuada
+                                                    : kFuncion);
         if (*t.leyenda)
             p.drawText(tapa, Qt::AlignCenter, QString::fromUtf8(t.leyenda));
     }

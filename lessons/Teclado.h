@@ -88,7 +88,7 @@ public:
     Ventanas& ventanas;
     TImagenTeclado* Image2 = nullptr;
     QLabel* Label[teclas::numEtiquetas + 1] = {}; // Label[1]..Label[45]; Label[0] unused
-    TMarca* Shape1 = nullptr;                      // the key mark
+    TMarca* Shape1 = nullptr;                     // the key mark
 
     // Fill of the key mark (the verdict's colour).
     void colorMarca(TColor c);

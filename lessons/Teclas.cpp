@@ -21,9 +21,9 @@ const std::array<TTecla, numTeclas> kTabla{{
     {0x38, {220, 30, 24, 21}, 39, 230, 35, '8', '(', D::indiceDerecho, false},
     {0x39, {247, 30, 24, 21}, 40, 257, 35, '9', ')', D::corazonDerecho, false},
     {0x30, {274, 30, 24, 21}, 41, 282, 35, '0', '=', D::anularDerecho, false},
-    {0xDB, {301, 30, 24, 21}, 42, 310, 35, '\'', '?', D::meniqueDerecho, false},   // VK_OEM_4
+    {0xDB, {301, 30, 24, 21}, 42, 310, 35, '\'', '?', D::meniqueDerecho, false},      // VK_OEM_4
     {0xDD, {328, 30, 24, 21}, 43, 337, 35, '\xA1', '\xBF', D::meniqueDerecho, false}, // VK_OEM_6
-    {0x08, {355, 30, 55, 21}, 0, 0, 0, 0, 0, D::meniqueDerecho, false},              // VK_BACK
+    {0x08, {355, 30, 55, 21}, 0, 0, 0, 0, 0, D::meniqueDerecho, false},               // VK_BACK
     // upper row
     {0x51, {45, 53, 25, 22}, 1, 54, 57, 'q', 'Q', D::meniqueIzquierdo, false},
     {0x57, {72, 53, 25, 22}, 2, 79, 57, 'w', 'W', D::anularIzquierdo, false},
@@ -35,8 +35,8 @@ const std::array<TTecla, numTeclas> kTabla{{
     {0x49, {234, 53, 25, 22}, 8, 245, 57, 'i', 'I', D::corazonDerecho, false},
     {0x4F, {261, 53, 25, 22}, 9, 269, 57, 'o', 'O', D::anularDerecho, false},
     {0x50, {288, 53, 27, 22}, 10, 297, 57, 'p', 'P', D::meniqueDerecho, false},
-    {0xBB, {342, 53, 27, 22}, 44, 353, 57, '+', '*', D::meniqueDerecho, false},        // VK_OEM_PLUS
-    {0xBF, {369, 53, 41, 21}, 45, 384, 57, '\xE7', '\xC7', D::meniqueDerecho, false},  // VK_OEM_2
+    {0xBB, {342, 53, 27, 22}, 44, 353, 57, '+', '*', D::meniqueDerecho, false},       // VK_OEM_PLUS
+    {0xBF, {369, 53, 41, 21}, 45, 384, 57, '\xE7', '\xC7', D::meniqueDerecho, false}, // VK_OEM_2
     // home row
     {0x41, {58, 75, 24, 22}, 11, 66, 80, 'a', 'A', D::meniqueIzquierdo, false},
     {0x53, {85, 75, 24, 22}, 12, 93, 80, 's', 'S', D::anularIzquierdo, false},
@@ -47,7 +47,7 @@ const std::array<TTecla, numTeclas> kTabla{{
     {0x4A, {220, 75, 24, 22}, 17, 228, 80, 'j', 'J', D::indiceDerecho, false},
     {0x4B, {247, 75, 24, 22}, 18, 255, 80, 'k', 'K', D::corazonDerecho, false},
     {0x4C, {274, 75, 24, 22}, 19, 282, 80, 'l', 'L', D::anularDerecho, false},
-    {0xC0, {301, 75, 24, 22}, 20, 308, 80, '\xF1', '\xD1', D::meniqueDerecho, false},  // VK_OEM_3
+    {0xC0, {301, 75, 24, 22}, 20, 308, 80, '\xF1', '\xD1', D::meniqueDerecho, false}, // VK_OEM_3
     {0x0D, {355, 75, 55, 22}, 0, 0, 0, 0, 0, D::meniqueDerecho, false},               // VK_RETURN
     // lower row
     {0x5A, {70, 98, 24, 21}, 21, 78, 103, 'z', 'Z', D::meniqueIzquierdo, false},
@@ -57,9 +57,9 @@ const std::array<TTecla, numTeclas> kTabla{{
     {0x42, {178, 98, 24, 21}, 25, 186, 103, 'b', 'B', D::indiceIzquierdo, false},
     {0x4E, {205, 98, 24, 21}, 26, 212, 103, 'n', 'N', D::indiceDerecho, false},
     {0x4D, {232, 98, 24, 21}, 27, 238, 103, 'm', 'M', D::indiceDerecho, false},
-    {0xBC, {259, 98, 24, 21}, 28, 269, 103, ',', ';', D::corazonDerecho, false},       // VK_OEM_COMMA
-    {0xBE, {286, 98, 24, 21}, 29, 296, 103, '.', ':', D::anularDerecho, false},        // VK_OEM_PERIOD
-    {0xBD, {313, 98, 24, 21}, 30, 321, 103, '-', '_', D::meniqueDerecho, false},       // VK_OEM_MINUS
+    {0xBC, {259, 98, 24, 21}, 28, 269, 103, ',', ';', D::corazonDerecho, false}, // VK_OEM_COMMA
+    {0xBE, {286, 98, 24, 21}, 29, 296, 103, '.', ':', D::anularDerecho, false},  // VK_OEM_PERIOD
+    {0xBD, {313, 98, 24, 21}, 30, 321, 103, '-', '_', D::meniqueDerecho, false}, // VK_OEM_MINUS
     // space bar: the thumb depends on the hand that typed the character before it
     {0x20, {115, 121, 157, 21}, 0, 0, 0, 0, 0, D::pulgarDerecho, true},
 }};
@@ -86,7 +86,9 @@ struct TReglaEspacio {
     std::array<unsigned char, 256> pulgar{};
     TReglaEspacio() {
         // characters of the left-hand keys: a space after them is the right thumb's
-        for (const char* c = "ABCDEFGQRSTVWXZabcdefgqrstvwxz1!2\"3\xB7" "4$5%6&\xBA\xAA"; *c; ++c)
+        for (const char* c = "ABCDEFGQRSTVWXZabcdefgqrstvwxz1!2\"3\xB7"
+                             "4$5%6&\xBA\xAA";
+             *c; ++c)
             pulgar[static_cast<unsigned char>(*c)] = 1;
         // right-hand keys except ç and Ç: the left thumb's
         for (const char* c = "HIJKLMN\xD1OPUYhijklmn\xF1opuy7/8(9)0='?\xA1\xBF+*,;.:-_"; *c; ++c)
@@ -115,7 +117,7 @@ TCelda lugarDedo(TDedo dedo) {
     // The tip of each finger in the hands picture as the window stretches it. The
     // left little finger's box starts 3 pixels left of the client area on purpose.
     static const TCelda lugares[10] = {
-        {-3, 45, 25, 17}, {11, 15, 25, 17}, {47, 0, 25, 17},  {87, 5, 25, 17},  {150, 38, 25, 17},
+        {-3, 45, 25, 17},  {11, 15, 25, 17}, {47, 0, 25, 17},  {87, 5, 25, 17},   {150, 38, 25, 17},
         {180, 45, 25, 17}, {237, 5, 25, 17}, {275, 0, 25, 17}, {318, 12, 25, 17}, {345, 36, 25, 17},
     };
     int i = static_cast<int>(dedo);
@@ -153,6 +155,7 @@ bool volteaAlSoltar(quint16 codigo, bool& mayusculaPulsada) {
 quint16 vkDeEscaneo(quint32 codigoX11) {
     // X11 key code = evdev code + 8. The physical key decides, not the symbol the
     // desktop's layout puts on it, so the marks follow the finger.
+    // clang-format off
     static const quint16 tabla[136] = {
         0, 0, 0, 0, 0, 0, 0, 0, 0,
         VK_ESCAPE,                                                  // 9
@@ -175,6 +178,7 @@ quint16 vkDeEscaneo(quint32 codigoX11) {
         0, 0, 0, 0, 0, 0, 0, 0x13,                                  // 127 Pause
         0, 0, 0, 0, 0, 0x5B, 0x5C, 0x5D,                            // 133 134 Windows, 135 menu
     };
+    // clang-format on
     return codigoX11 < sizeof tabla / sizeof tabla[0] ? tabla[codigoX11] : 0;
 }
 
@@ -187,39 +191,64 @@ quint16 vkDeQtKey(int k) {
         return quint16(0x70 + (k - Qt::Key_F1));
     switch (k) {
     // the shifted and AltGr symbols of the number row
-    case Qt::Key_Bar: case Qt::Key_Exclam: return 0x31;
-    case Qt::Key_At: case Qt::Key_QuoteDbl: return 0x32;
-    case Qt::Key_NumberSign: case Qt::Key_periodcentered: return 0x33;
-    case Qt::Key_AsciiTilde: case Qt::Key_Dollar: return 0x34;
+    case Qt::Key_Bar:
+    case Qt::Key_Exclam: return 0x31;
+    case Qt::Key_At:
+    case Qt::Key_QuoteDbl: return 0x32;
+    case Qt::Key_NumberSign:
+    case Qt::Key_periodcentered: return 0x33;
+    case Qt::Key_AsciiTilde:
+    case Qt::Key_Dollar: return 0x34;
     case Qt::Key_Percent: return 0x35;
-    case Qt::Key_notsign: case Qt::Key_Ampersand: return 0x36;
+    case Qt::Key_notsign:
+    case Qt::Key_Ampersand: return 0x36;
     case Qt::Key_Slash: return 0x37;
     case Qt::Key_ParenLeft: return 0x38;
     case Qt::Key_ParenRight: return 0x39;
     case Qt::Key_Equal: return 0x30;
     case 0x20AC: return 0x45; // € is AltGr+E
-    case Qt::Key_masculine: case Qt::Key_ordfeminine: case Qt::Key_Backslash: return 0xDC;
-    case Qt::Key_Apostrophe: case Qt::Key_Question: return 0xDB;
-    case Qt::Key_exclamdown: case Qt::Key_questiondown: return 0xDD;
-    case Qt::Key_Plus: case Qt::Key_Asterisk: case Qt::Key_BracketRight: return 0xBB;
-    case Qt::Key_Ccedilla: case Qt::Key_BraceRight: return 0xBF;
+    case Qt::Key_masculine:
+    case Qt::Key_ordfeminine:
+    case Qt::Key_Backslash: return 0xDC;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_Question: return 0xDB;
+    case Qt::Key_exclamdown:
+    case Qt::Key_questiondown: return 0xDD;
+    case Qt::Key_Plus:
+    case Qt::Key_Asterisk:
+    case Qt::Key_BracketRight: return 0xBB;
+    case Qt::Key_Ccedilla:
+    case Qt::Key_BraceRight: return 0xBF;
     case Qt::Key_Ntilde: return 0xC0;
-    case Qt::Key_Comma: case Qt::Key_Semicolon: return 0xBC;
-    case Qt::Key_Period: case Qt::Key_Colon: return 0xBE;
-    case Qt::Key_Minus: case Qt::Key_Underscore: return 0xBD;
-    case Qt::Key_Less: case Qt::Key_Greater: return VK_OEM_102;
-    case Qt::Key_Dead_Grave: case Qt::Key_Dead_Circumflex: case Qt::Key_BracketLeft:
-    case Qt::Key_AsciiCircum: case Qt::Key_QuoteLeft: return VK_OEM_1;
-    case Qt::Key_Dead_Acute: case Qt::Key_Dead_Diaeresis: case Qt::Key_BraceLeft:
-    case Qt::Key_acute: case Qt::Key_diaeresis: return VK_OEM_7;
+    case Qt::Key_Comma:
+    case Qt::Key_Semicolon: return 0xBC;
+    case Qt::Key_Period:
+    case Qt::Key_Colon: return 0xBE;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return 0xBD;
+    case Qt::Key_Less:
+    case Qt::Key_Greater: return VK_OEM_102;
+    case Qt::Key_Dead_Grave:
+    case Qt::Key_Dead_Circumflex:
+    case Qt::Key_BracketLeft:
+    case Qt::Key_AsciiCircum:
+    case Qt::Key_QuoteLeft: return VK_OEM_1;
+    case Qt::Key_Dead_Acute:
+    case Qt::Key_Dead_Diaeresis:
+    case Qt::Key_BraceLeft:
+    case Qt::Key_acute:
+    case Qt::Key_diaeresis: return VK_OEM_7;
     case Qt::Key_Shift: return VK_SHIFT;
     case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: case Qt::Key_AltGr: return VK_MENU;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr: return VK_MENU;
     case Qt::Key_CapsLock: return VK_CAPITAL;
     case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
     case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_Space: return VK_SPACE;
     case Qt::Key_NumLock: return 0x90;
     case Qt::Key_ScrollLock: return 0x91;
@@ -235,7 +264,8 @@ quint16 vkDeQtKey(int k) {
     case Qt::Key_Down: return 0x28;
     case Qt::Key_Insert: return 0x2D;
     case Qt::Key_Delete: return 0x2E;
-    case Qt::Key_Meta: case Qt::Key_Super_L: return 0x5B;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L: return 0x5B;
     case Qt::Key_Super_R: return 0x5C;
     case Qt::Key_Menu: return 0x5D;
     default: return 0;

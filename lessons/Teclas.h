@@ -55,9 +55,18 @@ std::optional<TDedo> pulgarParaEspacio(char ultimaLetra);
 
 // Windows virtual-key codes the guide reacts to.
 enum : quint16 {
-    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
-    VK_MENU = 0x12, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
-    VK_OEM_1 = 0xBA, VK_OEM_7 = 0xDE, VK_OEM_102 = 0xE2
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_SHIFT = 0x10,
+    VK_CONTROL = 0x11,
+    VK_MENU = 0x12,
+    VK_CAPITAL = 0x14,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_OEM_1 = 0xBA,
+    VK_OEM_7 = 0xDE,
+    VK_OEM_102 = 0xE2
 };
 
 // Key down: does the caption set flip? Caps Lock flips at every key-down (its

@@ -5,7 +5,7 @@
 
 PULSARO_PAQUETES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format
   # Qt 6 and the libraries the program links
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 libqt6multimedia6
   qt6-translations-l10n qt6-qpa-plugins libgl-dev

@@ -1,19 +1,19 @@
-#include "app/Colores.h"
 #include "stats/Estadisticas.h"
+#include "app/Colores.h"
 #include "app/Principal.h"
-#include "core/Tipos.h"
 #include "app/Ventanas.h"
+#include "core/Tipos.h"
 #include "lessons/Panel.h"
 #include "stats/Fondo.h"
 #include "stats/Formulas.h"
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
-#include <QGlyphRun>
 #include <QRawFont>
+#include <QScreen>
 #include <QTimer>
 #include <utility>
 
@@ -32,7 +32,8 @@ public:
             bruta_ = QRawFont::fromFont(letra_);
             listo_ = false;
         }
-        if (!listo_ || para_ != text()) preparar();
+        if (!listo_ || para_ != text())
+            preparar();
         p.setPen(palette().color(QPalette::WindowText));
         p.drawGlyphRun(pos() + QPointF(0, (height() - fontMetrics().height()) / 2), glifos_);
     }
@@ -68,19 +69,20 @@ private:
 
 void ponerColor(QLabel* l, TColor c) {
     QPalette pal = l->palette();
-    if (pal.color(QPalette::WindowText) == aQColor(c)) return;
+    if (pal.color(QPalette::WindowText) == aQColor(c))
+        return;
     pal.setColor(QPalette::WindowText, aQColor(c));
     l->setPalette(pal);
 }
 
 // The label's patch is then painted again by the window, beneath the empty label.
 void ponerCifra(QLabel* l, const QString& texto) {
-    if (l->text() != texto) l->setText(texto);
+    if (l->text() != texto)
+        l->setText(texto);
 }
 } // namespace
 
-TForm5::TForm5(Ventanas& v)
-    : QWidget(v.Form1, Qt::Tool), ventanas(v) {
+TForm5::TForm5(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Estadísticas"));
     ponerLetra(this);
     setAttribute(Qt::WA_OpaquePaintEvent); // the backdrop covers every pixel
@@ -101,7 +103,8 @@ TForm5::TForm5(Ventanas& v)
     Label6 = etiqueta(72, 200, "Errores :");
     Label7 = etiqueta(72, 216, "Pulsaciones/Segundo :");
     Label8 = etiqueta(72, 232, "Puntuación :");
-    for (QLabel* l : {Label1, Label2, Label3, Label4}) ponerColor(l, clNegro);
+    for (QLabel* l : {Label1, Label2, Label3, Label4})
+        ponerColor(l, clNegro);
 
     auto cifra = [this](int x, int y) {
         auto* l = new Cifra(this);
@@ -120,13 +123,13 @@ TForm5::TForm5(Ventanas& v)
 
     // The desktop's sans face runs wider than the one the places were chosen for: a
     // figure that would cover its caption moves just right of it.
-    const std::pair<QLabel*, QLabel*> pares[] = {{Label5, egaciertos}, {Label2, egerrores},
-                                                 {Label3, egpulsaciones}, {Label4, egpuntuacion},
-                                                 {Label1, eaaciertos}, {Label6, eaerrores},
-                                                 {Label7, eapulsaciones}, {Label8, eapuntuacion}};
+    const std::pair<QLabel*, QLabel*> pares[] = {
+        {Label5, egaciertos}, {Label2, egerrores}, {Label3, egpulsaciones}, {Label4, egpuntuacion},
+        {Label1, eaaciertos}, {Label6, eaerrores}, {Label7, eapulsaciones}, {Label8, eapuntuacion}};
     for (const auto& [leyenda, cifra] : pares) {
         const int derecha = leyenda->x() + leyenda->fontMetrics().horizontalAdvance(leyenda->text()) + 3;
-        if (cifra->x() < derecha) cifra->move(derecha, cifra->y());
+        if (cifra->x() < derecha)
+            cifra->move(derecha, cifra->y());
         // Wide enough for any figure up to the window's edge, so a new text never
         // resizes the label.
         cifra->resize(width() - cifra->x(), cifra->fontMetrics().height());
@@ -159,13 +162,15 @@ void TForm5::FormCreate() {
 }
 
 void TForm5::encenderReloj() {
-    if (!Timer1->isActive()) Timer1->start();
+    if (!Timer1->isActive())
+        Timer1->start();
 }
 
 void TForm5::apagarReloj() { Timer1->stop(); }
 
 void TForm5::Timer1Timer() {
-    if (tickReloj(sesion())) actualizarEstadisticas();
+    if (tickReloj(sesion()))
+        actualizarEstadisticas();
 }
 
 void TForm5::actualizarEstadisticas() {
@@ -222,9 +227,10 @@ void TForm5::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     for (const QRect& r : e->region())
         p.drawPixmap(r, fondo_, QRectF(QPointF(r.topLeft()) * razon, QSizeF(r.size()) * razon));
-    for (QLabel* l : {egaciertos, egerrores, egpulsaciones, egpuntuacion, eaaciertos, eaerrores, eapulsaciones,
-                      eapuntuacion})
-        if (e->region().intersects(l->geometry())) static_cast<Cifra*>(l)->pintar(p);
+    for (QLabel* l : {egaciertos, egerrores, egpulsaciones, egpuntuacion, eaaciertos, eaerrores,
+                      eapulsaciones, eapuntuacion})
+        if (e->region().intersects(l->geometry()))
+            static_cast<Cifra*>(l)->pintar(p);
 }
 
 void TForm5::changeEvent(QEvent* e) {

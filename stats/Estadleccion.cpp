@@ -1,7 +1,7 @@
 #include "stats/Estadleccion.h"
-#include "core/Codec.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "core/Codec.h"
 #include "stats/Fondo.h"
 #include "stats/Formulas.h"
 #include "users/Registro.h"
@@ -78,7 +78,8 @@ void TForm10::leerResultados() {
     try {
         ponerTexto(Label1, QStringLiteral("Aciertos : ") + QString::number(registro.ReadInteger("aciertos")));
         ponerTexto(Label2, QStringLiteral("Errores : ") + QString::number(registro.ReadInteger("errores")));
-        ponerTexto(Label3, QStringLiteral("Pulsaciones/Segundo : ") + cifraCorta(registro.ReadFloat("pulsaciones")));
+        ponerTexto(Label3,
+                   QStringLiteral("Pulsaciones/Segundo : ") + cifraCorta(registro.ReadFloat("pulsaciones")));
         ponerTexto(Label4, QStringLiteral("Puntuación : ") + cifraCorta(registro.ReadFloat("puntuacion")));
     } catch (...) {
         registro.CloseKey();
@@ -88,16 +89,19 @@ void TForm10::leerResultados() {
 }
 
 void TForm10::SpeedButton1Click() {
-    if (leccionMostrada < 20) mostrarLeccion(leccionMostrada + 1);
+    if (leccionMostrada < 20)
+        mostrarLeccion(leccionMostrada + 1);
 }
 
 void TForm10::SpeedButton2Click() {
-    if (leccionMostrada > 0) mostrarLeccion(leccionMostrada - 1);
+    if (leccionMostrada > 0)
+        mostrarLeccion(leccionMostrada - 1);
 }
 
 void TForm10::SpeedButton3Click() {
     hide();
-    if (ventanas.Form1) ventanas.Form1->activateWindow();
+    if (ventanas.Form1)
+        ventanas.Form1->activateWindow();
 }
 
 void TForm10::paintEvent(QPaintEvent*) {

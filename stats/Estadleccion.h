@@ -20,7 +20,7 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr; // the number shown, in the left strip
+    QLabel* Label5 = nullptr;            // the number shown, in the left strip
     QToolButton* SpeedButton1 = nullptr; // "Siguiente lección -->"
     QToolButton* SpeedButton2 = nullptr; // "<-- Lección anterior"
     QToolButton* SpeedButton3 = nullptr; // "Cerrar ventana"

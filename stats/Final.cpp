@@ -19,8 +19,8 @@ const QString TForm7::textoNoSuperada =
     QStringLiteral("No has superado la lección. Deberas repetirla para continuar.");
 
 TForm7::TForm7(Ventanas& v)
-    : QWidget(v.Form1, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(v.Form1, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       ventanas(v) {
     setWindowTitle(QStringLiteral("Lección finalizada"));
     setWindowModality(Qt::ApplicationModal);
@@ -82,7 +82,8 @@ void TForm7::mostrar() {
 }
 
 void TForm7::acumularSiFalta() {
-    if (!acumularPendiente_) return;
+    if (!acumularPendiente_)
+        return;
     acumularPendiente_ = false;
     acumularLeccion(sesion());
 }
@@ -100,7 +101,8 @@ void TForm7::FormPaint() {
     Button1->setEnabled(superada);
     // The verdict is rewritten only when it changes, so a paint never asks for another.
     const QString& veredicto = superada ? textoSuperada : textoNoSuperada;
-    if (Label1->toPlainText() != veredicto) Label1->setPlainText(veredicto);
+    if (Label1->toPlainText() != veredicto)
+        Label1->setPlainText(veredicto);
 }
 
 void TForm7::Button1Click() {
@@ -108,7 +110,8 @@ void TForm7::Button1Click() {
     // operation driven from code may, and the exercise must still be folded once.
     acumularSiFalta();
     TSesion& s = sesion();
-    if (!s.practicaFichero) s.leccion += 1;
+    if (!s.practicaFichero)
+        s.leccion += 1;
     ventanas.Form2->cargarIntroduccion(s.leccion);
     hide();
     volverAlPrincipal();
@@ -122,7 +125,8 @@ void TForm7::Button2Click() {
     volverAlPrincipal();
     if (s.practicaFichero) {
         const QString ruta = ventanas.Form1->dialogoabrir;
-        if (ventanas.Form2->cargarArchivo(ruta)) return;
+        if (ventanas.Form2->cargarArchivo(ruta))
+            return;
         // The file has gone or cannot be read (the exercise window has said so):
         // rather than leave the learner on a finished drill, show the lesson again.
         ventanas.Form2->cargarIntroduccion(s.leccion);
@@ -150,5 +154,6 @@ void TForm7::paintEvent(QPaintEvent*) {
 }
 
 void TForm7::closeEvent(QCloseEvent* e) {
-    if (!FormCloseQuery()) e->ignore();
+    if (!FormCloseQuery())
+        e->ignore();
 }

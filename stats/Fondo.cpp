@@ -7,12 +7,12 @@
 #include <QWidget>
 
 namespace {
-const QColor tinta(0x1F, 0x3A, 0x6E);      // titles, headings, the strip's word
+const QColor tinta(0x1F, 0x3A, 0x6E); // titles, headings, the strip's word
 const QColor franjaArriba(0xD6, 0xE2, 0xF3);
 const QColor franjaAbajo(0xF0, 0xF4, 0xFA);
 const QColor marcoColor(0x7E, 0x95, 0xBC);
 constexpr int anchoFranja = 56;
-}
+} // namespace
 
 void ponerLetra(QWidget* w, int pixeles, bool negrita) {
     QFont f = QApplication::font();
@@ -22,13 +22,14 @@ void ponerLetra(QWidget* w, int pixeles, bool negrita) {
 }
 
 void ponerTexto(QLabel* l, const QString& texto) {
-    if (l->text() == texto) return;
+    if (l->text() == texto)
+        return;
     l->setText(texto);
     l->adjustSize();
 }
 
-void pintarFondo(QPainter& p, const QWidget* w, const QString& titulo,
-                 std::initializer_list<TBloque> bloques, int altoFranja) {
+void pintarFondo(QPainter& p, const QWidget* w, const QString& titulo, std::initializer_list<TBloque> bloques,
+                 int altoFranja) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(w->rect(), w->palette().color(QPalette::Window));
@@ -60,8 +61,8 @@ void pintarFondo(QPainter& p, const QWidget* w, const QString& titulo,
     letraTitulo.setBold(true);
     letraTitulo.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     p.setFont(letraTitulo);
-    p.drawText(QRect(anchoFranja + 8, 10, w->width() - anchoFranja - 12, 34), Qt::AlignLeft | Qt::AlignVCenter,
-               titulo);
+    p.drawText(QRect(anchoFranja + 8, 10, w->width() - anchoFranja - 12, 34),
+               Qt::AlignLeft | Qt::AlignVCenter, titulo);
     p.setPen(QPen(marcoColor, 1));
     p.drawLine(anchoFranja + 8, 44, w->width() - 8, 44);
 

@@ -16,8 +16,8 @@ struct TBloque {
 
 // Paints the backdrop over the whole client area of `w`; the strip reaches
 // `altoFranja` pixels down (the whole height when 0).
-void pintarFondo(QPainter& p, const QWidget* w, const QString& titulo,
-                 std::initializer_list<TBloque> bloques, int altoFranja = 0);
+void pintarFondo(QPainter& p, const QWidget* w, const QString& titulo, std::initializer_list<TBloque> bloques,
+                 int altoFranja = 0);
 
 // The windows' type: the desktop's sans font at the pixel size of 8-point text.
 void ponerLetra(QWidget* w, int pixeles = 11, bool negrita = false);

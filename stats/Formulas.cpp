@@ -4,9 +4,12 @@
 #include <cmath>
 
 QString cifraGeneral(double x) {
-    if (std::isnan(x)) return QStringLiteral("NAN");
-    if (std::isinf(x)) return x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (x == 0) return QStringLiteral("0");
+    if (std::isnan(x))
+        return QStringLiteral("NAN");
+    if (std::isinf(x))
+        return x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (x == 0)
+        return QStringLiteral("0");
 
     // 15 significant digits, rounded once; QString::number ignores the locale, so
     // the layout below is ours: "d.dddddddddddddde+XX".
@@ -17,15 +20,18 @@ QString cifraGeneral(double x) {
     digitos.remove(QLatin1Char('-'));
     digitos.remove(QLatin1Char('.'));
     const int exponente = e.mid(posE + 1).toInt();
-    while (digitos.size() > 1 && digitos.endsWith(QLatin1Char('0'))) digitos.chop(1);
+    while (digitos.size() > 1 && digitos.endsWith(QLatin1Char('0')))
+        digitos.chop(1);
 
     const QString separador = QLocale().decimalPoint();
     QString texto = negativo ? QStringLiteral("-") : QString();
     if (exponente < -4 || exponente >= 15) {
         texto += digitos.left(1);
-        if (digitos.size() > 1) texto += separador + digitos.mid(1);
+        if (digitos.size() > 1)
+            texto += separador + digitos.mid(1);
         texto += QLatin1Char('E');
-        if (exponente < 0) texto += QLatin1Char('-');
+        if (exponente < 0)
+            texto += QLatin1Char('-');
         texto += QString::number(std::abs(exponente));
     } else if (exponente < 0) {
         texto += QStringLiteral("0") + separador + QString(-exponente - 1, QLatin1Char('0')) + digitos;
@@ -50,7 +56,8 @@ void recalcularPuntuacion(TSesion& s) {
 }
 
 bool tickReloj(TSesion& s) {
-    if (s.modoJuego) return false;
+    if (s.modoJuego)
+        return false;
     s.segundos += 1;
     // Whole keystrokes over whole seconds: 7 in 3 seconds is 2.
     s.pulsacionesLeccion = float((s.aciertosLeccion + s.erroresLeccion) / s.segundos);
@@ -81,6 +88,7 @@ bool leccionSuperada(float puntuacionLeccion) { return double(puntuacionLeccion)
 
 std::string claveResultados(const std::string& usuario, int n) {
     std::string clave = "SOFTWARE\\Tavelko\\Pulsaro\\" + cp1252::minusculas(usuario);
-    if (n > 0) clave += "\\leccion" + std::to_string(n);
+    if (n > 0)
+        clave += "\\leccion" + std::to_string(n);
     return clave;
 }

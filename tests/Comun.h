@@ -26,10 +26,10 @@ inline QString prepararEntorno() {
 } // namespace prueba
 
 // Like QTEST_MAIN for a test of the rules: no windows, the private environment first.
-#define PULSARO_TEST_NUCLEO(Clase)                                                               \
-    int main(int argc, char** argv) {                                                            \
-        prueba::prepararEntorno();                                                               \
-        QCoreApplication app(argc, argv);                                                        \
-        Clase t;                                                                                 \
-        return QTest::qExec(&t, argc, argv);                                                     \
+#define PULSARO_TEST_NUCLEO(Clase)                                                                           \
+    int main(int argc, char** argv) {                                                                        \
+        prueba::prepararEntorno();                                                                           \
+        QCoreApplication app(argc, argv);                                                                    \
+        Clase t;                                                                                             \
+        return QTest::qExec(&t, argc, argv);                                                                 \
     }

@@ -5,11 +5,11 @@
 #include "app/Aplicacion.h"
 
 // Like QTEST_MAIN, with the private environment first.
-#define PULSARO_TEST_MAIN(Clase)                                                                 \
-    int main(int argc, char** argv) {                                                            \
-        prueba::prepararEntorno();                                                               \
-        QApplication app(argc, argv);                                                            \
-        instalarEnterEnBotones(app);                                                             \
-        Clase t;                                                                                 \
-        return QTest::qExec(&t, argc, argv);                                                     \
+#define PULSARO_TEST_MAIN(Clase)                                                                             \
+    int main(int argc, char** argv) {                                                                        \
+        prueba::prepararEntorno();                                                                           \
+        QApplication app(argc, argv);                                                                        \
+        instalarEnterEnBotones(app);                                                                         \
+        Clase t;                                                                                             \
+        return QTest::qExec(&t, argc, argv);                                                                 \
     }

@@ -2,8 +2,8 @@
 // Stand-ins for the desktop in window tests: message boxes and dialogs answer from
 // a script and every call is recorded.
 #include "app/Plataforma.h"
-#include "core/Reproductor.h"
 #include "app/Ventanas.h"
+#include "core/Reproductor.h"
 #include <QQueue>
 #include <QStringList>
 #include <string>
@@ -13,23 +13,24 @@
 class TReproductorGrabador : public TReproductor {
 public:
     void reproducir(const char* nombre) override {
-        if (nombre) reproducidos.emplace_back(nombre);
+        if (nombre)
+            reproducidos.emplace_back(nombre);
     }
     std::vector<std::string> reproducidos;
 };
 
 class PlataformaPrueba : public TPlataforma {
 public:
-    QStringList mensajes;          // texts of OK boxes, in order
-    QStringList errores;           // texts shown by the error handler
-    QStringList preguntas;         // texts of questions
-    QQueue<bool> respuestas;       // answers to questions (No when empty)
-    QQueue<QColor> colores;        // colours "chosen" (cancel when empty)
-    QQueue<QFont> fuentes;         // fonts "chosen" (cancel when empty)
-    QQueue<QColor> coloresFuente;  // colour chosen in the font dialog
-    QQueue<QString> archivos;      // paths "chosen" (cancel when empty)
-    QList<QUrl> abiertas;          // addresses opened
-    int terminado = 0;             // times the program was ended
+    QStringList mensajes;         // texts of OK boxes, in order
+    QStringList errores;          // texts shown by the error handler
+    QStringList preguntas;        // texts of questions
+    QQueue<bool> respuestas;      // answers to questions (No when empty)
+    QQueue<QColor> colores;       // colours "chosen" (cancel when empty)
+    QQueue<QFont> fuentes;        // fonts "chosen" (cancel when empty)
+    QQueue<QColor> coloresFuente; // colour chosen in the font dialog
+    QQueue<QString> archivos;     // paths "chosen" (cancel when empty)
+    QList<QUrl> abiertas;         // addresses opened
+    int terminado = 0;            // times the program was ended
 
     void mensaje(QWidget*, const QString& texto, const QString& = QString()) override { mensajes << texto; }
     bool pregunta(QWidget*, const QString& texto, const QString&) override {

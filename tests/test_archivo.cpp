@@ -29,18 +29,23 @@ private Q_SLOTS:
         QByteArray lineas;
         for (int i = 0; i < 200; ++i)
             lineas += ochenta + "\r\n";
-        QTest::newRow("dos lineas con CR LF") << QByteArray("ab\r\ncd\r\n") << 7 << QByteArray("ab cd") << QByteArray("cd  ");
-        QTest::newRow("sin fin de linea") << QByteArray("ab\r\ncd") << 6 << QByteArray("ab cd") << QByteArray("cd ");
+        QTest::newRow("dos lineas con CR LF")
+            << QByteArray("ab\r\ncd\r\n") << 7 << QByteArray("ab cd") << QByteArray("cd  ");
+        QTest::newRow("sin fin de linea")
+            << QByteArray("ab\r\ncd") << 6 << QByteArray("ab cd") << QByteArray("cd ");
         QTest::newRow("LF solo") << QByteArray("ab\ncd\n") << 7 << QByteArray("ab cd") << QByteArray("cd  ");
-        QTest::newRow("linea vacia") << QByteArray("ab\n\ncd") << 7 << QByteArray("ab  cd") << QByteArray("cd ");
+        QTest::newRow("linea vacia") << QByteArray("ab\n\ncd") << 7 << QByteArray("ab  cd")
+                                     << QByteArray("cd ");
         QTest::newRow("archivo vacio") << QByteArray() << 1 << QByteArray(" ") << QByteArray(" ");
         QTest::newRow("corta tras la linea 124") << lineas << 10044 << ochenta + " " << ochenta + " ";
-        QTest::newRow("primera linea de 600") << QByteArray(600, 'y') + "\nzz\n" << 500 << QByteArray(499, 'y')
-                                             << QByteArray("y ");
-        QTest::newRow("linea de 499 entera") << QByteArray(499, 'y') + "\nzz" << 503 << QByteArray(499, 'y') + " zz"
-                                            << QByteArray(" zz ");
-        QTest::newRow("CR suelto se queda") << QByteArray("a\rb\n") << 5 << QByteArray("a\rb ") << QByteArray("b  ");
-        QTest::newRow("NUL se queda") << QByteArray("a\0b", 3) << 4 << QByteArray("a\0b", 3) << QByteArray("b ");
+        QTest::newRow("primera linea de 600") << QByteArray(600, 'y') + "\nzz\n"
+                                              << 500 << QByteArray(499, 'y') << QByteArray("y ");
+        QTest::newRow("linea de 499 entera")
+            << QByteArray(499, 'y') + "\nzz" << 503 << QByteArray(499, 'y') + " zz" << QByteArray(" zz ");
+        QTest::newRow("CR suelto se queda")
+            << QByteArray("a\rb\n") << 5 << QByteArray("a\rb ") << QByteArray("b  ");
+        QTest::newRow("NUL se queda")
+            << QByteArray("a\0b", 3) << 4 << QByteArray("a\0b", 3) << QByteArray("b ");
     }
     void unir() {
         QFETCH(QByteArray, contenido);
@@ -58,10 +63,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("esperado");
         QTest::newRow("utf8 con eñe") << QByteArray("ni\xC3\xB1o\n") << QByteArray("ni\xF1o  ");
-        QTest::newRow("utf8 con BOM") << QByteArray("\xEF\xBB\xBF" "canci\xC3\xB3n") << QByteArray("canci\xF3n ");
+        QTest::newRow("utf8 con BOM") << QByteArray("\xEF\xBB\xBF"
+                                                    "canci\xC3\xB3n")
+                                      << QByteArray("canci\xF3n ");
         QTest::newRow("cp1252") << QByteArray("ni\xF1o\n") << QByteArray("ni\xF1o  ");
         QTest::newRow("ascii") << QByteArray("hola") << QByteArray("hola ");
-        QTest::newRow("utf8 fuera de cp1252") << QByteArray("a\xD0\xB6" "b") << QByteArray("a?b ");
+        QTest::newRow("utf8 fuera de cp1252") << QByteArray("a\xD0\xB6"
+                                                            "b")
+                                              << QByteArray("a?b ");
     }
     void codificacion() {
         QFETCH(QByteArray, bytes);

@@ -80,7 +80,8 @@ private Q_SLOTS:
         const bool borrado = !QFile::exists(dir.filePath("resayuda.chm"));
         QDir::setCurrent(antes);
         QVERIFY(escrito);
-        QCOMPARE(p.abiertos.value(0).toLocalFile(), QFileInfo(dir.filePath("resayuda.chm")).absoluteFilePath());
+        QCOMPARE(p.abiertos.value(0).toLocalFile(),
+                 QFileInfo(dir.filePath("resayuda.chm")).absoluteFilePath());
         QVERIFY(cerrado);
         QVERIFY(borrado);
     }

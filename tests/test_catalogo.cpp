@@ -67,35 +67,80 @@ private Q_SLOTS:
         QTest::addColumn<QString>("obligatorios");
         QTest::addColumn<QString>("permitidos");
 
-        QTest::newRow("1 asdfg") << 1 << 461 << 77 << "asdfg asdfg" << "asdfg" << "asdfg" << "";
-        QTest::newRow("2 ñlkjh") << 2 << 587 << 98 << "ñlkjh ñlkjh" << "ñlkjh" << "ñlkjh" << "";
-        QTest::newRow("3 fila central") << 3 << 575 << 96 << "asdfg ñlkjh" << "ñlkjh" << "asdfgñlkjh" << "";
-        QTest::newRow("4 qwert") << 4 << 503 << 84 << "qwert qwert" << "qwert" << "qwert" << "";
-        QTest::newRow("5 poiuy") << 5 << 503 << 84 << "poiuy poiuy" << "poiuy" << "poiuy" << "";
-        QTest::newRow("6 fila superior") << 6 << 503 << 84 << "qwert poiuy" << "poiuy" << "qwertpoiuy" << "";
-        QTest::newRow("7 zxcvb") << 7 << 503 << 84 << "zxcvb zxcvb" << "zxcvb" << "zxcvb" << "";
-        QTest::newRow("8 .,mn") << 8 << 449 << 90 << ".,mn .,mn" << ".,mn" << ".,mn" << "";
-        QTest::newRow("9 fila inferior") << 9 << 503 << 84 << "zxcvb .,mnn" << ".,mnn" << "zxcvb.,mn" << "";
+        QTest::newRow("1 asdfg") << 1 << 461 << 77 << "asdfg asdfg"
+                                 << "asdfg"
+                                 << "asdfg"
+                                 << "";
+        QTest::newRow("2 ñlkjh") << 2 << 587 << 98 << "ñlkjh ñlkjh"
+                                 << "ñlkjh"
+                                 << "ñlkjh"
+                                 << "";
+        QTest::newRow("3 fila central") << 3 << 575 << 96 << "asdfg ñlkjh"
+                                        << "ñlkjh"
+                                        << "asdfgñlkjh"
+                                        << "";
+        QTest::newRow("4 qwert") << 4 << 503 << 84 << "qwert qwert"
+                                 << "qwert"
+                                 << "qwert"
+                                 << "";
+        QTest::newRow("5 poiuy") << 5 << 503 << 84 << "poiuy poiuy"
+                                 << "poiuy"
+                                 << "poiuy"
+                                 << "";
+        QTest::newRow("6 fila superior") << 6 << 503 << 84 << "qwert poiuy"
+                                         << "poiuy"
+                                         << "qwertpoiuy"
+                                         << "";
+        QTest::newRow("7 zxcvb") << 7 << 503 << 84 << "zxcvb zxcvb"
+                                 << "zxcvb"
+                                 << "zxcvb"
+                                 << "";
+        QTest::newRow("8 .,mn") << 8 << 449 << 90 << ".,mn .,mn"
+                                << ".,mn"
+                                << ".,mn"
+                                << "";
+        QTest::newRow("9 fila inferior") << 9 << 503 << 84 << "zxcvb .,mnn"
+                                         << ".,mnn"
+                                         << "zxcvb.,mn"
+                                         << "";
         QTest::newRow("10 abecedario") << 10 << 503 << 18 << "abcdefghijklmnñopqrstuvwyxz "
-                                       << "abcdefghijklmnñopqrstuvwyxz"
-                                       << minusculasAscii + "ñ" << "";
-        QTest::newRow("11 palabras") << 11 << 491 << 84 << "hola hola hola hola uno" << "quinto"
-                                     << "holauntiempbcrszñwdyg.q" << "";
+                                       << "abcdefghijklmnñopqrstuvwyxz" << minusculasAscii + "ñ"
+                                       << "";
+        QTest::newRow("11 palabras") << 11 << 491 << 84 << "hola hola hola hola uno"
+                                     << "quinto"
+                                     << "holauntiempbcrszñwdyg.q"
+                                     << "";
         QTest::newRow("12 mayúsculas") << 12 << 403 << 60 << "Tierra Tierra Tierra Tierra Hipótesis"
-                                       << "MaYor" << "TieraHpótsAnMoSlhROcINELuVDQPCmY" << "";
-        QTest::newRow("13 acentos") << 13 << 335 << 48 << "Camión Camión" << "pluTón"
-                                    << "CamiónAlogírápdMcbftesDvTu" << "";
+                                       << "MaYor"
+                                       << "TieraHpótsAnMoSlhROcINELuVDQPCmY"
+                                       << "";
+        QTest::newRow("13 acentos") << 13 << 335 << 48 << "Camión Camión"
+                                    << "pluTón"
+                                    << "CamiónAlogírápdMcbftesDvTu"
+                                    << "";
         QTest::newRow("14 texto") << 14 << 532 << 94 << "Hasta ahora hemos escrito simplemente palabras,"
-                                  << "trabajar." << "CDEHLMNáíóú,.;" << minusculasAscii;
-        QTest::newRow("15 123456") << 15 << 391 << 56 << "123456 123456" << "123456" << "123456" << "";
-        QTest::newRow("16 0987") << 16 << 419 << 84 << "0987 0987" << "0987" << "0987" << "";
-        QTest::newRow("17 números") << 17 << 479 << 80 << "123456 0987" << "0987" << "1234567890" << "";
+                                  << "trabajar."
+                                  << "CDEHLMNáíóú,.;" << minusculasAscii;
+        QTest::newRow("15 123456") << 15 << 391 << 56 << "123456 123456"
+                                   << "123456"
+                                   << "123456"
+                                   << "";
+        QTest::newRow("16 0987") << 16 << 419 << 84 << "0987 0987"
+                                 << "0987"
+                                 << "0987"
+                                 << "";
+        QTest::newRow("17 números") << 17 << 479 << 80 << "123456 0987"
+                                    << "0987"
+                                    << "1234567890"
+                                    << "";
         QTest::newRow("18 números en contexto") << 18 << 335 << 70 << "1981 1365 3865 3829 4564 1247 "
-                                                << "trabajo." << "0123456789!$%&/()=·,.áúBU"
-                                                << minusculasAscii;
-        QTest::newRow("19 Paco") << 19 << 508 << 95 << "En 1980 nació Paco," << "tiene!"
+                                                << "trabajo."
+                                                << "0123456789!$%&/()=·,.áúBU" << minusculasAscii;
+        QTest::newRow("19 Paco") << 19 << 508 << 95 << "En 1980 nació Paco,"
+                                 << "tiene!"
                                  << "ENPQSáéíóúñ01389¡!(),." << minusculasAscii;
-        QTest::newRow("20 despedida") << 20 << 437 << 77 << "Enhora buena, estas a punto" << ";)"
+        QTest::newRow("20 despedida") << 20 << 437 << 77 << "Enhora buena, estas a punto"
+                                      << ";)"
                                       << "AEMSáéíóú02,.;)" << minusculasAscii;
     }
 
@@ -121,8 +166,8 @@ private Q_SLOTS:
         const std::string pueden = cp(permitidos);
         std::set<unsigned char> usados(e.begin(), e.end());
         for (unsigned char c : usados)
-            QVERIFY2(c == ' ' || deben.find(char(c)) != std::string::npos
-                         || pueden.find(char(c)) != std::string::npos,
+            QVERIFY2(c == ' ' || deben.find(char(c)) != std::string::npos ||
+                         pueden.find(char(c)) != std::string::npos,
                      qPrintable(QString("carácter de más: ") + cp1252::aUnicode(c)));
         for (unsigned char c : deben)
             QVERIFY2(usados.count(c), qPrintable(QString("falta: ") + cp1252::aUnicode(c)));
@@ -137,23 +182,26 @@ private Q_SLOTS:
         QTest::newRow("9 con .,mnn") << 9 << turnos("zxcvb", ".,mnn", 84);
         QTest::newRow("10 con wyxz") << 10 << veces("abcdefghijklmnñopqrstuvwyxz", 18);
         QTest::newRow("11 palabras") << 11
-            << veces("hola", 4) + veces("uno", 4) + veces("tiempo", 4) + veces("bicho", 4)
-                   + veces("internet", 4) + veces("casa", 4) + veces("moto", 4) + veces("azul", 4)
-                   + veces("niño", 4) + veces("huerto", 4) + veces("web", 4) + veces("boa", 4)
-                   + veces("error", 4) + veces("punto", 4) + veces("hidra", 4) + veces("todo", 4)
-                   + veces("yelmo", 4) + veces("araña", 4) + veces("hidalgo", 4)
-                   + veces("etc...", 4) + veces("quinto", 4);
-        QTest::newRow("12 mayúsculas") << 12
-            << veces("Tierra", 4) + veces("Hipótesis", 2) + veces("HipóTesis", 2)
-                   + veces("AnteMano", 4) + veces("Sal", 4) + veces("hiStoRia", 4) + veces("OleO", 4)
-                   + veces("caMINo", 2) + veces("caMINO", 2) + veces("ESTRELLA", 4) + veces("uVa", 4)
-                   + veces("SorDo", 4) + veces("MAr", 4) + veces("Quinto", 4) + veces("PRoSA", 4)
-                   + veces("CarComa", 4) + veces("MaYor", 4);
+                                     << veces("hola", 4) + veces("uno", 4) + veces("tiempo", 4) +
+                                            veces("bicho", 4) + veces("internet", 4) + veces("casa", 4) +
+                                            veces("moto", 4) + veces("azul", 4) + veces("niño", 4) +
+                                            veces("huerto", 4) + veces("web", 4) + veces("boa", 4) +
+                                            veces("error", 4) + veces("punto", 4) + veces("hidra", 4) +
+                                            veces("todo", 4) + veces("yelmo", 4) + veces("araña", 4) +
+                                            veces("hidalgo", 4) + veces("etc...", 4) + veces("quinto", 4);
+        QTest::newRow("12 mayúsculas")
+            << 12
+            << veces("Tierra", 4) + veces("Hipótesis", 2) + veces("HipóTesis", 2) + veces("AnteMano", 4) +
+                   veces("Sal", 4) + veces("hiStoRia", 4) + veces("OleO", 4) + veces("caMINo", 2) +
+                   veces("caMINO", 2) + veces("ESTRELLA", 4) + veces("uVa", 4) + veces("SorDo", 4) +
+                   veces("MAr", 4) + veces("Quinto", 4) + veces("PRoSA", 4) + veces("CarComa", 4) +
+                   veces("MaYor", 4);
         QTest::newRow("13 acentos") << 13
-            << veces("Camión", 4) + veces("Almogía", 4) + veces("rápido", 4) + veces("María", 4)
-                   + veces("programación", 4) + veces("bolígrafo", 4) + veces("antes", 4)
-                   + veces("DíA", 4) + veces("ratón", 4) + veces("viva", 4) + veces("AlTo", 4)
-                   + veces("pluTón", 4);
+                                    << veces("Camión", 4) + veces("Almogía", 4) + veces("rápido", 4) +
+                                           veces("María", 4) + veces("programación", 4) +
+                                           veces("bolígrafo", 4) + veces("antes", 4) + veces("DíA", 4) +
+                                           veces("ratón", 4) + veces("viva", 4) + veces("AlTo", 4) +
+                                           veces("pluTón", 4);
         QTest::newRow("17 alterna desde 123456") << 17 << turnos("123456", "0987", 80);
     }
 

@@ -1,17 +1,17 @@
 // The exercise text control: cells and textoEjercicio, attributes and the text walk,
 // control bytes, wrapping, painting of coloured runs, keys left to the owner, and
 // what a screen reader is told.
-#include "app/Colores.h"
 #include "ComunVentanas.h"
+#include "app/Colores.h"
 #include "core/Codec.h"
 #include "lessons/ControlTexto.h"
 #include <QAccessible>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QFontDatabase>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::string)
@@ -185,7 +185,8 @@ private Q_SLOTS:
         });
         QCOMPARE(vistos.size(), c.longitud());
         QCOMPARE(vistos.mid(0, 3), (QVector<TColor>{bien, mal, bien}));
-        const QVector<TColor> despues{nuevo, mal, nuevo, fuente, fuente, fuente, nuevo, fuente, fuente, fuente};
+        const QVector<TColor> despues{nuevo,  mal,   nuevo,  fuente, fuente,
+                                      fuente, nuevo, fuente, fuente, fuente};
         for (int i = 0; i < c.longitud(); ++i) {
             QCOMPARE(c.atributos(i).color, despues[i]);
             QCOMPARE(c.atributos(i).subrayado, i <= 2 || i == 6);
@@ -194,7 +195,10 @@ private Q_SLOTS:
         QCOMPARE(c.textoEjercicio(), antes);
         // A rule that changes the metrics lays the text out again: the lines grow.
         const int alto = c.rectanguloDeCelda(0).height();
-        c.recorrer([](TAtributos& a) { a.tama = 30; a.negrita = true; });
+        c.recorrer([](TAtributos& a) {
+            a.tama = 30;
+            a.negrita = true;
+        });
         QVERIFY(c.rectanguloDeCelda(0).height() > alto);
         QCOMPARE(c.cursor(), 7);
         // An empty text: the walk does nothing.
@@ -324,7 +328,8 @@ private Q_SLOTS:
             c.ponerAtributos(i, a);
         }
         QApplication::processEvents();
-        const QImage entera = c.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage entera =
+            c.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QImage parcial = entera.copy();
         const QRect zona = c.rectanguloDeCelda(celda);
         QVERIFY(!zona.isEmpty());
@@ -453,17 +458,20 @@ private Q_SLOTS:
         const QString at = ti->attributes(2, &ini, &fin);
         QCOMPARE(ini, 1);
         QCOMPARE(fin, 3);
-        for (const char* parte : {"color:rgb(255,0,0);", "background-color:rgb(255,255,0);", "font-size:14pt;",
-                                  "font-weight:normal;", "font-style:normal;", "text-underline-style:solid;"})
+        for (const char* parte :
+             {"color:rgb(255,0,0);", "background-color:rgb(255,255,0);", "font-size:14pt;",
+              "font-weight:normal;", "font-style:normal;", "text-underline-style:solid;"})
             QVERIFY2(at.contains(QLatin1String(parte)), qPrintable(at));
         const QString normal = ti->attributes(5, &ini, &fin);
         QVERIFY(normal.contains(QLatin1String("color:rgb(0,0,0);")));
         QVERIFY(!normal.contains(QLatin1String("underline")));
         QCOMPARE(ini, 3);
         QCOMPARE(ti->textAtOffset(5, QAccessible::CharBoundary, &ini, &fin), QStringLiteral("m"));
-        QCOMPARE(ti->textAtOffset(6, QAccessible::WordBoundary, &ini, &fin).trimmed(), QStringLiteral("mundo"));
+        QCOMPARE(ti->textAtOffset(6, QAccessible::WordBoundary, &ini, &fin).trimmed(),
+                 QStringLiteral("mundo"));
         QCOMPARE(ti->textAtOffset(12, QAccessible::LineBoundary, &ini, &fin), QStringLiteral("adiós"));
-        QCOMPARE(ti->textBeforeOffset(12, QAccessible::LineBoundary, &ini, &fin), QStringLiteral("hola mundo\n"));
+        QCOMPARE(ti->textBeforeOffset(12, QAccessible::LineBoundary, &ini, &fin),
+                 QStringLiteral("hola mundo\n"));
         QCOMPARE(ti->textAfterOffset(2, QAccessible::LineBoundary, &ini, &fin), QStringLiteral("adiós"));
         const QRect r = ti->characterRect(6);
         QVERIFY(r.width() > 0);

@@ -27,8 +27,10 @@ void volcar(TRegistry& r, const std::string& ruta, QStringList& salida) {
         int tipo = -1;
         std::string bytes;
         QVERIFY(r.ReadRaw(n, tipo, bytes));
-        salida << QStringLiteral("%1 %2 %3").arg(cp1252::aQString(n)).arg(tipo).arg(
-                      QString::fromLatin1(QByteArray(bytes.data(), qsizetype(bytes.size())).toHex()));
+        salida << QStringLiteral("%1 %2 %3")
+                      .arg(cp1252::aQString(n))
+                      .arg(tipo)
+                      .arg(QString::fromLatin1(QByteArray(bytes.data(), qsizetype(bytes.size())).toHex()));
     }
     for (const auto& h : r.GetKeyNames())
         volcar(r, ruta + "\\" + h, salida);
@@ -134,7 +136,8 @@ private Q_SLOTS:
         QVERIFY(texto.startsWith("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro]\r\n"));
         QCOMPARE(texto.count("\n"), texto.count("\r\n"));
         for (const char* linea :
-             {"[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\\xED\xF1igo pe\xF1" "a]\r\n",
+             {"[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\\xED\xF1igo pe\xF1"
+              "a]\r\n",
               "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\alumno\\leccion2]\r\n",
               "\"puntuacion\"=hex:00,00,00,00,00,00,21,40\r\n", "\"tama\xF1o\"=dword:0000000c\r\n",
               "\"color bien\"=hex:00,00,ff,00\r\n", "@=\"por \\\"defecto\\\" \\\\ \"\r\n",
@@ -148,7 +151,8 @@ private Q_SLOTS:
         TRegistry r;
         const std::string uno = datos::exportar(r, cp("ÍÑIGO peña"));
         QVERIFY(QByteArray::fromStdString(uno).startsWith(
-            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\\xED\xF1igo pe\xF1" "a]\r\n"));
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\\xED\xF1igo pe\xF1"
+            "a]\r\n"));
         QVERIFY(uno.find("leccion20]") != std::string::npos);
         QVERIFY(uno.find("alumno") == std::string::npos);
         QVERIFY_THROWS_EXCEPTION(datos::EDatos, datos::exportar(r, std::string("nadie")));
@@ -169,19 +173,22 @@ private Q_SLOTS:
         QTest::newRow("escape desconocido") << bueno + "\"a\"=\"c:\\x\"\r\n" << 5 << "mal formada";
         QTest::newRow("texto tras el dato") << bueno + "\"a\"=\"x\" y\r\n" << 5 << "mal formada";
         QTest::newRow("línea suelta") << bueno + "\r\nleccion=1\r\n" << 6 << "mal formada";
-        QTest::newRow("hex sin final") << bueno + "\"a\"=hex:00,\\\r\n  01,\\\r\n" << 5 << "no hay línea que lo continúe";
-        QTest::newRow("fuera del producto")
-            << bueno + "[HKEY_CURRENT_USER\\SOFTWARE\\Otro]\r\n" << 5 << "fuera de la de Pulsaro";
-        QTest::newRow("el padre del producto")
-            << bueno + "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko]\r\n" << 6 << "fuera de la de Pulsaro";
-        QTest::newRow("otra raíz")
-            << bueno + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tavelko\\Pulsaro\\x]\r\n" << 5 << "fuera de la de Pulsaro";
-        QTest::newRow("ruta con nombre vacío")
-            << bueno + "[HKCU\\SOFTWARE\\Tavelko\\Pulsaro\\\\x]\r\n" << 5 << "nombre vacío";
+        QTest::newRow("hex sin final") << bueno + "\"a\"=hex:00,\\\r\n  01,\\\r\n"
+                                       << 5 << "no hay línea que lo continúe";
+        QTest::newRow("fuera del producto") << bueno + "[HKEY_CURRENT_USER\\SOFTWARE\\Otro]\r\n"
+                                            << 5 << "fuera de la de Pulsaro";
+        QTest::newRow("el padre del producto") << bueno + "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko]\r\n"
+                                               << 6 << "fuera de la de Pulsaro";
+        QTest::newRow("otra raíz") << bueno + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tavelko\\Pulsaro\\x]\r\n"
+                                   << 5 << "fuera de la de Pulsaro";
+        QTest::newRow("ruta con nombre vacío") << bueno + "[HKCU\\SOFTWARE\\Tavelko\\Pulsaro\\\\x]\r\n"
+                                               << 5 << "nombre vacío";
         QTest::newRow("borra una clave")
-            << bueno + "[-HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\alumno]\r\n" << 5 << "Borra una clave";
+            << bueno + "[-HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\alumno]\r\n"
+            << 5 << "Borra una clave";
         QTest::newRow("borra un valor") << bueno + "\"clave\"=-\r\n" << 5 << "Borra un valor";
-        QTest::newRow("sin cabecera") << QByteArray("[HKCU\\SOFTWARE\\Tavelko\\Pulsaro\\x]\r\n") << 1 << "REGEDIT4";
+        QTest::newRow("sin cabecera")
+            << QByteArray("[HKCU\\SOFTWARE\\Tavelko\\Pulsaro\\x]\r\n") << 1 << "REGEDIT4";
         QTest::newRow("valor antes de la clave") << QByteArray("REGEDIT4\n\n\"a\"=dword:1\n") << 3 << "antes";
         QTest::newRow("carácter fuera de Windows-1252")
             << utf16(QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
@@ -213,8 +220,9 @@ private Q_SLOTS:
         const QStringList antes = volcado(a);
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(a).constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, "CREATE TRIGGER veneno BEFORE INSERT ON valor WHEN NEW.nombre = 'veneno' "
-                                  "BEGIN SELECT RAISE(ABORT, 'veneno'); END",
+        QCOMPARE(sqlite3_exec(db,
+                              "CREATE TRIGGER veneno BEFORE INSERT ON valor WHEN NEW.nombre = 'veneno' "
+                              "BEGIN SELECT RAISE(ABORT, 'veneno'); END",
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
         sqlite3_close(db);
@@ -265,10 +273,11 @@ private Q_SLOTS:
     // A password in another program's form: a new one is asked for, and with it the
     // learner logs in as usual; with no answer nothing is imported.
     void claveAjena() {
-        const QByteArray archivo = "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\Extranjero]\n"
-                                   "\"clave\"=\"5f4dcc3b5aa765d61d8327deb882cf99\"\n\"leccion\"=dword:00000005\n"
-                                   "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\SinClave]\n"
-                                   "\"leccion\"=dword:00000002\n";
+        const QByteArray archivo =
+            "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\Extranjero]\n"
+            "\"clave\"=\"5f4dcc3b5aa765d61d8327deb882cf99\"\n\"leccion\"=dword:00000005\n"
+            "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\SinClave]\n"
+            "\"leccion\"=dword:00000002\n";
         TRegistry r;
         QStringList preguntados;
         auto res = datos::importar(r, bytes(archivo), SinPreguntas{&preguntados});
@@ -305,23 +314,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dice");
         QTest::addColumn<QString>("clave");
         const QByteArray nada;
-        QTest::newRow("ayuda") << QStringList{"--help"} << nada << nada << 0 << "Uso: pulsaro-datos" << "";
-        QTest::newRow("sin orden") << QStringList{} << nada << nada << 2 << "falta la orden" << "";
-        QTest::newRow("orden desconocida") << QStringList{"borrar"} << nada << nada << 2 << "orden desconocida" << "";
-        QTest::newRow("opción desconocida") << QStringList{"exportar", "--todo"} << nada << nada << 2 << "--todo" << "";
+        QTest::newRow("ayuda") << QStringList{"--help"} << nada << nada << 0 << "Uso: pulsaro-datos"
+                               << "";
+        QTest::newRow("sin orden") << QStringList{} << nada << nada << 2 << "falta la orden"
+                                   << "";
+        QTest::newRow("orden desconocida")
+            << QStringList{"borrar"} << nada << nada << 2 << "orden desconocida"
+            << "";
+        QTest::newRow("opción desconocida")
+            << QStringList{"exportar", "--todo"} << nada << nada << 2 << "--todo"
+            << "";
         QTest::newRow("importar sin archivo")
-            << QStringList{"importar"} << nada << nada << 2 << "necesita un archivo" << "";
+            << QStringList{"importar"} << nada << nada << 2 << "necesita un archivo"
+            << "";
         QTest::newRow("almacén inexistente")
-            << QStringList{"exportar"} << nada << nada << 1 << "No hay ningún almacén" << "";
-        QTest::newRow("línea mala") << QStringList{"importar", "-"} << nada << QByteArray("REGEDIT4\n\n[HKCU\\x]\n")
-                                    << 1 << "línea 3: " << "";
-        QTest::newRow("contraseña por la entrada") << QStringList{"importar", "ARCHIVO"} << nada
-                                                   << QByteArray("Secreta\n") << 0 << "no podrá entrar" << "secreta";
+            << QStringList{"exportar"} << nada << nada << 1 << "No hay ningún almacén"
+            << "";
+        QTest::newRow("línea mala") << QStringList{"importar", "-"} << nada
+                                    << QByteArray("REGEDIT4\n\n[HKCU\\x]\n") << 1 << "línea 3: "
+                                    << "";
+        QTest::newRow("contraseña por la entrada")
+            << QStringList{"importar", "ARCHIVO"} << nada << QByteArray("Secreta\n") << 0 << "no podrá entrar"
+            << "secreta";
         QTest::newRow("sin contraseña")
-            << QStringList{"importar", "ARCHIVO"} << nada << nada << 1 << "No se ha importado nada" << "";
+            << QStringList{"importar", "ARCHIVO"} << nada << nada << 1 << "No se ha importado nada"
+            << "";
         QTest::newRow("exportar un alumno")
             << QStringList{"exportar", "--alumno", "AJENO"} << ajeno << nada << 0
-            << "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\Ajeno]\r\n\"clave\"=\"$argon2id$" << "x";
+            << "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\Ajeno]\r\n\"clave\"=\"$argon2id$"
+            << "x";
     }
     void programa() {
         QFETCH(QStringList, argumentos);

@@ -1,12 +1,12 @@
 // The statistics windows in the running window set: live figures and their colours,
 // the lesson-finished verdict and its buttons, the per-lesson window over a real store.
-#include "app/Colores.h"
 #include "ComunVentanas.h"
-#include "core/Codec.h"
+#include "app/Colores.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
-#include "core/Reproductor.h"
 #include "app/Ventanas.h"
+#include "core/Codec.h"
+#include "core/Reproductor.h"
 #include "lessons/Catalogo.h"
 #include "lessons/Panel.h"
 #include "stats/Estadisticas.h"
@@ -60,10 +60,14 @@ void escribirResultados(const std::string& clave, const std::vector<std::string>
     TRegistry r;
     QVERIFY(r.OpenKey(clave, true));
     for (const std::string& n : nombres) {
-        if (n == "aciertos") r.WriteInteger(n, aciertos);
-        if (n == "errores") r.WriteInteger(n, errores);
-        if (n == "pulsaciones") r.WriteFloat(n, pulsaciones);
-        if (n == "puntuacion") r.WriteFloat(n, puntuacion);
+        if (n == "aciertos")
+            r.WriteInteger(n, aciertos);
+        if (n == "errores")
+            r.WriteInteger(n, errores);
+        if (n == "pulsaciones")
+            r.WriteFloat(n, pulsaciones);
+        if (n == "puntuacion")
+            r.WriteFloat(n, puntuacion);
     }
     r.CloseKey();
 }
@@ -103,7 +107,8 @@ private Q_SLOTS:
         for (QLabel* l : {f->egaciertos, f->egerrores, f->egpuntuacion, f->egpulsaciones, f->eaaciertos,
                           f->eaerrores, f->eapulsaciones, f->eapuntuacion})
             QCOMPARE(l->text(), QStringLiteral("0"));
-        for (QLabel* l : {f->Label1, f->Label2, f->Label3, f->Label4}) QCOMPARE(colorDe(l), clNegro);
+        for (QLabel* l : {f->Label1, f->Label2, f->Label3, f->Label4})
+            QCOMPARE(colorDe(l), clNegro);
         QVERIFY(v.Form7->isHidden());
         QVERIFY(v.Form10->isHidden());
     }
@@ -117,11 +122,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("actualBien");
         QTest::addColumn<QString>("global");
         QTest::addColumn<bool>("globalBien");
-        QTest::newRow("errores antes del primer acierto") << 0 << 4 << 2 << 4.5f << "0" << false << "4,5" << false;
+        QTest::newRow("errores antes del primer acierto")
+            << 0 << 4 << 2 << 4.5f << "0" << false << "4,5" << false;
         QTest::newRow("sin errores") << 100 << 0 << 3 << 10.0f << "10" << true << "10" << true;
         QTest::newRow("justo 5") << 10 << 5 << 2 << 5.0f << "5" << true << "5" << true;
         QTest::newRow("normal 8,18") << 90 << 10 << 2 << 7.0f << "8,18" << true << "7" << true;
-        QTest::newRow("global cientifica") << 90 << 10 << 3 << 0.00006103515625f << "7,5" << true << "6,10" << true;
+        QTest::newRow("global cientifica")
+            << 90 << 10 << 3 << 0.00006103515625f << "7,5" << true << "6,10" << true;
     }
     void cifrasEnVivo() {
         QFETCH(int, aciertosLeccion);
@@ -359,8 +366,8 @@ private Q_SLOTS:
     void estadisticasDeLeccion() {
         s().usuario = cp1252::deUtf8("Ana");
         escribirResultados("SOFTWARE\\Tavelko\\Pulsaro\\ana", cuatroValores, 1500, 120, 2.5, 6.25);
-        escribirResultados("SOFTWARE\\Tavelko\\Pulsaro\\ana\\leccion3", cuatroValores, 90, 10,
-                           double(3.0f), double(float(90.0 / 110.0 * 10.0)));
+        escribirResultados("SOFTWARE\\Tavelko\\Pulsaro\\ana\\leccion3", cuatroValores, 90, 10, double(3.0f),
+                           double(float(90.0 / 110.0 * 10.0)));
         TForm10* f = v.Form10;
         f->mostrarLeccion(0);
         QVERIFY(f->isVisible());

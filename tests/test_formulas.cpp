@@ -8,7 +8,7 @@
 namespace {
 constexpr TColor bien = 0x00AA00;
 constexpr TColor mal = 0x0000CC;
-}
+} // namespace
 
 class TestFormulas : public QObject {
     Q_OBJECT
@@ -20,20 +20,34 @@ private Q_SLOTS:
         QTest::addColumn<double>("x");
         QTest::addColumn<QString>("general");
         QTest::addColumn<QString>("corta");
-        QTest::newRow("float de 8,18 ensanchado") << double(float(90.0 / 110.0 * 10.0)) << "8,18181800842285" << "8,18";
-        QTest::newRow("7,5") << 7.5 << "7,5" << "7,5";
-        QTest::newRow("10") << 10.0 << "10" << "10";
-        QTest::newRow("0") << 0.0 << "0" << "0";
-        QTest::newRow("entero largo") << 123456789012345.0 << "123456789012345" << "1234";
-        QTest::newRow("0,0001 aun fijo") << 0.0001 << "0,0001" << "0,00";
-        QTest::newRow("media halvada") << 0.00006103515625 << "6,103515625E-5" << "6,10";
-        QTest::newRow("5E-5") << 0.00005 << "5E-5" << "5E-5";
-        QTest::newRow("exponente negativo largo") << 1.5e-12 << "1,5E-12" << "1,5E";
-        QTest::newRow("1E15") << 1e15 << "1E15" << "1E15";
-        QTest::newRow("redondeo a 1E15") << 999999999999999.9 << "1E15" << "1E15";
-        QTest::newRow("negativo") << -2.25 << "-2,25" << "-2,2";
-        QTest::newRow("sin redondeo al cortar") << 9.99 << "9,99" << "9,99";
-        QTest::newRow("corte no redondea") << 3.149 << "3,149" << "3,14";
+        QTest::newRow("float de 8,18 ensanchado") << double(float(90.0 / 110.0 * 10.0)) << "8,18181800842285"
+                                                  << "8,18";
+        QTest::newRow("7,5") << 7.5 << "7,5"
+                             << "7,5";
+        QTest::newRow("10") << 10.0 << "10"
+                            << "10";
+        QTest::newRow("0") << 0.0 << "0"
+                           << "0";
+        QTest::newRow("entero largo") << 123456789012345.0 << "123456789012345"
+                                      << "1234";
+        QTest::newRow("0,0001 aun fijo") << 0.0001 << "0,0001"
+                                         << "0,00";
+        QTest::newRow("media halvada") << 0.00006103515625 << "6,103515625E-5"
+                                       << "6,10";
+        QTest::newRow("5E-5") << 0.00005 << "5E-5"
+                              << "5E-5";
+        QTest::newRow("exponente negativo largo") << 1.5e-12 << "1,5E-12"
+                                                  << "1,5E";
+        QTest::newRow("1E15") << 1e15 << "1E15"
+                              << "1E15";
+        QTest::newRow("redondeo a 1E15") << 999999999999999.9 << "1E15"
+                                         << "1E15";
+        QTest::newRow("negativo") << -2.25 << "-2,25"
+                                  << "-2,2";
+        QTest::newRow("sin redondeo al cortar") << 9.99 << "9,99"
+                                                << "9,99";
+        QTest::newRow("corte no redondea") << 3.149 << "3,149"
+                                           << "3,14";
     }
     void cifras() {
         QFETCH(double, x);
@@ -170,7 +184,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("clave");
         QTest::newRow("globales") << "Ana" << 0 << "SOFTWARE\\Tavelko\\Pulsaro\\ana";
         QTest::newRow("leccion 3") << "Ana" << 3 << "SOFTWARE\\Tavelko\\Pulsaro\\ana\\leccion3";
-        QTest::newRow("leccion 21 y acentos") << "ÑANDÚ" << 21 << "SOFTWARE\\Tavelko\\Pulsaro\\ñandú\\leccion21";
+        QTest::newRow("leccion 21 y acentos")
+            << "ÑANDÚ" << 21 << "SOFTWARE\\Tavelko\\Pulsaro\\ñandú\\leccion21";
     }
     void claves() {
         QFETCH(QString, usuario);

@@ -1,11 +1,11 @@
 // The key guide on its two windows: marks placed, shown and hidden by key-down and
 // key-up, caption flips, the space-bar thumb, the colours, the two pictures and the
 // windows' places. The windows are built with no main or exercise window.
-#include "app/Colores.h"
 #include "ComunVentanas.h"
-#include "core/Codec.h"
+#include "app/Colores.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "core/Codec.h"
 #include "lessons/Dedos.h"
 #include "lessons/GuiaTeclas.h"
 #include "lessons/Teclado.h"
@@ -112,8 +112,10 @@ private Q_SLOTS:
     void marcas_data() {
         QTest::addColumn<int>("vk");
         for (const TTecla& t : tablaTeclas()) {
-            QByteArray nombre = t.etiqueta ? QString(QChar(cp1252::aUnicode(static_cast<unsigned char>(t.minuscula)))).toUtf8()
-                                           : QByteArray("código ") + QByteArray::number(t.codigo, 16);
+            QByteArray nombre =
+                t.etiqueta
+                    ? QString(QChar(cp1252::aUnicode(static_cast<unsigned char>(t.minuscula)))).toUtf8()
+                    : QByteArray("código ") + QByteArray::number(t.codigo, 16);
             QTest::newRow(nombre.constData()) << int(t.codigo);
         }
     }
@@ -185,10 +187,14 @@ private Q_SLOTS:
     void volteos_data() {
         QTest::addColumn<QString>("eventos");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("shift con letra") << "d10+S d41+S u41 u10" << "MMMm";
-        QTest::newRow("bloq mayús y luego shift") << "d14 u14 d10+S d41+S u41 u10" << "MMmmmM";
-        QTest::newRow("bloq mayús repetido") << "d14 d14 d14" << "MmM";
-        QTest::newRow("soltar shift sin pulsarlo") << "u10 d41 u41" << "MMM";
+        QTest::newRow("shift con letra") << "d10+S d41+S u41 u10"
+                                         << "MMMm";
+        QTest::newRow("bloq mayús y luego shift") << "d14 u14 d10+S d41+S u41 u10"
+                                                  << "MMmmmM";
+        QTest::newRow("bloq mayús repetido") << "d14 d14 d14"
+                                             << "MmM";
+        QTest::newRow("soltar shift sin pulsarlo") << "u10 d41 u41"
+                                                   << "MMM";
     }
     void volteos() {
         QFETCH(QString, eventos);
@@ -334,12 +340,18 @@ private Q_SLOTS:
                 }
                 bool blanco = img.pixel(x, y) == qRgb(255, 255, 255);
                 if (enTapa != blanco && (enTapa || !enCelda))
-                    QFAIL(qPrintable(QString("píxel (%1,%2): %3").arg(x).arg(y).arg(blanco ? "blanco fuera de las teclas" : "no blanco dentro de una tecla")));
+                    QFAIL(qPrintable(
+                        QString("píxel (%1,%2): %3")
+                            .arg(x)
+                            .arg(y)
+                            .arg(blanco ? "blanco fuera de las teclas" : "no blanco dentro de una tecla")));
             }
         }
         // the keys the guide does not mark are dimmed
-        for (QPoint p : {QPoint(10, 90), QPoint(10, 110), QPoint(400, 110), QPoint(334, 90), QPoint(320, 70), QPoint(10, 135)})
-            QVERIFY2(qGray(img.pixel(int(p.x() * dpr), int(p.y() * dpr))) < 200, qPrintable(QString("(%1,%2)").arg(p.x()).arg(p.y())));
+        for (QPoint p : {QPoint(10, 90), QPoint(10, 110), QPoint(400, 110), QPoint(334, 90), QPoint(320, 70),
+                         QPoint(10, 135)})
+            QVERIFY2(qGray(img.pixel(int(p.x() * dpr), int(p.y() * dpr))) < 200,
+                     qPrintable(QString("(%1,%2)").arg(p.x()).arg(p.y())));
     }
 
     // The hands picture as the window stretches it: every finger place sits on a
@@ -358,7 +370,8 @@ private Q_SLOTS:
             QVERIFY2(img.pixel(centro) == qRgb(255, 255, 255), qPrintable(QString("dedo %1").arg(i)));
         }
         for (QPoint hueco : {QPoint(79, 11), QPoint(268, 8), QPoint(185, 10), QPoint(160, 100), QPoint(5, 5)})
-            QVERIFY2(img.pixel(hueco) == qRgb(0x80, 0x80, 0x80), qPrintable(QString("(%1,%2)").arg(hueco.x()).arg(hueco.y())));
+            QVERIFY2(img.pixel(hueco) == qRgb(0x80, 0x80, 0x80),
+                     qPrintable(QString("(%1,%2)").arg(hueco.x()).arg(hueco.y())));
     }
 };
 

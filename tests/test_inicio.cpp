@@ -2,11 +2,11 @@
 // creating a learner, logging in with other capitals, the messages, Enter in the
 // boxes, the stored difficulty and sound applied, and closing before and after login.
 #include "ComunVentanas.h"
-#include "core/Ajustes.h"
-#include "core/Codec.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "core/Ajustes.h"
+#include "core/Codec.h"
 #include "users/Inicio.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
@@ -88,9 +88,12 @@ private Q_SLOTS:
     void aceptarSinDatos_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("clave");
-        QTest::newRow("sin clave") << "Alumno" << "";
-        QTest::newRow("sin nombre") << "" << "Secreto";
-        QTest::newRow("nada") << "" << "";
+        QTest::newRow("sin clave") << "Alumno"
+                                   << "";
+        QTest::newRow("sin nombre") << ""
+                                    << "Secreto";
+        QTest::newRow("nada") << ""
+                              << "";
     }
     void aceptarSinDatos() {
         QFETCH(QString, nombre);
@@ -106,11 +109,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("clave");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("sin clave") << "Otro" << "" << "Introduzca un nombre y una contraseña.";
-        QTest::newRow("sin nombre") << "" << "x" << "Introduzca un nombre y una contraseña.";
-        QTest::newRow("ocupado en minúsculas") << "alumno" << "x" << "El nombre introducido ya esta siendo utilizado.";
-        QTest::newRow("ocupado en mayúsculas") << "ALUMNO" << "x" << "El nombre introducido ya esta siendo utilizado.";
-        QTest::newRow("barra invertida") << "alumno\\leccion1" << "x"
+        QTest::newRow("sin clave") << "Otro"
+                                   << ""
+                                   << "Introduzca un nombre y una contraseña.";
+        QTest::newRow("sin nombre") << ""
+                                    << "x"
+                                    << "Introduzca un nombre y una contraseña.";
+        QTest::newRow("ocupado en minúsculas") << "alumno"
+                                               << "x"
+                                               << "El nombre introducido ya esta siendo utilizado.";
+        QTest::newRow("ocupado en mayúsculas") << "ALUMNO"
+                                               << "x"
+                                               << "El nombre introducido ya esta siendo utilizado.";
+        QTest::newRow("barra invertida") << "alumno\\leccion1"
+                                         << "x"
                                          << "El nombre no puede contener la barra invertida \\.";
     }
     void nuevoRechazado() {
@@ -127,8 +139,10 @@ private Q_SLOTS:
     void entradaFallida_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("clave");
-        QTest::newRow("clave equivocada") << "Alumno" << "secret";
-        QTest::newRow("desconocido") << "Nadie" << "Secreto";
+        QTest::newRow("clave equivocada") << "Alumno"
+                                          << "secret";
+        QTest::newRow("desconocido") << "Nadie"
+                                     << "Secreto";
     }
     void entradaFallida() {
         QFETCH(QString, nombre);
@@ -151,7 +165,8 @@ private Q_SLOTS:
         QCOMPARE(sesion().dificultad, 2);
         QCOMPARE(sesion().sonido, 1);
         QCOMPARE(sesion().colorPanel, clBlanco);
-        QVERIFY(!v.Form1->Fcil1->isChecked() && v.Form1->Normal1->isChecked() && !v.Form1->Difcil1->isChecked());
+        QVERIFY(!v.Form1->Fcil1->isChecked() && v.Form1->Normal1->isChecked() &&
+                !v.Form1->Difcil1->isChecked());
         QCOMPARE(guardado(cp1252::deUtf8("ñandú"), "leccion"), 1);
         f->show();
         f->FormPaint();
@@ -163,8 +178,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("caja");
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("clave");
-        QTest::newRow("nombre, minúsculas") << 1 << "alumno" << "secreto";
-        QTest::newRow("clave, mayúsculas") << 2 << "ALUMNO" << "SECRETO";
+        QTest::newRow("nombre, minúsculas") << 1 << "alumno"
+                                            << "secreto";
+        QTest::newRow("clave, mayúsculas") << 2 << "ALUMNO"
+                                           << "SECRETO";
     }
     void enterEntra() {
         QFETCH(int, caja);

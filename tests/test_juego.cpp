@@ -106,14 +106,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("columna");
         QTest::addColumn<QString>("letra");
         QTest::addColumn<QList<int>>("pedidos");
-        QTest::newRow("sin letra nueva") << QList<int>{} << QList<int>{0} << -1 << QString()
-                                         << QList<int>{2};
-        QTest::newRow("columna libre") << QList<int>{} << QList<int>{1, 3, 1, 5} << 3 << QStringLiteral("F")
-                                       << QList<int>{2, 5, 3, 26};
+        QTest::newRow("sin letra nueva") << QList<int>{} << QList<int>{0} << -1 << QString() << QList<int>{2};
+        QTest::newRow("columna libre")
+            << QList<int>{} << QList<int>{1, 3, 1, 5} << 3 << QStringLiteral("F") << QList<int>{2, 5, 3, 26};
         QTest::newRow("ocupadas se pasan") << QList<int>{0, 2, 4} << QList<int>{1, 0, 2, 4, 2, 3, 0, 7} << 3
                                            << QStringLiteral("7") << QList<int>{2, 5, 5, 5, 5, 5, 3, 10};
-        QTest::newRow("todas visibles") << QList<int>{0, 1, 2, 3, 4} << QList<int>{1} << -1 << QString()
-                                        << QList<int>{2};
+        QTest::newRow("todas visibles")
+            << QList<int>{0, 1, 2, 3, 4} << QList<int>{1} << -1 << QString() << QList<int>{2};
     }
     void letraNueva() {
         QFETCH(QList<int>, visibles);
@@ -142,10 +141,10 @@ private Q_SLOTS:
 
     // The lowest matching column with its missile at rest fires; case counts.
     void tecla_data() {
-        QTest::addColumn<QString>("letras");   // caption per column, '.' = hidden
-        QTest::addColumn<QString>("vuelan");   // missiles in flight, by column digit
+        QTest::addColumn<QString>("letras"); // caption per column, '.' = hidden
+        QTest::addColumn<QString>("vuelan"); // missiles in flight, by column digit
         QTest::addColumn<char>("tecla");
-        QTest::addColumn<int>("columna");      // the missile launched, -1 none
+        QTest::addColumn<int>("columna"); // the missile launched, -1 none
         QTest::newRow("primera que coincide") << QStringLiteral(".k.k.") << QString() << 'k' << 1;
         QTest::newRow("misil en vuelo se pasa") << QStringLiteral(".k.k.") << QStringLiteral("1") << 'k' << 3;
         QTest::newRow("ambos en vuelo") << QStringLiteral(".k.k.") << QStringLiteral("13") << 'k' << -1;

@@ -12,7 +12,9 @@ class TestMotor : public QObject {
         std::int32_t posicion = 1;
         char ultima = 0;
         TSesion s;
-        motor::Juicio teclear(const std::string& T, char c) { return motor::juzgar(T, posicion, c, ultima, s); }
+        motor::Juicio teclear(const std::string& T, char c) {
+            return motor::juzgar(T, posicion, c, ultima, s);
+        }
     };
 
 private Q_SLOTS:
@@ -66,7 +68,8 @@ private Q_SLOTS:
         QCOMPARE(e.s.aciertosLeccion, 4);
     }
     void mayusculasYAcentosCuentan() {
-        const std::string T = "\xE1" "A\r\n";
+        const std::string T = "\xE1"
+                              "A\r\n";
         Estado e;
         QCOMPARE(e.teclear(T, 'a').veredicto, Veredicto::Incorrecta);
         QCOMPARE(e.teclear(T, 'a').veredicto, Veredicto::Incorrecta);

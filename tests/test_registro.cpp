@@ -92,8 +92,10 @@ private Q_SLOTS:
                                   << QByteArray::fromHex("000000000000E03F");
         QTest::newRow("real 7.5") << "real" << 7.5 << QByteArray() << 3
                                   << QByteArray::fromHex("0000000000001E40");
-        QTest::newRow("entero 12") << "entero" << 12.0 << QByteArray() << 4 << QByteArray::fromHex("0C000000");
-        QTest::newRow("entero -2") << "entero" << -2.0 << QByteArray() << 4 << QByteArray::fromHex("FEFFFFFF");
+        QTest::newRow("entero 12") << "entero" << 12.0 << QByteArray() << 4
+                                   << QByteArray::fromHex("0C000000");
+        QTest::newRow("entero -2") << "entero" << -2.0 << QByteArray() << 4
+                                   << QByteArray::fromHex("FEFFFFFF");
         QTest::newRow("color azul") << "color" << double(0x00FF0000) << QByteArray() << 3
                                     << QByteArray::fromHex("0000FF00");
         QTest::newRow("color rojo") << "color" << double(0x000000FF) << QByteArray() << 3
@@ -131,7 +133,8 @@ private Q_SLOTS:
         }
         Crudo c(archivo);
         // The name is kept readable (UTF-8); the data exactly as the registry holds it.
-        QCOMPARE(c.uno("SELECT CAST(tipo AS TEXT) FROM valor WHERE nombre = ?1", "tamaño"), QByteArray::number(tipo));
+        QCOMPARE(c.uno("SELECT CAST(tipo AS TEXT) FROM valor WHERE nombre = ?1", "tamaño"),
+                 QByteArray::number(tipo));
         QCOMPARE(c.uno("SELECT datos FROM valor WHERE nombre = ?1", "tamaño"), bytes);
     }
 
@@ -143,21 +146,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mensaje");
         const QByteArray cuatro = QByteArray::fromHex("01000000");
         const QByteArray ocho = QByteArray::fromHex("000000000000E03F");
-        QTest::newRow("entero ausente") << "entero" << -1 << QByteArray() << "Failed to get data for 'puntuacion'";
+        QTest::newRow("entero ausente")
+            << "entero" << -1 << QByteArray() << "Failed to get data for 'puntuacion'";
         QTest::newRow("entero largo") << "entero" << 3 << ocho << "Failed to get data for 'puntuacion'";
         QTest::newRow("entero binario") << "entero" << 3 << cuatro << "Invalid data type for 'puntuacion'";
-        QTest::newRow("entero corto") << "entero" << 4 << QByteArray("\x01\x00", 2)
-                                      << "Invalid data type for 'puntuacion'";
-        QTest::newRow("real ausente") << "real" << -1 << QByteArray() << "Failed to get data for 'puntuacion'";
+        QTest::newRow("entero corto")
+            << "entero" << 4 << QByteArray("\x01\x00", 2) << "Invalid data type for 'puntuacion'";
+        QTest::newRow("real ausente")
+            << "real" << -1 << QByteArray() << "Failed to get data for 'puntuacion'";
         QTest::newRow("real de 4 bytes") << "real" << 3 << cuatro << "Invalid data type for 'puntuacion'";
-        QTest::newRow("real de 9 bytes") << "real" << 3 << ocho + "x" << "Failed to get data for 'puntuacion'";
+        QTest::newRow("real de 9 bytes") << "real" << 3 << ocho + "x"
+                                         << "Failed to get data for 'puntuacion'";
         QTest::newRow("real entero") << "real" << 4 << cuatro << "Invalid data type for 'puntuacion'";
-        QTest::newRow("real cadena larga") << "real" << 1 << QByteArray("abcdefghij", 11)
-                                           << "Failed to get data for 'puntuacion'";
+        QTest::newRow("real cadena larga")
+            << "real" << 1 << QByteArray("abcdefghij", 11) << "Failed to get data for 'puntuacion'";
         QTest::newRow("cadena entera") << "cadena" << 4 << cuatro << "Invalid data type for 'puntuacion'";
-        QTest::newRow("binario cadena") << "binario" << 1 << QByteArray("ab", 3) << "Invalid data type for 'puntuacion'";
+        QTest::newRow("binario cadena")
+            << "binario" << 1 << QByteArray("ab", 3) << "Invalid data type for 'puntuacion'";
         QTest::newRow("binario entero") << "binario" << 4 << cuatro << "Invalid data type for 'puntuacion'";
-        QTest::newRow("binario largo") << "binario" << 3 << QByteArray("12345") << "Invalid data type for 'puntuacion'";
+        QTest::newRow("binario largo")
+            << "binario" << 3 << QByteArray("12345") << "Invalid data type for 'puntuacion'";
     }
     void lecturaDanada() {
         QFETCH(QString, lectura);
@@ -197,7 +205,8 @@ private Q_SLOTS:
         QCOMPARE(b[0], 7);
         QCOMPARE(b[1], 9);
         // The message names the value in UTF-8 whatever it holds.
-        QCOMPARE(mensajeDe([&] { r.ReadInteger(cp("tamaño")); }), QStringLiteral("Failed to get data for 'tamaño'"));
+        QCOMPARE(mensajeDe([&] { r.ReadInteger(cp("tamaño")); }),
+                 QStringLiteral("Failed to get data for 'tamaño'"));
         r.WriteInteger("Leccion", 3); // value names ignore case too
         QCOMPARE(r.ReadInteger("LECCION"), 3);
         r.WriteInteger("leccion", 4);
@@ -234,7 +243,8 @@ private Q_SLOTS:
         QCOMPARE(r.OpenKey(r8, false), existe);
         r.CloseKey();
         QVERIFY(r.OpenKey("SOFTWARE\\Tavelko", false));
-        QCOMPARE(r.KeyExists(cp1252::deQString(ruta.mid(ruta.indexOf("Pulsaro", 0, Qt::CaseInsensitive)))), existe);
+        QCOMPARE(r.KeyExists(cp1252::deQString(ruta.mid(ruta.indexOf("Pulsaro", 0, Qt::CaseInsensitive)))),
+                 existe);
         r.CloseKey();
         QCOMPARE(c.uno("SELECT CAST(count(*) AS TEXT) FROM clave"), antes); // no open created anything
         QCOMPARE(antes, QByteArray("5"));
@@ -262,10 +272,14 @@ private Q_SLOTS:
     void archivoAjeno_data() {
         QTest::addColumn<QString>("clase");
         QTest::addColumn<QString>("frase");
-        QTest::newRow("texto") << "texto" << "no es una base de datos";
-        QTest::newRow("otra base de datos") << "ajena" << "otro programa";
-        QTest::newRow("versión más nueva") << "nueva" << "versión más nueva";
-        QTest::newRow("tablas dañadas") << "sin tablas" << "dañado";
+        QTest::newRow("texto") << "texto"
+                               << "no es una base de datos";
+        QTest::newRow("otra base de datos") << "ajena"
+                                            << "otro programa";
+        QTest::newRow("versión más nueva") << "nueva"
+                                           << "versión más nueva";
+        QTest::newRow("tablas dañadas") << "sin tablas"
+                                        << "dañado";
     }
     void archivoAjeno() {
         QFETCH(QString, clase);
@@ -286,7 +300,8 @@ private Q_SLOTS:
             else if (clase == "nueva")
                 sqlite3_exec(db, "CREATE TABLE clave(x); PRAGMA user_version = 9", nullptr, nullptr, nullptr);
             else
-                sqlite3_exec(db, "CREATE TABLE clave(id, padre); PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+                sqlite3_exec(db, "CREATE TABLE clave(id, padre); PRAGMA user_version = 1", nullptr, nullptr,
+                             nullptr);
             sqlite3_close(db);
         }
         const QByteArray antes = leerArchivo(archivo);
@@ -357,7 +372,10 @@ private Q_SLOTS:
     // A store file left readable by others by some copy tool is made private again.
     void archivoAbiertoSeCierra() {
         const QString archivo = nuevo();
-        { QFile f(archivo); QVERIFY(f.open(QIODevice::WriteOnly)); }
+        {
+            QFile f(archivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
         QVERIFY(::chmod(QFile::encodeName(archivo).constData(), 0644) == 0);
         TRegistry r(archivo);
         QVERIFY(r.OpenKey("SOFTWARE", true));
@@ -389,7 +407,8 @@ private Q_SLOTS:
         TRegistry r(archivo);
         for (const char* prefijo : {"uno", "dos"})
             for (int i = 0; i < 300; ++i) {
-                QVERIFY(r.OpenKey(std::string("SOFTWARE\\Prueba\\") + prefijo + "\\k" + std::to_string(i % 7), false));
+                QVERIFY(r.OpenKey(std::string("SOFTWARE\\Prueba\\") + prefijo + "\\k" + std::to_string(i % 7),
+                                  false));
                 QCOMPARE(r.ReadInteger("v" + std::to_string(i)), i);
                 r.CloseKey();
             }
@@ -423,7 +442,8 @@ private Q_SLOTS:
         QCOMPARE(c.uno("PRAGMA integrity_check"), QByteArray("ok"));
         TRegistry r(archivo);
         for (const auto& [prefijo, i] : confirmadas) {
-            QVERIFY(r.OpenKey("SOFTWARE\\Prueba\\" + prefijo.toStdString() + "\\k" + std::to_string(i % 7), false));
+            QVERIFY(r.OpenKey("SOFTWARE\\Prueba\\" + prefijo.toStdString() + "\\k" + std::to_string(i % 7),
+                              false));
             QCOMPARE(r.ReadInteger("v" + std::to_string(i)), i);
             r.CloseKey();
         }

@@ -3,9 +3,9 @@
 #include "Dobles.h"
 #include "app/SonidosQt.h"
 #include <QApplication>
+#include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QtEndian>
 #include <QtTest>
@@ -18,7 +18,9 @@ struct Wav {
     int formato = 0, canales = 0, frecuencia = 0, bits = 0, alineacion = 0;
     qint64 bytesPorSegundo = 0;
     QByteArray datos;
-    double duracion() const { return frecuencia && alineacion ? double(datos.size()) / alineacion / frecuencia : 0; }
+    double duracion() const {
+        return frecuencia && alineacion ? double(datos.size()) / alineacion / frecuencia : 0;
+    }
 };
 
 Wav leerWav(const QByteArray& b) {
@@ -29,7 +31,8 @@ Wav leerWav(const QByteArray& b) {
         w.error = "no es RIFF/WAVE";
         return w;
     }
-    if (u32(4) + 8 != b.size()) w.error = "tamaño RIFF incorrecto";
+    if (u32(4) + 8 != b.size())
+        w.error = "tamaño RIFF incorrecto";
     bool hayFmt = false;
     for (qsizetype i = 12; i + 8 <= b.size();) {
         const QByteArray id = b.mid(i, 4);
@@ -51,7 +54,8 @@ Wav leerWav(const QByteArray& b) {
         }
         i += 8 + tam + (tam & 1);
     }
-    if (!hayFmt || w.datos.isEmpty()) w.error = "falta fmt o data";
+    if (!hayFmt || w.datos.isEmpty())
+        w.error = "falta fmt o data";
     return w;
 }
 
@@ -59,7 +63,8 @@ Wav leerWav(const QByteArray& b) {
 double pico(const Wav& w) {
     double maximo = 0;
     if (w.bits == 8) {
-        for (char c : w.datos) maximo = std::max(maximo, std::abs(int(uchar(c)) - 128) / 128.0);
+        for (char c : w.datos)
+            maximo = std::max(maximo, std::abs(int(uchar(c)) - 128) / 128.0);
     } else if (w.bits == 16) {
         for (qsizetype i = 0; i + 1 < w.datos.size(); i += 2)
             maximo = std::max(maximo, std::abs(qFromLittleEndian<qint16>(w.datos.constData() + i)) / 32768.0);
@@ -112,7 +117,8 @@ private Q_SLOTS:
         QFETCH(QString, sonido);
         const char* s = sonidoPara(modo, uchar(caracter));
         QCOMPARE(QString::fromLatin1(s), sonido);
-        if (s) QCOMPARE(QString::fromLatin1(nombresSonidos[indiceSonido(s)]), sonido);
+        if (s)
+            QCOMPARE(QString::fromLatin1(nombresSonidos[indiceSonido(s)]), sonido);
     }
 
     void nombresDesconocidos() {
@@ -162,12 +168,14 @@ private Q_SLOTS:
         r.cargar();
         r.cargar();
         for (int vuelta = 0; vuelta < 3; ++vuelta)
-            for (const char* nombre : nombresSonidos) r.reproducir(nombre);
+            for (const char* nombre : nombresSonidos)
+                r.reproducir(nombre);
         r.reproducir(nullptr);
         r.reproducir("NADA");
         r.reproducir("");
         QVERIFY2(reloj.elapsed() < 2000, "el reproductor hace esperar");
-        if (QMediaDevices::audioOutputs().isEmpty()) QVERIFY(r.silencioso());
+        if (QMediaDevices::audioOutputs().isEmpty())
+            QVERIFY(r.silencioso());
         QTest::qWait(50); // let any background loading run and end while r is alive
     }
 
@@ -183,7 +191,8 @@ private Q_SLOTS:
 
 // Points PulseAudio at a socket that does not exist before Qt Multimedia starts, so the
 // tests see a machine without sound output even where the desktop has one.
-[[maybe_unused]] static const bool sinSalidaDeSonido = qputenv("PULSE_SERVER", "unix:/nonexistent/pulsaro-prueba");
+[[maybe_unused]] static const bool sinSalidaDeSonido =
+    qputenv("PULSE_SERVER", "unix:/nonexistent/pulsaro-prueba");
 
 PULSARO_TEST_MAIN(PruebaSonidos)
 #include "test_sonidos.moc"

@@ -21,11 +21,13 @@ void correrSecuencia(const QString& eventos, const QString& esperado) {
         QString e = lista[i];
         bool conShift = e.endsWith("+S");
         quint16 codigo = quint16(e.mid(1, conShift ? e.size() - 3 : -1).toUInt(nullptr, 16));
-        bool voltea = e[0] == 'd' ? volteaAlBajar(codigo, conShift ? TShiftState(ssShift) : TShiftState(0), mayusculaPulsada)
+        bool voltea = e[0] == 'd' ? volteaAlBajar(codigo, conShift ? TShiftState(ssShift) : TShiftState(0),
+                                                  mayusculaPulsada)
                                   : volteaAlSoltar(codigo, mayusculaPulsada);
         if (voltea)
             mayusculas = !mayusculas;
-        QVERIFY2(mayusculas == (esperado[i] == 'M'), qPrintable(QString("tras %1 (evento %2)").arg(e).arg(i + 1)));
+        QVERIFY2(mayusculas == (esperado[i] == 'M'),
+                 qPrintable(QString("tras %1 (evento %2)").arg(e).arg(i + 1)));
     }
 }
 } // namespace
@@ -40,7 +42,13 @@ private Q_SLOTS:
         QTest::addColumn<TCelda>("celda");
         QTest::addColumn<TDedo>("dedo");
         using D = TDedo;
-        struct F { const char* n; quint32 esc; int vk; TCelda c; D d; };
+        struct F {
+            const char* n;
+            quint32 esc;
+            int vk;
+            TCelda c;
+            D d;
+        };
         const F filas[] = {
             {"º", 49, 0xDC, {3, 30, 26, 21}, D::meniqueIzquierdo},
             {"1", 10, 0x31, {30, 30, 25, 21}, D::meniqueIzquierdo},
@@ -236,7 +244,8 @@ private Q_SLOTS:
     }
     void reglaDelEspacio() {
         QFETCH(int, pulgar);
-        const QByteArray izquierda("ABCDEFGQRSTVWXZabcdefgqrstvwxz1!2\"3\xB7" "4$5%6&\xBA\xAA");
+        const QByteArray izquierda("ABCDEFGQRSTVWXZabcdefgqrstvwxz1!2\"3\xB7"
+                                   "4$5%6&\xBA\xAA");
         const QByteArray derecha("HIJKLMN\xD1OPUYhijklmn\xF1opuy7/8(9)0='?\xA1\xBF+*,;.:-_");
         QCOMPARE(izquierda.size(), 44);
         QCOMPARE(derecha.size(), 44);
@@ -259,15 +268,24 @@ private Q_SLOTS:
     void volteos_data() {
         QTest::addColumn<QString>("eventos");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("shift solo") << "d10+S u10" << "Mm";
-        QTest::newRow("shift con repeticiones y letras") << "d10+S d10+S d10+S d41+S d42+S u42 u10" << "MMMMMMm";
-        QTest::newRow("shift sin estado del escritorio") << "d10 d41+S u10" << "MMm";
-        QTest::newRow("bloq mayús y luego shift") << "d14 u14 d10+S d41+S u41 u10" << "MMmmmM";
-        QTest::newRow("bloq mayús repetido") << "d14 d14 d14 d14 u14" << "MmMmm";
-        QTest::newRow("bloq mayús con shift pulsado") << "d10+S d14+S u14 u10" << "MmmM";
-        QTest::newRow("soltar shift sin pulsarlo") << "u10 d41 u41" << "MMM";
-        QTest::newRow("letra sin shift") << "d41 u41 d51 u51" << "mmmm";
-        QTest::newRow("dos pulsaciones de shift") << "d10+S u10 d10+S u10" << "MmMm";
+        QTest::newRow("shift solo") << "d10+S u10"
+                                    << "Mm";
+        QTest::newRow("shift con repeticiones y letras") << "d10+S d10+S d10+S d41+S d42+S u42 u10"
+                                                         << "MMMMMMm";
+        QTest::newRow("shift sin estado del escritorio") << "d10 d41+S u10"
+                                                         << "MMm";
+        QTest::newRow("bloq mayús y luego shift") << "d14 u14 d10+S d41+S u41 u10"
+                                                  << "MMmmmM";
+        QTest::newRow("bloq mayús repetido") << "d14 d14 d14 d14 u14"
+                                             << "MmMmm";
+        QTest::newRow("bloq mayús con shift pulsado") << "d10+S d14+S u14 u10"
+                                                      << "MmmM";
+        QTest::newRow("soltar shift sin pulsarlo") << "u10 d41 u41"
+                                                   << "MMM";
+        QTest::newRow("letra sin shift") << "d41 u41 d51 u51"
+                                         << "mmmm";
+        QTest::newRow("dos pulsaciones de shift") << "d10+S u10 d10+S u10"
+                                                  << "MmMm";
     }
     void volteos() {
         QFETCH(QString, eventos);

@@ -5,16 +5,16 @@
 #include "Dobles.h"
 #include "app/Acerca.h"
 #include "app/Principal.h"
-#include "core/Sonidos.h"
 #include "app/Ventanas.h"
+#include "core/Sonidos.h"
 #include "game/PanelJuego.h"
 #include "lessons/Panel.h"
 #include "stats/Final.h"
 #include "users/Inicio.h"
-#include <QPushButton>
-#include <QStyle>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -77,7 +77,9 @@ private Q_SLOTS:
         const int necesita = b->fontMetrics().horizontalAdvance(texto) + margen;
         QVERIFY2(necesita <= b->width(),
                  qPrintable(QStringLiteral("«%1» necesita %2 píxeles, el botón mide %3")
-                                .arg(texto).arg(necesita).arg(b->width())));
+                                .arg(texto)
+                                .arg(necesita)
+                                .arg(b->width())));
     }
 };
 

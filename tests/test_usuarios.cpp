@@ -99,9 +99,9 @@ private Q_SLOTS:
 
     void nuevoAlumnoEntero() {
         const std::string clave = "SOFTWARE\\Tavelko\\Pulsaro\\alumno";
-        const std::vector<std::string> orden = {"clave", "leccion", "puntuacion", "pulsaciones", "aciertos",
-                                                "errores", "color panel", "color fuente", "color bien",
-                                                "color mal", cp("tamaño"), "dificultad", "sonido"};
+        const std::vector<std::string> orden = {
+            "clave",        "leccion",    "puntuacion", "pulsaciones", "aciertos",   "errores", "color panel",
+            "color fuente", "color bien", "color mal",  cp("tamaño"),  "dificultad", "sonido"};
         QCOMPARE(valores(clave), orden);
         TRegistry r;
         QVERIFY(r.OpenKey("SOFTWARE\\Tavelko\\Pulsaro\\", false));
@@ -140,15 +140,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("clave");
         QTest::addColumn<bool>("entra");
-        QTest::newRow("como se creó") << "Alumno" << "Secreto" << true;
-        QTest::newRow("todo minúsculas") << "alumno" << "secreto" << true;
-        QTest::newRow("todo mayúsculas") << "ALUMNO" << "SECRETO" << true;
-        QTest::newRow("eñe y acentos en otras mayúsculas") << "ñOÑO" << "árbol" << true;
-        QTest::newRow("clave equivocada") << "alumno" << "secret" << false;
-        QTest::newRow("clave vacía") << "alumno" << "" << false;
-        QTest::newRow("acento cuenta") << "ñoño" << "arbol" << false;
-        QTest::newRow("desconocido") << "nadie" << "secreto" << false;
-        QTest::newRow("ruta a otra clave") << "alumno\\" << "secreto" << false;
+        QTest::newRow("como se creó") << "Alumno"
+                                      << "Secreto" << true;
+        QTest::newRow("todo minúsculas") << "alumno"
+                                         << "secreto" << true;
+        QTest::newRow("todo mayúsculas") << "ALUMNO"
+                                         << "SECRETO" << true;
+        QTest::newRow("eñe y acentos en otras mayúsculas") << "ñOÑO"
+                                                           << "árbol" << true;
+        QTest::newRow("clave equivocada") << "alumno"
+                                          << "secret" << false;
+        QTest::newRow("clave vacía") << "alumno"
+                                     << "" << false;
+        QTest::newRow("acento cuenta") << "ñoño"
+                                       << "arbol" << false;
+        QTest::newRow("desconocido") << "nadie"
+                                     << "secreto" << false;
+        QTest::newRow("ruta a otra clave") << "alumno\\"
+                                           << "secreto" << false;
     }
     void entrada() {
         QFETCH(QString, nombre);
@@ -165,12 +174,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("como");
         QTest::addColumn<QString>("mensaje");
         QTest::addColumn<int>("leidos"); // how many of the 11 values reached the session
-        QTest::newRow("intacto") << "" << "" << "" << 11;
-        QTest::newRow("leccion como cadena") << "leccion" << "cadena" << "Invalid data type for 'leccion'" << 4;
-        QTest::newRow("errores ausente") << "errores" << "ausente" << "Failed to get data for 'errores'" << 1;
-        QTest::newRow("puntuacion vacía") << "puntuacion" << "vacio" << "Invalid data type for 'puntuacion'" << 3;
-        QTest::newRow("color mal ausente") << "color mal" << "ausente" << "" << 11;
-        QTest::newRow("color mal como cadena") << "color mal" << "cadena" << "Invalid data type for 'color mal'" << 6;
+        QTest::newRow("intacto") << ""
+                                 << ""
+                                 << "" << 11;
+        QTest::newRow("leccion como cadena") << "leccion"
+                                             << "cadena"
+                                             << "Invalid data type for 'leccion'" << 4;
+        QTest::newRow("errores ausente") << "errores"
+                                         << "ausente"
+                                         << "Failed to get data for 'errores'" << 1;
+        QTest::newRow("puntuacion vacía") << "puntuacion"
+                                          << "vacio"
+                                          << "Invalid data type for 'puntuacion'" << 3;
+        QTest::newRow("color mal ausente") << "color mal"
+                                           << "ausente"
+                                           << "" << 11;
+        QTest::newRow("color mal como cadena") << "color mal"
+                                               << "cadena"
+                                               << "Invalid data type for 'color mal'" << 6;
     }
     void carga() {
         QFETCH(QString, danado);
@@ -201,10 +222,17 @@ private Q_SLOTS:
             error = QString::fromUtf8(e.what());
         }
         QCOMPARE(error, mensaje);
-        const int campos[11] = {s.aciertos == 40, s.errores == 4, s.pulsaciones == 1.5f, s.puntuacion == 7.5f,
-                                s.leccion == 6, s.colorBien == 0x00112233,
-                                s.colorMal == (como == "ausente" && danado == "color mal" ? 0x00ABCDEFu : 0x00445566u),
-                                s.colorFuente == 0x00778899, s.colorPanel == 0x00AABBCC, s.tama == 14,
+        const int campos[11] = {s.aciertos == 40,
+                                s.errores == 4,
+                                s.pulsaciones == 1.5f,
+                                s.puntuacion == 7.5f,
+                                s.leccion == 6,
+                                s.colorBien == 0x00112233,
+                                s.colorMal ==
+                                    (como == "ausente" && danado == "color mal" ? 0x00ABCDEFu : 0x00445566u),
+                                s.colorFuente == 0x00778899,
+                                s.colorPanel == 0x00AABBCC,
+                                s.tama == 14,
                                 s.dificultad == 3};
         for (int i = 0; i < 11; ++i)
             QVERIFY2(bool(campos[i]) == (i < leidos), qPrintable(QStringLiteral("valor %1").arg(i)));
@@ -258,7 +286,8 @@ private Q_SLOTS:
         QCOMPARE(bytes(clave, "aciertos"), QByteArray::fromHex("1E000000"));
         QCOMPARE(bytes(clave, "errores"), QByteArray::fromHex("03000000"));
         QCOMPARE(bytes(clave, "leccion"), QByteArray::fromHex("03000000"));
-        QCOMPARE(bytes(cp("SOFTWARE\\Tavelko\\Pulsaro\\ñoño\\leccion21"), "leccion"), QByteArray::fromHex("15000000"));
+        QCOMPARE(bytes(cp("SOFTWARE\\Tavelko\\Pulsaro\\ñoño\\leccion21"), "leccion"),
+                 QByteArray::fromHex("15000000"));
     }
 };
 

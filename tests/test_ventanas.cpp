@@ -1,13 +1,13 @@
 // The window set as a learner uses it: start-up, the drill road through the main
 // window, key routing from every window, the commands and the look of the text.
-#include "app/Colores.h"
 #include "ComunVentanas.h"
 #include "Dobles.h"
 #include "app/Acerca.h"
-#include "core/Codec.h"
+#include "app/Colores.h"
 #include "app/Principal.h"
-#include "core/Sonidos.h"
 #include "app/Ventanas.h"
+#include "core/Codec.h"
+#include "core/Sonidos.h"
 #include "game/PanelJuego.h"
 #include "lessons/Catalogo.h"
 #include "lessons/ControlTexto.h"
@@ -15,14 +15,14 @@
 #include "lessons/Panel.h"
 #include "lessons/Teclado.h"
 #include "stats/Estadisticas.h"
-#include "stats/Final.h"
 #include "stats/Estadleccion.h"
+#include "stats/Final.h"
 #include "users/Inicio.h"
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>

@@ -13,7 +13,6 @@ const char* const raizArchivo = "HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro";
 
 namespace {
 
-
 constexpr int tipoCadena = 1;
 constexpr int tipoCadenaExpandible = 2;
 constexpr int tipoBinario = 3;
@@ -34,9 +33,7 @@ std::string unir(const std::vector<std::string>& partes) {
 
 // A key below the product key as the store names it (a trailing separator names the
 // product key itself).
-std::string rutaAlmacen(const std::vector<std::string>& ruta) {
-    return usuarios::claveProducto + unir(ruta);
-}
+std::string rutaAlmacen(const std::vector<std::string>& ruta) { return usuarios::claveProducto + unir(ruta); }
 
 bool tieneSaltoDeLinea(const std::string& s) {
     return s.find('\r') != std::string::npos || s.find('\n') != std::string::npos;
@@ -170,7 +167,8 @@ QString decodificar(const std::string& bytes, bool* v5) {
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
             texto[qsizetype(i / 2 - 1)] = QChar(char16_t(static_cast<unsigned char>(bytes[i]) |
                                                          (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    } else if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 || bytes.compare(0, 36, cabeceraV5.toStdString()) == 0) {
+    } else if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ||
+               bytes.compare(0, 36, cabeceraV5.toStdString()) == 0) {
         texto = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
         if (texto.startsWith(QChar(0xFEFF)))
             texto.remove(0, 1);
@@ -219,9 +217,7 @@ std::string aCp1252(const QString& texto, int linea) {
     return cp1252::deQString(texto);
 }
 
-QString malFormada(const QString& detalle) {
-    return QStringLiteral("Línea mal formada: %1.").arg(detalle);
-}
+QString malFormada(const QString& detalle) { return QStringLiteral("Línea mal formada: %1.").arg(detalle); }
 
 Seccion leerClave(const Linea& l) {
     if (!l.texto.endsWith(QLatin1Char(']')))
@@ -237,9 +233,10 @@ Seccion leerClave(const Linea& l) {
         if (p.isEmpty())
             rechazar(l.numero, malFormada(QStringLiteral("la ruta de la clave tiene un nombre vacío")));
     const QString raiz = partes.front().toUpper();
-    const QStringList producto = {QStringLiteral("software"), QStringLiteral("tavelko"), QStringLiteral("pulsaro")};
-    bool dentro = (raiz == QLatin1String("HKEY_CURRENT_USER") || raiz == QLatin1String("HKCU")) &&
-                  partes.size() >= 4;
+    const QStringList producto = {QStringLiteral("software"), QStringLiteral("tavelko"),
+                                  QStringLiteral("pulsaro")};
+    bool dentro =
+        (raiz == QLatin1String("HKEY_CURRENT_USER") || raiz == QLatin1String("HKCU")) && partes.size() >= 4;
     for (int i = 0; dentro && i < 3; ++i)
         dentro = partes[i + 1].toLower() == producto[i];
     if (!dentro)
@@ -308,7 +305,8 @@ std::string bytesHex(const Linea& l, const QString& lista) {
         if (partes[i].isEmpty() && i == partes.size() - 1)
             break; // a comma at the very end
         if (partes[i].size() > 2 || !numeroHex(partes[i], b))
-            rechazar(l.numero, malFormada(QStringLiteral("«%1» no es un byte en hexadecimal").arg(partes[i])));
+            rechazar(l.numero,
+                     malFormada(QStringLiteral("«%1» no es un byte en hexadecimal").arg(partes[i])));
         r.push_back(char(b));
     }
     return r;
@@ -320,7 +318,8 @@ std::string deUtf16(const Linea& l, const std::string& datos) {
         rechazar(l.numero, malFormada(QStringLiteral("un texto UTF-16 con un número impar de bytes")));
     QString t;
     for (std::size_t i = 0; i + 1 < datos.size(); i += 2)
-        t += QChar(char16_t(static_cast<unsigned char>(datos[i]) | (static_cast<unsigned char>(datos[i + 1]) << 8)));
+        t += QChar(
+            char16_t(static_cast<unsigned char>(datos[i]) | (static_cast<unsigned char>(datos[i + 1]) << 8)));
     return aCp1252(t, l.numero);
 }
 
@@ -397,9 +396,7 @@ std::vector<Seccion> analizar(const std::string& archivo) {
 }
 
 // The text a string value holds, as the login reads it.
-std::string textoDe(const std::string& datos) {
-    return datos.substr(0, datos.find('\0'));
-}
+std::string textoDe(const std::string& datos) { return datos.substr(0, datos.find('\0')); }
 
 bool claveUtil(int tipo, const std::string& datos) {
     return (tipo == tipoCadena || tipo == tipoCadenaExpandible) && claves::esFormaGuardada(textoDe(datos));

@@ -36,10 +36,10 @@ using PedirClave = std::function<std::optional<std::string>(const std::string& a
 
 struct ResultadoImportacion {
     bool ok = false;
-    int linea = 0;    // the first bad line of the file (1-based); 0 when no one line is at fault
-    QString motivo;   // why nothing was imported, in Spanish (one or two sentences)
-    int claves = 0;   // key sections written
-    int valores = 0;  // values written
+    int linea = 0;   // the first bad line of the file (1-based); 0 when no one line is at fault
+    QString motivo;  // why nothing was imported, in Spanish (one or two sentences)
+    int claves = 0;  // key sections written
+    int valores = 0; // values written
     std::vector<std::string> clavesNuevas; // learners who received a new password
 };
 

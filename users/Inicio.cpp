@@ -1,10 +1,11 @@
 #include "users/Inicio.h"
-#include "core/Ajustes.h"
-#include "core/Codec.h"
 #include "app/Iconos.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "core/Ajustes.h"
+#include "core/Codec.h"
+#include "lessons/ControlTexto.h"
 #include "lessons/Panel.h"
 #include "users/Usuarios.h"
 #include <QAction>
@@ -16,14 +17,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
 #include <QValidator>
-#include "lessons/ControlTexto.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ constexpr int anchoFranja = 32; // the left strip with the vertical product name
 
 } // namespace
 
-TForm6::TForm6(Ventanas& v)
-    : QWidget(v.Form1, Qt::Tool), ventanas(v) {
+TForm6::TForm6(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Inicio de Sesión"));
     setFixedSize(423, 247);
     setWindowModality(Qt::ApplicationModal);
@@ -89,14 +88,15 @@ TForm6::TForm6(Ventanas& v)
     pm.setColor(QPalette::Base, Qt::white);
     pm.setColor(QPalette::Text, Qt::blue);
     Memo1->setPalette(pm);
-    Memo1->setPlainText(QStringLiteral("Si es la primera vez que \nentras pon un nombre de \nusuario y una clave\n"
-                                       "cualquiera y pulsa el botón \nnuevo usuario."));
+    Memo1->setPlainText(
+        QStringLiteral("Si es la primera vez que \nentras pon un nombre de \nusuario y una clave\n"
+                       "cualquiera y pulsa el botón \nnuevo usuario."));
 
     Button1 = new QPushButton(iconos::icono(iconos::Icono::Aceptar), QStringLiteral("&Aceptar"), this);
     Button1->setGeometry(176, 120, 97, 33);
     Button1->setToolTip(QStringLiteral("Pulsa aqui para entrar con tu nombre de usuario y contraseña"));
-    Button2 = new QPushButton(iconos::icono(iconos::Icono::NuevoUsuario),
-                              QStringLiteral("&Nuevo usuario"), this);
+    Button2 =
+        new QPushButton(iconos::icono(iconos::Icono::NuevoUsuario), QStringLiteral("&Nuevo usuario"), this);
     Button2->setGeometry(280, 120, 121, 33);
     Button2->setToolTip(QStringLiteral("Añade un nuevo usuario pulsando aquí"));
     SpeedButton2 = new QToolButton(this);
@@ -194,8 +194,7 @@ bool TForm6::cargarUsuario(const std::string& nombre, const std::string& clave) 
         f1.Normal1->setChecked(false);
         f1.Difcil1->setChecked(true);
         break;
-    default:
-        break;
+    default: break;
     }
     s.sonido = sonido;
     if (s.sonido == 0)

@@ -21,15 +21,15 @@ public:
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
-    QLineEdit* Edit1 = nullptr;      // the name
-    QLineEdit* Edit2 = nullptr;      // the password, masked
-    QPlainTextEdit* Memo1 = nullptr; // the hint for a first visit
-    QPushButton* Button1 = nullptr;  // "&Aceptar"
-    QPushButton* Button2 = nullptr;  // "&Nuevo usuario"
+    QLineEdit* Edit1 = nullptr;          // the name
+    QLineEdit* Edit2 = nullptr;          // the password, masked
+    QPlainTextEdit* Memo1 = nullptr;     // the hint for a first visit
+    QPushButton* Button1 = nullptr;      // "&Aceptar"
+    QPushButton* Button2 = nullptr;      // "&Nuevo usuario"
     QToolButton* SpeedButton2 = nullptr; // "Ver ayuda"
     QToolButton* SpeedButton1 = nullptr; // "Cerrar programa" / "Cerrar"
-    QFrame* Shape1 = nullptr;        // backdrop of the banner
-    QLabel* Image1 = nullptr;        // banner with the web address
+    QFrame* Shape1 = nullptr;            // backdrop of the banner
+    QLabel* Image1 = nullptr;            // banner with the web address
 
     // Checks the password and loads the learner into the session; false when the
     // name is unknown or the password wrong (the session is then untouched). A damaged

@@ -30,9 +30,7 @@ const char* const sqlEsquema =
     " PRIMARY KEY(clave, nombre_min));"
     "PRAGMA user_version = 1;";
 
-[[noreturn]] void fallo(const QString& mensaje) {
-    throw ERegistryException(mensaje.toStdString());
-}
+[[noreturn]] void fallo(const QString& mensaje) { throw ERegistryException(mensaje.toStdString()); }
 
 // Names live in the database as UTF-8 so that sqlite3 shows them readably.
 std::string aUtf8(const std::string& cp) {
@@ -143,9 +141,7 @@ public:
     sqlite3_stmt* const s;
 };
 
-int ejecutar(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
+int ejecutar(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Creates the store file 0600 before SQLite sees it, inside a 0700 folder, so the
 // learners' data is never readable by other users of the machine.
@@ -161,7 +157,8 @@ void prepararArchivo(const QString& archivo) {
                       .arg(carpeta, QString::fromLocal8Bit(std::strerror(errno))));
         ::chmod(carpeta8.constData(), 0700); // whatever the umask said
     } else if (!S_ISDIR(st.st_mode)) {
-        fallo(QStringLiteral("No se puede crear la carpeta del almacén «%1»: ya existe un archivo con ese nombre.")
+        fallo(QStringLiteral(
+                  "No se puede crear la carpeta del almacén «%1»: ya existe un archivo con ese nombre.")
                   .arg(carpeta));
     }
     const QByteArray archivo8 = QFile::encodeName(archivo);
@@ -266,7 +263,7 @@ Conexion& abrir(const QString& archivo) {
     auto c = std::make_unique<Conexion>(db, archivo);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000); // a second running copy waits for the first
-    comprobarEsquema(*c); // throws, and the connection closes, if the file is not usable
+    comprobarEsquema(*c);           // throws, and the connection closes, if the file is not usable
     return *mapa.emplace(archivo, std::move(c)).first->second;
 }
 

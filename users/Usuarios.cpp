@@ -40,9 +40,7 @@ bool abrirExistente(TRegistry& r, const std::string& nombre) {
 
 } // namespace
 
-std::string claveUsuario(const std::string& nombre) {
-    return claveProducto + cp1252::minusculas(nombre);
-}
+std::string claveUsuario(const std::string& nombre) { return claveProducto + cp1252::minusculas(nombre); }
 
 std::string claveLeccion(const std::string& nombre, int n) {
     return claveUsuario(nombre) + "\\leccion" + std::to_string(n);

@@ -145,17 +145,22 @@ public:
             std::string linea;
             if (terminal_)
                 std::fputs(QStringLiteral("Escriba una contraseña nueva para «%1»: ")
-                               .arg(nombre).toLocal8Bit().constData(), stderr);
+                               .arg(nombre)
+                               .toLocal8Bit()
+                               .constData(),
+                           stderr);
             else
-                decir(stderr, QStringLiteral("Se lee la contraseña nueva de «%1» de la entrada estándar.")
-                                  .arg(nombre));
+                decir(
+                    stderr,
+                    QStringLiteral("Se lee la contraseña nueva de «%1» de la entrada estándar.").arg(nombre));
             std::fflush(stderr);
             if (!leerSinEco(f_, linea))
                 return std::nullopt;
             const QString texto = QString::fromLocal8Bit(linea.data(), qsizetype(linea.size()));
             const bool valida = cp1252::puedeCodificar(texto);
             if (!valida)
-                decir(stderr, QStringLiteral("La contraseña lleva un carácter que Pulsaro no puede guardar."));
+                decir(stderr,
+                      QStringLiteral("La contraseña lleva un carácter que Pulsaro no puede guardar."));
             if (!terminal_)
                 return valida ? std::optional<std::string>(cp1252::deQString(texto)) : std::nullopt;
             if (!valida)
@@ -186,7 +191,8 @@ int exportar(const QString& rutaAlmacen, const std::optional<QString>& alumno, c
     const QString archivoAlmacen = rutaAlmacen.isEmpty() ? TRegistry::rutaAlmacen() : rutaAlmacen;
     // Reading must not leave an empty store behind where there was none.
     if (!QFileInfo::exists(archivoAlmacen))
-        return fallar(QStringLiteral("No hay ningún almacén en «%1»: no hay nada que exportar.").arg(archivoAlmacen));
+        return fallar(
+            QStringLiteral("No hay ningún almacén en «%1»: no hay nada que exportar.").arg(archivoAlmacen));
     std::optional<std::string> nombre;
     if (alumno) {
         if (!cp1252::puedeCodificar(*alumno))
@@ -201,8 +207,8 @@ int exportar(const QString& rutaAlmacen, const std::optional<QString>& alumno, c
         return 0;
     }
     QSaveFile f(destino);
-    if (!f.open(QIODevice::WriteOnly) || f.write(texto.data(), qint64(texto.size())) != qint64(texto.size()) ||
-        !f.commit())
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(texto.data(), qint64(texto.size())) != qint64(texto.size()) || !f.commit())
         return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, f.errorString()));
     decir(stdout, QStringLiteral("Datos exportados a «%1».").arg(destino));
     return 0;
@@ -231,7 +237,8 @@ int importar(const QString& rutaAlmacen, const QString& origen) {
                           .arg(donde, r.motivo));
     }
     for (const auto& a : r.clavesNuevas)
-        decir(stdout, QStringLiteral("El alumno «%1» entra ahora con la contraseña nueva.").arg(cp1252::aQString(a)));
+        decir(stdout,
+              QStringLiteral("El alumno «%1» entra ahora con la contraseña nueva.").arg(cp1252::aQString(a)));
     decir(stdout, QStringLiteral("Importados %1 claves y %2 valores.").arg(r.claves).arg(r.valores));
     return 0;
 }
@@ -278,10 +285,12 @@ int main(int argc, char** argv) {
             if (alumno)
                 return usoIncorrecto(QStringLiteral("--alumno solo vale para «exportar»."));
             if (libres.size() != 1)
-                return usoIncorrecto(QStringLiteral("«importar» necesita un archivo, o «-» para la entrada estándar."));
+                return usoIncorrecto(
+                    QStringLiteral("«importar» necesita un archivo, o «-» para la entrada estándar."));
             return importar(rutaAlmacen, libres[0]);
         }
-        return usoIncorrecto(QStringLiteral("orden desconocida «%1»: use «exportar» o «importar».").arg(orden));
+        return usoIncorrecto(
+            QStringLiteral("orden desconocida «%1»: use «exportar» o «importar».").arg(orden));
     } catch (const std::exception& e) {
         return fallar(QString::fromUtf8(e.what()));
     }

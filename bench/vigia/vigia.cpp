@@ -11,10 +11,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cstdio>
-#include <dirent.h>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <poll.h>
 #include <set>
 #include <string>
@@ -54,9 +54,11 @@ unsigned long long tiempoHilo(pid_t pid) {
     char ruta[64];
     std::snprintf(ruta, sizeof ruta, "/proc/%d/task/%d/schedstat", int(pid), int(pid));
     FILE* f = std::fopen(ruta, "r");
-    if (!f) return 0;
+    if (!f)
+        return 0;
     unsigned long long ns = 0;
-    if (std::fscanf(f, "%llu", &ns) != 1) ns = 0;
+    if (std::fscanf(f, "%llu", &ns) != 1)
+        ns = 0;
     std::fclose(f);
     return ns;
 }
@@ -68,12 +70,14 @@ unsigned long long tiempoProceso(pid_t pid) {
     unsigned long long total = 0;
     if (DIR* dir = opendir(ruta)) {
         while (dirent* e = readdir(dir)) {
-            if (e->d_name[0] == '.') continue;
+            if (e->d_name[0] == '.')
+                continue;
             char fichero[512];
             std::snprintf(fichero, sizeof fichero, "%s/%s/schedstat", ruta, e->d_name);
             if (FILE* f = std::fopen(fichero, "r")) {
                 unsigned long long ns = 0;
-                if (std::fscanf(f, "%llu", &ns) == 1) total += ns;
+                if (std::fscanf(f, "%llu", &ns) == 1)
+                    total += ns;
                 std::fclose(f);
             }
         }
@@ -86,11 +90,13 @@ long memoriaKb(pid_t pid) {
     char ruta[64];
     std::snprintf(ruta, sizeof ruta, "/proc/%d/status", int(pid));
     FILE* f = std::fopen(ruta, "r");
-    if (!f) return -1;
+    if (!f)
+        return -1;
     char linea[256];
     long kb = -1;
     while (std::fgets(linea, sizeof linea, f))
-        if (std::sscanf(linea, "VmRSS: %ld", &kb) == 1) break;
+        if (std::sscanf(linea, "VmRSS: %ld", &kb) == 1)
+            break;
     std::fclose(f);
     return kb;
 }
@@ -135,7 +141,8 @@ int main(int argc, char** argv) {
         if (!XPending(d)) {
             const int espera = int(t0 + 20000 - ahoraMs());
             if (espera <= 0 || poll(&pf, 1, espera) <= 0) {
-                for (const std::string& n : faltan) std::fprintf(stderr, "no aparece: %s\n", n.c_str());
+                for (const std::string& n : faltan)
+                    std::fprintf(stderr, "no aparece: %s\n", n.c_str());
                 std::printf("pid %d\n", int(pid));
                 return 2;
             }
@@ -143,14 +150,17 @@ int main(int argc, char** argv) {
         }
         XEvent e;
         XNextEvent(d, &e);
-        if (e.type != MapNotify) continue;
+        if (e.type != MapNotify)
+            continue;
         const double t = ahoraMs() - t0;
         // The desktop title carries the application's name after a dash.
         const std::string titulo = nombreDe(d, e.xmap.window);
         auto it = faltan.begin();
         for (; it != faltan.end(); ++it)
-            if (titulo == *it || titulo.rfind(*it + " \xe2\x80\x94 ", 0) == 0) break;
-        if (it == faltan.end()) continue;
+            if (titulo == *it || titulo.rfind(*it + " \xe2\x80\x94 ", 0) == 0)
+                break;
+        if (it == faltan.end())
+            continue;
         faltan.erase(it);
         if (primera < 0) {
             primera = t;
@@ -173,9 +183,11 @@ int main(int argc, char** argv) {
     const double reposo = cambio - t0;
     const unsigned long long cpuReposo = tiempoProceso(pid);
     const double falta = t0 + momentoMemoria - ahoraMs();
-    if (falta > 0) usleep(useconds_t(falta * 1000));
-    std::printf("primera %.1f\ntodas %.1f\nreposo %.1f\ncpu_primera %.1f\ncpu_reposo %.1f\nmemoria %ld\npid %d\n",
-                primera, todas, reposo, double(cpuPrimera) / 1e6, double(cpuReposo) / 1e6, memoriaKb(pid), int(pid));
+    if (falta > 0)
+        usleep(useconds_t(falta * 1000));
+    std::printf(
+        "primera %.1f\ntodas %.1f\nreposo %.1f\ncpu_primera %.1f\ncpu_reposo %.1f\nmemoria %ld\npid %d\n",
+        primera, todas, reposo, double(cpuPrimera) / 1e6, double(cpuReposo) / 1e6, memoriaKb(pid), int(pid));
     XCloseDisplay(d);
     return 0;
 }
