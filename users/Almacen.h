@@ -37,6 +37,8 @@ struct Subclave {
 
 enum class Lectura { Presente, Ausente, Fallo };
 
+class TCuentas; // users/Cuentas.h
+
 // The storage behind TRegistry. Names are CP-1252 and compare without regard to case
 // (cp1252::minusculas); every list comes in the order of creation. A failure of the
 // store itself (cannot open, damaged, busy, disk full) throws ERegistryException with
@@ -66,11 +68,19 @@ public:
     virtual void deshacer() noexcept = 0;
     // Where the data lives (a file, a server), as the messages name it.
     virtual QString lugar() const = 0;
+    // The learners' accounts, when a server keeps them (users/Cuentas.h); null otherwise.
+    virtual TCuentas* cuentas() { return nullptr; }
 };
 
 // The store the program's own operations use (TRegistry()): the SQLite file of the
 // operating-system user unless the program has chosen another back end.
 TAlmacen& predeterminado();
 void usarPredeterminado(std::function<TAlmacen&()> abrir);
+
+// Where a store tells the learner something that needs no answer (results kept on this
+// machine while the server is away); the windows show it without taking the keyboard.
+// Called on the program's main thread.
+void ponerAviso(std::function<void(const QString&)> aviso);
+void avisar(const QString& texto);
 
 } // namespace almacen

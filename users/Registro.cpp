@@ -32,6 +32,20 @@ TAlmacen& predeterminado() { return abridor() ? abridor()() : sqlite(TRegistry::
 
 void usarPredeterminado(std::function<TAlmacen&()> abrir) { abridor() = std::move(abrir); }
 
+namespace {
+std::function<void(const QString&)>& avisador() {
+    static std::function<void(const QString&)> f;
+    return f;
+}
+} // namespace
+
+void ponerAviso(std::function<void(const QString&)> aviso) { avisador() = std::move(aviso); }
+
+void avisar(const QString& texto) {
+    if (avisador())
+        avisador()(texto);
+}
+
 } // namespace almacen
 
 namespace {
@@ -141,6 +155,10 @@ TRegistry::TRegistry() : d(new Impl) {
 TRegistry::TRegistry(const QString& archivo) : d(new Impl) {
     const QString ruta = QFileInfo(archivo).absoluteFilePath();
     d->abrir = [ruta]() -> almacen::TAlmacen& { return almacen::sqlite(ruta); };
+}
+
+TRegistry::TRegistry(almacen::TAlmacen& almacen) : d(new Impl) {
+    d->abrir = [&almacen]() -> almacen::TAlmacen& { return almacen; };
 }
 
 TRegistry::~TRegistry() { delete d; }

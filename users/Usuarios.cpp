@@ -65,6 +65,39 @@ QString motivoNombreNoValido(const std::string& nombre) {
     return QString();
 }
 
+std::vector<almacen::TValorInicial> valoresIniciales(const std::string& guardada) {
+    const auto entero = [](const std::string& n, std::uint32_t v) {
+        unsigned char b[4];
+        almacen::ponerLE(b, v, 4);
+        return almacen::TValorInicial{n, almacen::tipoEntero, std::string(reinterpret_cast<char*>(b), 4)};
+    };
+    const auto real = [](const std::string& n, double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        unsigned char b[8];
+        almacen::ponerLE(b, bits, 8);
+        return almacen::TValorInicial{n, almacen::tipoBinario, std::string(reinterpret_cast<char*>(b), 8)};
+    };
+    const auto color = [](const std::string& n, TColor c) {
+        unsigned char b[4];
+        almacen::ponerLE(b, c, 4);
+        return almacen::TValorInicial{n, almacen::tipoBinario, std::string(reinterpret_cast<char*>(b), 4)};
+    };
+    return {{vClave, almacen::tipoCadena, guardada + '\0'},
+            entero(vLeccion, 1),
+            real(vPuntuacion, 0.0),
+            real(vPulsaciones, 0.0),
+            entero(vAciertos, 0),
+            entero(vErrores, 0),
+            color(vColorPanel, clBlanco),
+            color(vColorFuente, clNegro),
+            color(vColorBien, clAzul),
+            color(vColorMal, clRojo),
+            entero(vTamano, 12),
+            entero(vDificultad, 2),
+            entero(vSonido, 1)};
+}
+
 bool crearUsuario(const std::string& nombre, const std::string& clave) {
     if (!motivoNombreNoValido(nombre).isEmpty())
         return false;

@@ -7,11 +7,13 @@
 // and closes them again; a store failure is thrown as ERegistryException and what
 // was done before it stays done.
 #include "core/Sesion.h"
+#include "users/Cuentas.h"
 #include "users/Registro.h"
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace usuarios {
 
@@ -28,6 +30,11 @@ std::string claveLeccion(const std::string& nombre, int n);
 // Empty when a learner may be created with this name; otherwise the Spanish reason
 // why not. A backslash would make the name a path into another learner's key.
 QString motivoNombreNoValido(const std::string& nombre);
+
+// The 13 values a new learner starts with, in their order and stored form; "clave"
+// holds `guardada`, the password's stored form (empty on a lab's server, which keeps
+// the password in the learner's own account).
+std::vector<almacen::TValorInicial> valoresIniciales(const std::string& guardada);
 
 // Creates the learner with the 13 initial values, in their order. False (and
 // nothing written) when the name, in any capitals, is taken or not admitted.

@@ -1,0 +1,26 @@
+# Tests that need a PostgreSQL server: each program runs inside a private, throwaway
+# server of its own (tests/servidor/servidor.sh), made under build/tests/servidores and
+# removed after it, whatever the test did; the last test of the fixture stops any
+# server a killed test left behind.
+set(PULSARO_SERVIDOR_ORDEN ${CMAKE_CURRENT_SOURCE_DIR}/servidor/servidor.sh)
+set(PULSARO_SERVIDORES ${CMAKE_CURRENT_BINARY_DIR}/servidores)
+set(PULSARO_ENTORNO_PRUEBAS "QT_QPA_PLATFORM=offscreen;LC_ALL=es_ES.UTF-8;LANG=es_ES.UTF-8")
+
+# servidor_prueba(nombre COMMAND ...): a test run inside its own server.
+function(servidor_prueba nombre)
+  cmake_parse_arguments(P "" "" "COMMAND" ${ARGN})
+  add_test(NAME ${nombre} COMMAND bash ${PULSARO_SERVIDOR_ORDEN} con ${PULSARO_SERVIDORES}/${nombre} -- ${P_COMMAND})
+  set_tests_properties(${nombre} PROPERTIES ENVIRONMENT "${PULSARO_ENTORNO_PRUEBAS}" TIMEOUT 900
+    FIXTURES_REQUIRED servidores)
+endfunction()
+
+add_test(NAME servidores_parados COMMAND bash ${PULSARO_SERVIDOR_ORDEN} limpiar ${PULSARO_SERVIDORES})
+set_tests_properties(servidores_parados PROPERTIES FIXTURES_CLEANUP servidores)
+
+# Rule tests (nucleo alone) and window tests, as in tests/CMakeLists.txt.
+foreach(nombre test_almacenes)
+  add_executable(${nombre} ${CMAKE_CURRENT_SOURCE_DIR}/servidor/${nombre}.cpp Comun.h servidor/Servidor.h)
+  target_link_libraries(${nombre} PRIVATE nucleo Qt6::Test PkgConfig::SQLITE3)
+  target_include_directories(${nombre} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/servidor)
+  servidor_prueba(${nombre} COMMAND $<TARGET_FILE:${nombre}>)
+endforeach()
