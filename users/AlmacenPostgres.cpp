@@ -89,7 +89,8 @@ QString textoRechazo(const QString& servidor, const std::string& alumno, const p
 class TEnviador {
 public:
     TEnviador(buzon::TBuzon& b, pg::TParametros base, std::string identidad, QString servidor)
-        : buzon_(b), base_(std::move(base)), identidad_(std::move(identidad)), servidor_(std::move(servidor)) {}
+        : buzon_(b), base_(std::move(base)), identidad_(std::move(identidad)),
+          servidor_(std::move(servidor)) {}
     ~TEnviador() { detener(); }
     TEnviador(const TEnviador&) = delete;
     TEnviador& operator=(const TEnviador&) = delete;
@@ -496,7 +497,8 @@ public:
         }
         const std::string verificador = compartida_->verificador(minUtf8(clave), servidor::rol(nombre));
         if (verificador.empty())
-            fallar(QStringLiteral("No se puede preparar la contraseña para el servidor del aula «%1».").arg(servidor_));
+            fallar(QStringLiteral("No se puede preparar la contraseña para el servidor del aula «%1».")
+                       .arg(servidor_));
         pg::TFallo f;
         std::vector<pg::TFilas> r;
         if (!compartida_->ejecutar({{"crear_alumno1",
@@ -525,7 +527,8 @@ public:
             if (f.clase == pg::Clase::Credenciales)
                 return false;
             if (f.clase == pg::Clase::Rechazo)
-                fallar(QStringLiteral("El servidor del aula «%1» no deja entrar a «%2» (%3). Avisa a tu profesor.")
+                fallar(QStringLiteral(
+                           "El servidor del aula «%1» no deja entrar a «%2» (%3). Avisa a tu profesor.")
                            .arg(servidor_, cp1252::aQString(nombre), f.detalle));
             fallar(textoInalcanzable(f));
         }
@@ -595,8 +598,9 @@ public:
             if (f.clase == pg::Clase::Red)
                 perder();
             if (f.estado == "PU005")
-                fallar(QStringLiteral("La contraseña de un profesor solo la puede cambiar el administrador del "
-                                      "servidor."));
+                fallar(
+                    QStringLiteral("La contraseña de un profesor solo la puede cambiar el administrador del "
+                                   "servidor."));
             if (f.clase == pg::Clase::Permiso)
                 fallar(QStringLiteral("Solo un profesor puede dar una contraseña nueva a un alumno."));
             fallar(mensaje(f, QStringLiteral("cambiar la contraseña")));
@@ -616,14 +620,16 @@ private:
     };
 
     [[noreturn]] void sinConexion() {
-        fallar(QStringLiteral("Sin conexión con el servidor del aula «%1»: no se puede leer ahora. Tus resultados "
-                              "se siguen guardando en este equipo.")
+        fallar(QStringLiteral(
+                   "Sin conexión con el servidor del aula «%1»: no se puede leer ahora. Tus resultados "
+                   "se siguen guardando en este equipo.")
                    .arg(servidor_));
     }
 
     QString textoInalcanzable(const pg::TFallo& f) const {
-        return QStringLiteral("No se puede conectar con el servidor del aula «%1» (%2). Compruebe que el equipo "
-                              "está conectado a la red del aula y que el servidor está en marcha.")
+        return QStringLiteral(
+                   "No se puede conectar con el servidor del aula «%1» (%2). Compruebe que el equipo "
+                   "está conectado a la red del aula y que el servidor está en marcha.")
             .arg(servidor_, f.detalle);
     }
 
@@ -631,13 +637,16 @@ private:
         switch (f.clase) {
         case pg::Clase::Red: return textoInalcanzable(f);
         case pg::Clase::Esquema:
-            return QStringLiteral("El servidor del aula «%1» no tiene lo necesario para %2: el administrador debe "
-                                  "ejecutar «pulsaro-datos aula preparar» (%3).")
+            return QStringLiteral(
+                       "El servidor del aula «%1» no tiene lo necesario para %2: el administrador debe "
+                       "ejecutar «pulsaro-datos aula preparar» (%3).")
                 .arg(servidor_, que, f.detalle);
         case pg::Clase::Permiso:
-            return QStringLiteral("El servidor del aula «%1» no permite %2 (%3).").arg(servidor_, que, f.detalle);
+            return QStringLiteral("El servidor del aula «%1» no permite %2 (%3).")
+                .arg(servidor_, que, f.detalle);
         default:
-            return QStringLiteral("El servidor del aula «%1» no ha podido %2 (%3).").arg(servidor_, que, f.detalle);
+            return QStringLiteral("El servidor del aula «%1» no ha podido %2 (%3).")
+                .arg(servidor_, que, f.detalle);
         }
     }
 
@@ -648,13 +657,15 @@ private:
             fallar(textoInalcanzable(f));
         const int version = v.empty() ? 0 : std::atoi(v.c_str());
         if (version <= 0)
-            fallar(QStringLiteral("El servidor del aula «%1» no está preparado para Pulsaro: el administrador "
-                                  "debe ejecutar «pulsaro-datos aula preparar».")
-                       .arg(servidor_));
+            fallar(
+                QStringLiteral("El servidor del aula «%1» no está preparado para Pulsaro: el administrador "
+                               "debe ejecutar «pulsaro-datos aula preparar».")
+                    .arg(servidor_));
         if (version > servidor::versionEsquema)
-            fallar(QStringLiteral("El servidor del aula «%1» guarda los datos con una versión más nueva de "
-                                  "Pulsaro (almacén versión %2; este equipo llega a la %3). Actualice Pulsaro en "
-                                  "este equipo. No se ha modificado nada.")
+            fallar(QStringLiteral(
+                       "El servidor del aula «%1» guarda los datos con una versión más nueva de "
+                       "Pulsaro (almacén versión %2; este equipo llega a la %3). Actualice Pulsaro en "
+                       "este equipo. No se ha modificado nada.")
                        .arg(servidor_)
                        .arg(version)
                        .arg(servidor::versionEsquema));
@@ -668,8 +679,9 @@ private:
         auto cx = pg::TConexion::abrir(parametros(base_, {}, {}), catalogo, plazoConexion, f);
         if (!cx) {
             if (f.clase == pg::Clase::Credenciales || f.clase == pg::Clase::Rechazo)
-                fallar(QStringLiteral("El servidor del aula «%1» no acepta la conexión del aula escrita en %2 (%3). "
-                                      "Avise al administrador.")
+                fallar(QStringLiteral(
+                           "El servidor del aula «%1» no acepta la conexión del aula escrita en %2 (%3). "
+                           "Avise al administrador.")
                            .arg(servidor_, origen_, f.detalle));
             fallar(textoInalcanzable(f));
         }
@@ -696,7 +708,8 @@ private:
             pg::TFallo f;
             s_.cx = pg::TConexion::abrir(parametros(base_, {}, {}), catalogo, plazoConexion, f);
             if (!s_.cx)
-                fallar(f.clase == pg::Clase::Red ? textoInalcanzable(f) : mensaje(f, QStringLiteral("conectar")));
+                fallar(f.clase == pg::Clase::Red ? textoInalcanzable(f)
+                                                 : mensaje(f, QStringLiteral("conectar")));
             comprobarVersion(*s_.cx);
         }
         if (s_.cx->rota()) {
@@ -859,7 +872,8 @@ private:
             aprender(r, 0, info);
             return;
         }
-        buzon::TGrupo g{QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), identidad_, s_.alumno, {}};
+        buzon::TGrupo g{
+            QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), identidad_, s_.alumno, {}};
         g.ordenes.reserve(ordenes.size() + 1);
         g.ordenes.push_back({"grupo1", {pg::texto(s_.alumno), pg::texto(g.id)}});
         for (auto& o : ordenes)
@@ -911,7 +925,8 @@ private:
     void enviarPendientesAhora(Sesion& s) {
         for (const buzon::TGrupo& g : buzon_.pendientes(identidad_, s.alumno)) {
             pg::TFallo f;
-            if (s.cx->ejecutar(g.ordenes, nullptr, plazoEscritura, f) || (f.estado == "23505" && f.sentencia == 0))
+            if (s.cx->ejecutar(g.ordenes, nullptr, plazoEscritura, f) ||
+                (f.estado == "23505" && f.sentencia == 0))
                 buzon_.quitar(g.id);
             else
                 return;
@@ -940,11 +955,13 @@ private:
     std::vector<Id> hechos_;                                 // keys the group made
 };
 
-std::unique_ptr<TAlmacenPostgres> crear(const std::string& conexion, const QString& origen, const QString& buzon) {
+std::unique_ptr<TAlmacenPostgres> crear(const std::string& conexion, const QString& origen,
+                                        const QString& buzon) {
     QString error;
     const std::optional<pg::TParametros> p = pg::analizar(conexion, error);
     if (!p)
-        fallar(QStringLiteral("La conexión con el servidor del aula escrita en %1 no es válida: %2.").arg(origen, error));
+        fallar(QStringLiteral("La conexión con el servidor del aula escrita en %1 no es válida: %2.")
+                   .arg(origen, error));
     return std::make_unique<TAlmacenPostgres>(*p, origen, buzon);
 }
 
@@ -958,7 +975,8 @@ TAlmacen& postgres(const std::string& conexion, const QString& origen) {
     return *it->second;
 }
 
-std::unique_ptr<TAlmacen> abrirPostgres(const std::string& conexion, const QString& origen, const QString& buzon) {
+std::unique_ptr<TAlmacen> abrirPostgres(const std::string& conexion, const QString& origen,
+                                        const QString& buzon) {
     return crear(conexion, origen, buzon);
 }
 

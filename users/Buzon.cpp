@@ -147,7 +147,8 @@ sqlite3* TBuzon::db() {
     if (rc != SQLITE_OK) {
         const QString m = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        fallo(QStringLiteral("No se pueden guardar los resultados en este equipo («%1»): %2.").arg(archivo_, m));
+        fallo(QStringLiteral("No se pueden guardar los resultados en este equipo («%1»): %2.")
+                  .arg(archivo_, m));
     }
     db_ = db;
     return db_;
@@ -220,7 +221,8 @@ std::size_t TBuzon::apartados(const std::string& servidor, const std::string& al
     std::lock_guard<std::recursive_mutex> l(m_);
     if (!existe())
         return 0;
-    Sentencia s(db(), "SELECT count(*) FROM grupo WHERE servidor = ?1 AND alumno = ?2 AND apartado IS NOT NULL");
+    Sentencia s(db(),
+                "SELECT count(*) FROM grupo WHERE servidor = ?1 AND alumno = ?2 AND apartado IS NOT NULL");
     s.texto(1, servidor).texto(2, alumno);
     return sqlite3_step(s.s) == SQLITE_ROW ? std::size_t(sqlite3_column_int64(s.s, 0)) : 0;
 }
@@ -230,7 +232,8 @@ std::vector<std::string> TBuzon::alumnos(const std::string& servidor) {
     std::vector<std::string> r;
     if (!existe())
         return r;
-    Sentencia s(db(), "SELECT DISTINCT alumno FROM grupo WHERE servidor = ?1 AND apartado IS NULL ORDER BY 1");
+    Sentencia s(db(),
+                "SELECT DISTINCT alumno FROM grupo WHERE servidor = ?1 AND apartado IS NULL ORDER BY 1");
     s.texto(1, servidor);
     while (sqlite3_step(s.s) == SQLITE_ROW)
         r.push_back(s.columna(0));

@@ -74,7 +74,8 @@ public:
     std::string verificador(const std::string& claveUtf8, const std::string& rol) {
         const std::string v = cx_->verificador(claveUtf8, rol);
         if (v.empty())
-            fallar(QStringLiteral("No se puede preparar una contraseña para el servidor «%1».").arg(servidor));
+            fallar(
+                QStringLiteral("No se puede preparar una contraseña para el servidor «%1».").arg(servidor));
         return v;
     }
     int version() {
@@ -110,8 +111,9 @@ pg::TOrden ordenCrear(Administracion& a, const std::string& nombre, const std::s
         datos.push_back("\\x" + QByteArray::fromStdString(v.datos).toHex().toStdString());
     }
     return {"crear_alumno1",
-            {pg::texto(aUtf8(nombre)), pg::texto(a.verificador(servidor::alumno(clave), servidor::rol(nombre))),
-             pg::textos(nombres), pg::enteros(tipos), pg::textos(datos)}};
+            {pg::texto(aUtf8(nombre)),
+             pg::texto(a.verificador(servidor::alumno(clave), servidor::rol(nombre))), pg::textos(nombres),
+             pg::enteros(tipos), pg::textos(datos)}};
 }
 
 } // namespace
@@ -139,16 +141,18 @@ TPreparacion preparar(const std::string& conexionAdministrador, const std::strin
     r.servidor = a.servidor;
     const std::string codificacion = a.uno("prep_codificacion", {}, QStringLiteral("leer la codificación"));
     if (codificacion != "UTF8")
-        fallar(QStringLiteral("La base de datos de «%1» guarda el texto en %2; Pulsaro necesita UTF8. Créela con "
-                              "«CREATE DATABASE ... ENCODING 'UTF8' TEMPLATE template0».")
+        fallar(QStringLiteral(
+                   "La base de datos de «%1» guarda el texto en %2; Pulsaro necesita UTF8. Créela con "
+                   "«CREATE DATABASE ... ENCODING 'UTF8' TEMPLATE template0».")
                    .arg(a.servidor, QString::fromStdString(codificacion)));
     r.versionAntes = a.version();
     if (r.versionAntes > servidor::versionEsquema)
-        fallar(QStringLiteral("El servidor «%1» tiene el almacén de una versión más nueva de Pulsaro (%2); esta "
-                              "herramienta llega a la %3. No se ha cambiado nada.")
-                   .arg(a.servidor)
-                   .arg(r.versionAntes)
-                   .arg(servidor::versionEsquema));
+        fallar(
+            QStringLiteral("El servidor «%1» tiene el almacén de una versión más nueva de Pulsaro (%2); esta "
+                           "herramienta llega a la %3. No se ha cambiado nada.")
+                .arg(a.servidor)
+                .arg(r.versionAntes)
+                .arg(servidor::versionEsquema));
 
     a.empezar();
     a.hacer({{"prep_roles", {}},
@@ -174,20 +178,24 @@ TPreparacion preparar(const std::string& conexionAdministrador, const std::strin
     std::string claveLab = a.uno("prep_clave_laboratorio", {}, QStringLiteral("leer la conexión del aula"));
     if (claveLab.empty()) {
         claveLab = claveAlAzar(24);
-        a.hacer({{"prep_guardar_laboratorio", {pg::texto(claveLab)}}}, QStringLiteral("guardar la conexión del aula"));
+        a.hacer({{"prep_guardar_laboratorio", {pg::texto(claveLab)}}},
+                QStringLiteral("guardar la conexión del aula"));
     }
     a.hacer({{"prep_poner_clave",
-              {pg::texto(servidor::rolLaboratorio), pg::texto(a.verificador(claveLab, servidor::rolLaboratorio))}}},
+              {pg::texto(servidor::rolLaboratorio),
+               pg::texto(a.verificador(claveLab, servidor::rolLaboratorio))}}},
             QStringLiteral("dar su contraseña a la conexión del aula"));
 
     const std::string rolProfesor = servidor::rol(profesor);
-    if (a.uno("prep_existe_rol", {pg::texto(rolProfesor)}, QStringLiteral("buscar la cuenta de profesor")) == "0") {
+    if (a.uno("prep_existe_rol", {pg::texto(rolProfesor)}, QStringLiteral("buscar la cuenta de profesor")) ==
+        "0") {
         r.claveProfesor = claveProfesor ? *claveProfesor : claveAlAzar(10);
         pg::TOrden crear = ordenCrear(a, profesor, r.claveProfesor, usuarios::valoresIniciales(""));
         const std::string hecho =
             a.uno(crear.nombre, std::move(crear.valores), QStringLiteral("crear la cuenta de profesor"));
         if (hecho != "t")
-            fallar(QStringLiteral("No se puede crear la cuenta de profesor «%1» en «%2»: el nombre ya está ocupado.")
+            fallar(QStringLiteral(
+                       "No se puede crear la cuenta de profesor «%1» en «%2»: el nombre ya está ocupado.")
                        .arg(cp1252::aQString(profesor), a.servidor));
         r.profesorNuevo = true;
     }
@@ -214,8 +222,8 @@ struct ClaveLocal {
     std::vector<almacen::TValorInicial> valores;
 };
 
-void leerClave(TRegistry& reg, const std::string& camino, std::vector<std::string> ruta, std::vector<ClaveLocal>& r,
-               int hondo) {
+void leerClave(TRegistry& reg, const std::string& camino, std::vector<std::string> ruta,
+               std::vector<ClaveLocal>& r, int hondo) {
     reg.CloseKey();
     if (hondo > 32 || !reg.OpenKey(camino, false))
         return;
@@ -249,7 +257,8 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
         TRegistry::Transaccion instantanea(local, true);
         local.CloseKey();
         if (!local.OpenKey(usuarios::claveProducto, false))
-            fallar(QStringLiteral("El almacén de este equipo no tiene ningún alumno: no hay nada que importar."));
+            fallar(QStringLiteral(
+                "El almacén de este equipo no tiene ningún alumno: no hay nada que importar."));
         for (const std::string& nombre : local.GetKeyNames()) {
             Alumno a{nombre, {}};
             leerClave(local, usuarios::claveUsuario(nombre), {}, a.claves, 0);
@@ -263,8 +272,8 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
     for (const Alumno& a : alumnos) {
         const QString m = servidor::motivoNombreNoValido(a.nombre);
         if (!m.isEmpty() || a.nombre.find('\\') != std::string::npos)
-            malos << QStringLiteral("«%1»: %2").arg(cp1252::aQString(a.nombre),
-                                                    m.isEmpty() ? QStringLiteral("lleva «\\»") : m);
+            malos << QStringLiteral("«%1»: %2")
+                         .arg(cp1252::aQString(a.nombre), m.isEmpty() ? QStringLiteral("lleva «\\»") : m);
     }
     if (!malos.isEmpty())
         fallar(QStringLiteral("Estos alumnos no caben en el servidor: %1. No se ha importado nada.")
@@ -274,12 +283,14 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
     r.servidor = adm.servidor;
     const int version = adm.version();
     if (version <= 0)
-        fallar(QStringLiteral("El servidor «%1» no está preparado para Pulsaro: ejecute antes «pulsaro-datos aula "
-                              "preparar».")
+        fallar(QStringLiteral(
+                   "El servidor «%1» no está preparado para Pulsaro: ejecute antes «pulsaro-datos aula "
+                   "preparar».")
                    .arg(adm.servidor));
     if (version > servidor::versionEsquema)
-        fallar(QStringLiteral("El servidor «%1» tiene el almacén de una versión más nueva de Pulsaro (%2). No se ha "
-                              "importado nada.")
+        fallar(QStringLiteral(
+                   "El servidor «%1» tiene el almacén de una versión más nueva de Pulsaro (%2). No se ha "
+                   "importado nada.")
                    .arg(adm.servidor)
                    .arg(version));
     std::vector<std::string> productoMin, productoNombres;
@@ -295,8 +306,8 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
         for (const auto& v : a.claves.front().valores)
             if (cp1252::minusculas(v.nombre) != usuarios::valorClave)
                 propios.push_back(v);
-        propios.insert(propios.begin(),
-                       almacen::TValorInicial{usuarios::valorClave, almacen::tipoCadena, std::string(1, '\0')});
+        propios.insert(propios.begin(), almacen::TValorInicial{usuarios::valorClave, almacen::tipoCadena,
+                                                               std::string(1, '\0')});
         ordenes.push_back(ordenCrear(adm, a.nombre, clave, propios));
         r.valores += int(propios.size()) - 1;
         for (std::size_t i = 1; i < a.claves.size(); ++i) {
@@ -310,17 +321,19 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
             if (a.claves[i].valores.empty())
                 ordenes.push_back({"ruta1", {pg::textos(min), pg::textos(nombres)}});
             for (const auto& v : a.claves[i].valores) {
-                ordenes.push_back({"escribir1",
-                                   {pg::textos(min), pg::textos(nombres), pg::texto(aUtf8(v.nombre)),
-                                    pg::texto(servidor::alumno(v.nombre)), pg::entero(v.tipo), pg::bytes(v.datos)}});
+                ordenes.push_back(
+                    {"escribir1",
+                     {pg::textos(min), pg::textos(nombres), pg::texto(aUtf8(v.nombre)),
+                      pg::texto(servidor::alumno(v.nombre)), pg::entero(v.tipo), pg::bytes(v.datos)}});
                 ++r.valores;
             }
         }
         const auto resultados =
             adm.hacer(ordenes, QStringLiteral("copiar al alumno «%1»").arg(cp1252::aQString(a.nombre)));
         if (resultados.empty() || resultados[0].filas != 1 || resultados[0].en(0, 0).value_or("") != "t")
-            fallar(QStringLiteral("El servidor «%1» ya tiene un alumno llamado «%2». No se ha importado nada.")
-                       .arg(adm.servidor, cp1252::aQString(a.nombre)));
+            fallar(
+                QStringLiteral("El servidor «%1» ya tiene un alumno llamado «%2». No se ha importado nada.")
+                    .arg(adm.servidor, cp1252::aQString(a.nombre)));
         r.alumnos.emplace_back(a.nombre, clave);
     }
     adm.confirmar();

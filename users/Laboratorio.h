@@ -23,11 +23,11 @@ public:
 std::string claveAlAzar(int letras);
 
 struct TPreparacion {
-    int versionAntes = 0;     // 0: the server had no Pulsaro yet
-    int versionDespues = 0;   // servidor::versionEsquema
-    std::string profesor;     // the first teacher's name (CP-1252)
+    int versionAntes = 0;   // 0: the server had no Pulsaro yet
+    int versionDespues = 0; // servidor::versionEsquema
+    std::string profesor;   // the first teacher's name (CP-1252)
     bool profesorNuevo = false;
-    std::string claveProfesor;  // set when the teacher was created here
+    std::string claveProfesor;       // set when the teacher was created here
     std::string conexionLaboratorio; // for /etc/pulsaro/almacen.conf
     QString servidor;
 };

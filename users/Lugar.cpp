@@ -66,7 +66,8 @@ QString describir(const TEleccion& e) {
     QString error;
     const auto p = pg::analizar(e.conexion.toStdString(), error);
     if (!p)
-        return QStringLiteral("Almacén: servidor del aula, con una conexión no válida en %1 (%2)").arg(e.origen, error);
+        return QStringLiteral("Almacén: servidor del aula, con una conexión no válida en %1 (%2)")
+            .arg(e.origen, error);
     return QStringLiteral("Almacén: servidor del aula «%1» (PostgreSQL), según %2")
         .arg(pg::nombreServidor(*p), e.origen);
 }

@@ -20,8 +20,9 @@ void TParametros::poner(const std::string& clave, const std::string& valor) {
 }
 
 void TParametros::quitar(const std::string& clave) {
-    pares_.erase(std::remove_if(pares_.begin(), pares_.end(), [&](const auto& p) { return p.first == clave; }),
-                 pares_.end());
+    pares_.erase(
+        std::remove_if(pares_.begin(), pares_.end(), [&](const auto& p) { return p.first == clave; }),
+        pares_.end());
 }
 
 std::string TParametros::valor(const std::string& clave) const {
@@ -260,7 +261,8 @@ std::unique_ptr<TConexion> TConexion::abrir(const TParametros& p, TCatalogo cata
     PQsetErrorVerbosity(cx->c_, PQERRORS_VERBOSE);
     const long long hasta = ahoraMs() + ms;
     PostgresPollingStatusType estado = PGRES_POLLING_WRITING;
-    while (PQstatus(cx->c_) != CONNECTION_BAD && estado != PGRES_POLLING_OK && estado != PGRES_POLLING_FAILED) {
+    while (PQstatus(cx->c_) != CONNECTION_BAD && estado != PGRES_POLLING_OK &&
+           estado != PGRES_POLLING_FAILED) {
         if (!cx->esperar(estado == PGRES_POLLING_WRITING, hasta, detener)) {
             fallo = {Clase::Red, {}, QStringLiteral("el servidor no ha contestado a tiempo"), -1};
             return nullptr;
@@ -309,7 +311,9 @@ bool TConexion::ejecutar(const std::vector<TOrden>& ordenes, std::vector<TFilas>
             std::find(nuevas.begin(), nuevas.end(), o.nombre) == nuevas.end()) {
             const char* texto = sql(o.nombre);
             if (!texto) {
-                fallo = {Clase::Otro, {}, QStringLiteral("sentencia desconocida «%1»").arg(QString::fromStdString(o.nombre)),
+                fallo = {Clase::Otro,
+                         {},
+                         QStringLiteral("sentencia desconocida «%1»").arg(QString::fromStdString(o.nombre)),
                          int(i)};
                 return false;
             }
@@ -400,10 +404,11 @@ bool TConexion::ejecutar(const std::vector<TOrden>& ordenes, std::vector<TFilas>
                 f.celdas.reserve(std::size_t(f.filas * f.columnas));
                 for (int fi = 0; fi < f.filas; ++fi)
                     for (int co = 0; co < f.columnas; ++co)
-                        f.celdas.push_back(PQgetisnull(r, fi, co)
-                                               ? std::nullopt
-                                               : std::optional<std::string>(std::string(
-                                                     PQgetvalue(r, fi, co), std::size_t(PQgetlength(r, fi, co)))));
+                        f.celdas.push_back(
+                            PQgetisnull(r, fi, co)
+                                ? std::nullopt
+                                : std::optional<std::string>(std::string(
+                                      PQgetvalue(r, fi, co), std::size_t(PQgetlength(r, fi, co)))));
             } else if (s == PGRES_COMMAND_OK && quien < 0) {
                 preparadas_.insert(ordenes[std::size_t(indice)].nombre);
             } else if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && s != PGRES_PIPELINE_ABORTED && bien) {

@@ -239,7 +239,8 @@ const std::map<std::string, const char*>& ordenes() {
         {"prep_gestor", "GRANT pulsaro, pulsaro_profesor TO pulsaro_gestor WITH ADMIN OPTION"},
         {"prep_yo_gestor", "GRANT pulsaro_gestor TO CURRENT_USER"},
         {"prep_esquema", "CREATE SCHEMA IF NOT EXISTS pulsaro AUTHORIZATION pulsaro_gestor"},
-        {"prep_codificacion", "SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = current_database()"},
+        {"prep_codificacion",
+         "SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = current_database()"},
         {"prep_version",
          "SELECT coalesce((SELECT split_part(c, '=', 2) FROM pg_db_role_setting s, pg_database d,"
          " unnest(s.setconfig) c WHERE d.datname = current_database() AND s.setdatabase = d.oid"

@@ -14,7 +14,9 @@
 
 namespace prueba {
 
-inline std::string conexionAdministrador() { return qEnvironmentVariable("PULSARO_PRUEBA_SERVIDOR").toStdString(); }
+inline std::string conexionAdministrador() {
+    return qEnvironmentVariable("PULSARO_PRUEBA_SERVIDOR").toStdString();
+}
 
 inline bool hayServidor() { return !conexionAdministrador().empty(); }
 
@@ -30,11 +32,13 @@ inline const laboratorio::TPreparacion& laboratorioPreparado() {
 inline bool servidor(const char* orden) {
     return QProcess::execute(QStringLiteral("bash"), {qEnvironmentVariable("PULSARO_PRUEBA_SERVIDOR_ORDEN"),
                                                       QString::fromLatin1(orden),
-                                                      qEnvironmentVariable("PULSARO_PRUEBA_SERVIDOR_DIR")}) == 0;
+                                                      qEnvironmentVariable("PULSARO_PRUEBA_SERVIDOR_DIR")}) ==
+           0;
 }
 
 // A connection string like `base` with another role and password.
-inline std::string conexionComo(const std::string& base, const std::string& usuario, const std::string& clave) {
+inline std::string conexionComo(const std::string& base, const std::string& usuario,
+                                const std::string& clave) {
     QString error;
     auto p = pg::analizar(base, error);
     p->poner("user", usuario);
@@ -45,7 +49,8 @@ inline std::string conexionComo(const std::string& base, const std::string& usua
 // A plain connection as the administrator, with the statements a test brings.
 class Crudo {
 public:
-    explicit Crudo(std::map<std::string, std::string> sentencias, const std::string& conexion = conexionAdministrador())
+    explicit Crudo(std::map<std::string, std::string> sentencias,
+                   const std::string& conexion = conexionAdministrador())
         : sentencias_(std::move(sentencias)) {
         QString error;
         const auto p = pg::analizar(conexion, error);
@@ -64,7 +69,8 @@ public:
     std::string uno(const std::string& orden, std::vector<pg::TValor> valores = {}) {
         std::vector<pg::TFilas> r;
         fallo = pg::TFallo();
-        if (!cx_ || !cx_->ejecutar({{orden, std::move(valores)}}, &r, 10000, fallo) || r.empty() || r[0].filas == 0)
+        if (!cx_ || !cx_->ejecutar({{orden, std::move(valores)}}, &r, 10000, fallo) || r.empty() ||
+            r[0].filas == 0)
             return std::string();
         return r[0].en(0, 0).value_or(std::string());
     }

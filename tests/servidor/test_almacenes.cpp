@@ -93,16 +93,18 @@ class AlmacenServidor : public Almacen {
 public:
     explicit AlmacenServidor(const QString& buzon)
         : crudo_({{"t_vaciar", "TRUNCATE pulsaro.valor, pulsaro.clave, pulsaro.grupo RESTART IDENTITY"},
-                  {"t_poner", "INSERT INTO pulsaro.valor(clave, nombre, nombre_min, tipo, datos)"
-                              " VALUES((SELECT id FROM pulsaro.clave WHERE nombre_min = $1), $2, $2, $3::integer, $4)"
-                              " ON CONFLICT (clave, nombre_min) DO UPDATE SET tipo = excluded.tipo,"
-                              " datos = excluded.datos"},
+                  {"t_poner",
+                   "INSERT INTO pulsaro.valor(clave, nombre, nombre_min, tipo, datos)"
+                   " VALUES((SELECT id FROM pulsaro.clave WHERE nombre_min = $1), $2, $2, $3::integer, $4)"
+                   " ON CONFLICT (clave, nombre_min) DO UPDATE SET tipo = excluded.tipo,"
+                   " datos = excluded.datos"},
                   {"t_tipo", "SELECT tipo::text FROM pulsaro.valor WHERE nombre = $1"},
                   {"t_datos", "SELECT datos FROM pulsaro.valor WHERE nombre = $1"},
                   {"t_claves", "SELECT count(*) FROM pulsaro.clave"}}) {
         prueba::laboratorioPreparado();
         QVERIFY2(crudo_.hacer("t_vaciar"), qPrintable(crudo_.fallo.detalle));
-        almacen_ = almacen::abrirPostgres(prueba::conexionAdministrador(), QStringLiteral("la prueba"), buzon);
+        almacen_ =
+            almacen::abrirPostgres(prueba::conexionAdministrador(), QStringLiteral("la prueba"), buzon);
     }
     std::unique_ptr<TRegistry> registro() override { return std::make_unique<TRegistry>(*almacen_); }
     void poner(const char* clave, const QByteArray& nombre, int tipo, const QByteArray& datos) override {
@@ -114,7 +116,8 @@ public:
         return QByteArray::fromStdString(crudo_.uno("t_tipo", {pg::texto(nombre.toStdString())}));
     }
     QByteArray datos(const QByteArray& nombre) override {
-        return QByteArray::fromStdString(pg::deBytea(crudo_.uno("t_datos", {pg::texto(nombre.toStdString())})));
+        return QByteArray::fromStdString(
+            pg::deBytea(crudo_.uno("t_datos", {pg::texto(nombre.toStdString())})));
     }
     int claves() override { return std::stoi(crudo_.uno("t_claves")); }
 
@@ -142,11 +145,13 @@ private Q_SLOTS:
         QFETCH_GLOBAL(QString, clase);
         ++cuenta;
         if (clase == "sqlite") {
-            a = std::make_unique<AlmacenSqlite>(tmp.filePath(QStringLiteral("almacen%1.sqlite3").arg(cuenta)));
+            a = std::make_unique<AlmacenSqlite>(
+                tmp.filePath(QStringLiteral("almacen%1.sqlite3").arg(cuenta)));
         } else {
             if (!prueba::hayServidor())
                 QSKIP("sin servidor de prueba (se ejecuta dentro de tests/servidor/servidor.sh)");
-            a = std::make_unique<AlmacenServidor>(tmp.filePath(QStringLiteral("buzon%1.sqlite3").arg(cuenta)));
+            a = std::make_unique<AlmacenServidor>(
+                tmp.filePath(QStringLiteral("buzon%1.sqlite3").arg(cuenta)));
         }
     }
     void cleanup() { a.reset(); }
@@ -157,10 +162,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("texto");
         QTest::addColumn<int>("tipo");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("real 0.5") << "real" << 0.5 << QByteArray() << 3 << QByteArray::fromHex("000000000000E03F");
-        QTest::newRow("real 7.5") << "real" << 7.5 << QByteArray() << 3 << QByteArray::fromHex("0000000000001E40");
-        QTest::newRow("entero 12") << "entero" << 12.0 << QByteArray() << 4 << QByteArray::fromHex("0C000000");
-        QTest::newRow("entero -2") << "entero" << -2.0 << QByteArray() << 4 << QByteArray::fromHex("FEFFFFFF");
+        QTest::newRow("real 0.5") << "real" << 0.5 << QByteArray() << 3
+                                  << QByteArray::fromHex("000000000000E03F");
+        QTest::newRow("real 7.5") << "real" << 7.5 << QByteArray() << 3
+                                  << QByteArray::fromHex("0000000000001E40");
+        QTest::newRow("entero 12") << "entero" << 12.0 << QByteArray() << 4
+                                   << QByteArray::fromHex("0C000000");
+        QTest::newRow("entero -2") << "entero" << -2.0 << QByteArray() << 4
+                                   << QByteArray::fromHex("FEFFFFFF");
         QTest::newRow("color azul") << "color" << double(0x00FF0000) << QByteArray() << 3
                                     << QByteArray::fromHex("0000FF00");
         QTest::newRow("color rojo") << "color" << double(0x000000FF) << QByteArray() << 3
@@ -208,22 +217,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mensaje");
         const QByteArray cuatro = QByteArray::fromHex("01000000");
         const QByteArray ocho = QByteArray::fromHex("000000000000E03F");
-        QTest::newRow("entero ausente") << "entero" << -1 << QByteArray() << "Failed to get data for 'puntuacion'";
+        QTest::newRow("entero ausente")
+            << "entero" << -1 << QByteArray() << "Failed to get data for 'puntuacion'";
         QTest::newRow("entero largo") << "entero" << 3 << ocho << "Failed to get data for 'puntuacion'";
         QTest::newRow("entero binario") << "entero" << 3 << cuatro << "Invalid data type for 'puntuacion'";
-        QTest::newRow("entero corto") << "entero" << 4 << QByteArray("\x01\x00", 2)
-                                      << "Invalid data type for 'puntuacion'";
-        QTest::newRow("real ausente") << "real" << -1 << QByteArray() << "Failed to get data for 'puntuacion'";
+        QTest::newRow("entero corto")
+            << "entero" << 4 << QByteArray("\x01\x00", 2) << "Invalid data type for 'puntuacion'";
+        QTest::newRow("real ausente")
+            << "real" << -1 << QByteArray() << "Failed to get data for 'puntuacion'";
         QTest::newRow("real de 4 bytes") << "real" << 3 << cuatro << "Invalid data type for 'puntuacion'";
-        QTest::newRow("real de 9 bytes") << "real" << 3 << ocho + "x" << "Failed to get data for 'puntuacion'";
+        QTest::newRow("real de 9 bytes") << "real" << 3 << ocho + "x"
+                                         << "Failed to get data for 'puntuacion'";
         QTest::newRow("real entero") << "real" << 4 << cuatro << "Invalid data type for 'puntuacion'";
-        QTest::newRow("real cadena larga") << "real" << 1 << QByteArray("abcdefghij", 11)
-                                           << "Failed to get data for 'puntuacion'";
+        QTest::newRow("real cadena larga")
+            << "real" << 1 << QByteArray("abcdefghij", 11) << "Failed to get data for 'puntuacion'";
         QTest::newRow("cadena entera") << "cadena" << 4 << cuatro << "Invalid data type for 'puntuacion'";
-        QTest::newRow("binario cadena") << "binario" << 1 << QByteArray("ab", 3)
-                                        << "Invalid data type for 'puntuacion'";
+        QTest::newRow("binario cadena")
+            << "binario" << 1 << QByteArray("ab", 3) << "Invalid data type for 'puntuacion'";
         QTest::newRow("binario entero") << "binario" << 4 << cuatro << "Invalid data type for 'puntuacion'";
-        QTest::newRow("binario largo") << "binario" << 3 << QByteArray("12345") << "Invalid data type for 'puntuacion'";
+        QTest::newRow("binario largo")
+            << "binario" << 3 << QByteArray("12345") << "Invalid data type for 'puntuacion'";
     }
     void lecturaDanada() {
         QFETCH(QString, lectura);
@@ -260,7 +273,8 @@ private Q_SLOTS:
         QCOMPARE(b[0], 7);
         QCOMPARE(b[1], 9);
         // The message names the value in UTF-8 whatever it holds.
-        QCOMPARE(mensajeDe([&] { r->ReadInteger(cp("tamaño")); }), QStringLiteral("Failed to get data for 'tamaño'"));
+        QCOMPARE(mensajeDe([&] { r->ReadInteger(cp("tamaño")); }),
+                 QStringLiteral("Failed to get data for 'tamaño'"));
         r->WriteInteger("Leccion", 3); // value names ignore case too
         QCOMPARE(r->ReadInteger("LECCION"), 3);
         r->WriteInteger("leccion", 4);
@@ -297,7 +311,8 @@ private Q_SLOTS:
         QCOMPARE(r->OpenKey(r8, false), existe);
         r->CloseKey();
         QVERIFY(r->OpenKey("SOFTWARE\\Tavelko", false));
-        QCOMPARE(r->KeyExists(cp1252::deQString(ruta.mid(ruta.indexOf("Pulsaro", 0, Qt::CaseInsensitive)))), existe);
+        QCOMPARE(r->KeyExists(cp1252::deQString(ruta.mid(ruta.indexOf("Pulsaro", 0, Qt::CaseInsensitive)))),
+                 existe);
         r->CloseKey();
         QCOMPARE(a->claves(), antes); // no open created anything
         QCOMPARE(antes, 5);
