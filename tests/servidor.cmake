@@ -18,9 +18,14 @@ add_test(NAME servidores_parados COMMAND bash ${PULSARO_SERVIDOR_ORDEN} limpiar 
 set_tests_properties(servidores_parados PROPERTIES FIXTURES_CLEANUP servidores)
 
 # Rule tests (nucleo alone) and window tests, as in tests/CMakeLists.txt.
-foreach(nombre test_almacenes)
+add_executable(escritor_aula ${CMAKE_CURRENT_SOURCE_DIR}/servidor/escritor_aula.cpp)
+target_link_libraries(escritor_aula PRIVATE nucleo)
+
+foreach(nombre test_almacenes test_aula)
   add_executable(${nombre} ${CMAKE_CURRENT_SOURCE_DIR}/servidor/${nombre}.cpp Comun.h servidor/Servidor.h)
   target_link_libraries(${nombre} PRIVATE nucleo Qt6::Test PkgConfig::SQLITE3)
   target_include_directories(${nombre} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/servidor)
   servidor_prueba(${nombre} COMMAND $<TARGET_FILE:${nombre}>)
 endforeach()
+add_dependencies(test_aula escritor_aula)
+target_compile_definitions(test_aula PRIVATE ESCRITOR_AULA="$<TARGET_FILE:escritor_aula>")

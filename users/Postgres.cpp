@@ -153,7 +153,7 @@ Clase claseDe(const std::string& estado) {
         return Clase::Red;
     if (estado == "28P01")
         return Clase::Credenciales;
-    if (c == "28")
+    if (c == "28" || c == "3D")
         return Clase::Rechazo;
     if (estado == "42501")
         return Clase::Permiso;
@@ -196,16 +196,13 @@ QString textoDe(const PGresult* r) {
     return t;
 }
 
-// A connection message without libpq's LOCATION and HINT lines.
+// A connection message as a sentence: its first line, without the SQLSTATE that the
+// verbose form puts in (the LOCATION line and the hints after it are for developers).
 QString limpio(const QString& m) {
-    QStringList lineas;
-    for (const QString& l : m.split(QLatin1Char('\n'))) {
-        const QString t = l.trimmed();
-        if (t.isEmpty() || t.startsWith(QLatin1String("LOCATION:")))
-            continue;
-        lineas << t;
-    }
-    return lineas.join(QLatin1Char(' '));
+    static const QRegularExpression estado(QStringLiteral("(FATAL|ERROR|PANIC):\\s+[0-9A-Z]{5}:\\s*"));
+    QString primera = m.section(QLatin1Char('\n'), 0, 0).trimmed();
+    primera.replace(estado, QStringLiteral("\\1: "));
+    return primera;
 }
 
 } // namespace
