@@ -29,3 +29,7 @@ foreach(nombre test_almacenes test_aula)
 endforeach()
 add_dependencies(test_aula escritor_aula)
 target_compile_definitions(test_aula PRIVATE ESCRITOR_AULA="$<TARGET_FILE:escritor_aula>")
+
+# A learner's role, through psql, cannot read or change another learner's data.
+servidor_prueba(servidor_seguridad COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/servidor/seguridad.sh
+                $<TARGET_FILE:pulsaro-datos> $<TARGET_FILE:escritor_aula>)
