@@ -1,5 +1,6 @@
 #include "users/Registro.h"
 #include "core/Codec.h"
+#include "users/HistorialSqlite.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -14,7 +15,8 @@
 
 namespace {
 
-constexpr int versionEsquema = 1;
+// 1: keys and values. 2: the learners' history beside them (HistorialSqlite.h).
+constexpr int versionEsquema = 2;
 
 // Value types, numbered as the Windows registry numbers them.
 constexpr int tipoCadena = 1;
@@ -27,8 +29,7 @@ const char* const sqlEsquema =
     " nombre TEXT NOT NULL, nombre_min TEXT NOT NULL, UNIQUE(padre, nombre_min));"
     "CREATE TABLE IF NOT EXISTS valor(clave INTEGER NOT NULL REFERENCES clave(id),"
     " nombre TEXT NOT NULL, nombre_min TEXT NOT NULL, tipo INTEGER NOT NULL, datos BLOB NOT NULL,"
-    " PRIMARY KEY(clave, nombre_min));"
-    "PRAGMA user_version = 1;";
+    " PRIMARY KEY(clave, nombre_min));";
 
 [[noreturn]] void fallo(const QString& mensaje) { throw ERegistryException(mensaje.toStdString()); }
 
@@ -85,6 +86,7 @@ class Conexion {
 public:
     Conexion(sqlite3* db, QString archivo) : db(db), archivo(std::move(archivo)) {}
     ~Conexion() {
+        historial.reset(); // its statements go before the database closes
         for (auto& [sql, s] : sentencias)
             sqlite3_finalize(s);
         sqlite3_close_v2(db);
@@ -94,6 +96,7 @@ public:
 
     sqlite3* const db;
     const QString archivo;
+    std::unique_ptr<historialsqlite::THistorialSqlite> historial;
 
     // A prepared statement, kept for the life of the connection.
     sqlite3_stmt* sentencia(const char* sql) {
@@ -192,6 +195,31 @@ void comprobarTablas(Conexion& c) {
     }
 }
 
+// Version 1 -> 2: the history tables, in one transaction that touches no key or
+// value. A store that cannot take them now (read-only, busy, full) is used as it is:
+// the learner logs in and types, and the history says it cannot be kept.
+void actualizarA2(Conexion& c) {
+    int rc = ejecutar(c.db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK)
+        return;
+    // Looked at again inside the transaction: another copy may have upgraded it.
+    int version = 0;
+    {
+        Uso u(c, "PRAGMA user_version");
+        if (u.paso() == SQLITE_ROW)
+            version = sqlite3_column_int(u.s, 0);
+    }
+    if (version == 1) {
+        rc = ejecutar(c.db, historialsqlite::sqlTablas);
+        if (rc == SQLITE_OK)
+            rc = ejecutar(c.db, "PRAGMA user_version = 2");
+    }
+    if (rc == SQLITE_OK)
+        rc = ejecutar(c.db, "COMMIT");
+    if (rc != SQLITE_OK)
+        ejecutar(c.db, "ROLLBACK");
+}
+
 // Checks that the file is a store of this program, creating the tables in a fresh
 // one. Only reads until the file is known to be ours: a foreign or damaged file is
 // never written to.
@@ -220,7 +248,7 @@ void comprobarEsquema(Conexion& c) {
         fallo(QStringLiteral("El archivo «%1» es una base de datos de otro programa, no un almacén de "
                              "Pulsaro. No se ha modificado.")
                   .arg(c.archivo));
-    if (version == versionEsquema)
+    if (version >= 1)
         comprobarTablas(c);
     int rc = ejecutar(c.db, "PRAGMA journal_mode = WAL");
     if (rc == SQLITE_OK)
@@ -233,12 +261,18 @@ void comprobarEsquema(Conexion& c) {
         if (rc == SQLITE_OK)
             rc = ejecutar(c.db, sqlEsquema);
         if (rc == SQLITE_OK)
+            rc = ejecutar(c.db, historialsqlite::sqlTablas);
+        if (rc == SQLITE_OK)
+            rc = ejecutar(c.db, "PRAGMA user_version = 2");
+        if (rc == SQLITE_OK)
             rc = ejecutar(c.db, "COMMIT");
         if (rc != SQLITE_OK) {
             ejecutar(c.db, "ROLLBACK");
             c.falloAlmacen(rc);
         }
         comprobarTablas(c);
+    } else if (version == 1) {
+        actualizarA2(c);
     }
 }
 
@@ -532,6 +566,13 @@ bool TRegistry::ReadRaw(const std::string& nombre, int& tipo, std::string& datos
 
 void TRegistry::WriteRaw(const std::string& nombre, int tipo, const std::string& datos) {
     d->escribir(nombre, tipo, datos.data(), int(datos.size()));
+}
+
+historial::TAlmacenHistorial& TRegistry::historial() {
+    Conexion& cx = d->c();
+    if (!cx.historial)
+        cx.historial = std::make_unique<historialsqlite::THistorialSqlite>(cx.db, cx.archivo);
+    return *cx.historial;
 }
 
 TRegistry::Transaccion::Transaccion(TRegistry& r, bool lectura) : r_(r) {
