@@ -41,7 +41,8 @@ historial::TCifras cifrasDeUnEjercicio() {
     historial::TCifras c;
     const std::string letras = "asdfgqwertyuiopzxcvbnmhjkl\xF1\xE1\xE9 ";
     for (std::size_t i = 0; i < letras.size(); ++i)
-        c.teclas[static_cast<unsigned char>(letras[i])] = {std::int64_t(10 + i), std::int64_t(i % 3), 2300, 10};
+        c.teclas[static_cast<unsigned char>(letras[i])] = {std::int64_t(10 + i), std::int64_t(i % 3), 2300,
+                                                           10};
     for (std::size_t i = 0; i < 10; ++i)
         c.confusiones[{static_cast<unsigned char>(letras[i]), static_cast<unsigned char>(letras[i + 1])}] = 1;
     return c;
@@ -198,8 +199,8 @@ static bench::Registro r("progreso", [](bench::Tabla& t) {
         t.fila("práctica de teclas débiles: lista de palabras (" + std::to_string(lista.size()) +
                    "), primera lectura",
                carga, "ms", "-");
-        t.fila("práctica de teclas débiles: construir de la lista entera, mediana", bench::mediana(construir), "ms",
-               "<= 50");
+        t.fila("práctica de teclas débiles: construir de la lista entera, mediana", bench::mediana(construir),
+               "ms", "<= 50");
         t.fila("práctica de teclas débiles: primera vez (lectura y construcción)", carga + construir[0], "ms",
                "<= 50");
     }

@@ -290,10 +290,11 @@ void TFormProgreso::pintarGrafico() {
         for (const QPointF& p : puntuacion)
             mejor = std::max(mejor, p.y());
         descripcion =
-            QStringLiteral("%1 intentos. Pulsaciones por segundo: la primera vez %2, la última %3, "
+            QStringLiteral("%1. Pulsaciones por segundo: la primera vez %2, la última %3, "
                            "como mucho %4. Puntuación: la primera vez %5, la última %6, como mucho %7. "
                            "Las cifras de cada intento están en la tabla «Cifras del gráfico».")
-                .arg(filas.size())
+                .arg(filas.size() == 1 ? QStringLiteral("1 intento")
+                                       : QStringLiteral("%1 intentos").arg(filas.size()))
                 .arg(c(pulsaciones.front().y()), c(pulsaciones.back().y()), c(maximo),
                      c(puntuacion.front().y()), c(puntuacion.back().y()), c(mejor));
     }

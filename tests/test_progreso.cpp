@@ -92,11 +92,10 @@ private Q_SLOTS:
 
     // New items at the end of the described menus and a button after the described ones.
     void menusYBoton() {
-        const QList<QAction*> estadisticas = v.Form1->Globales1->associatedObjects().isEmpty()
-                                                 ? QList<QAction*>()
-                                                 : qobject_cast<QMenu*>(v.Form1->Globales1->associatedObjects()
-                                                                            .first())
-                                                       ->actions();
+        const QList<QAction*> estadisticas =
+            v.Form1->Globales1->associatedObjects().isEmpty()
+                ? QList<QAction*>()
+                : qobject_cast<QMenu*>(v.Form1->Globales1->associatedObjects().first())->actions();
         QVERIFY(!estadisticas.isEmpty());
         QCOMPARE(estadisticas.last(), v.Form1->Progreso1);
         QCOMPARE(v.Form1->Progreso1->text(), QStringLiteral("Progreso"));
@@ -133,8 +132,9 @@ private Q_SLOTS:
         QVERIFY(p && p->isVisible());
         QCOMPARE(textos(p->confusiones).value(0), QStringLiteral("Pulsas r en lugar de f: 5 veces"));
         QCOMPARE(textos(p->errores).value(0), QStringLiteral("f: 6,5 % de errores (77 veces)"));
-        QVERIFY2(p->mapa->accessibleDescription().startsWith(QStringLiteral("f: 6,5 % de errores en 77 veces")),
-                 qPrintable(p->mapa->accessibleDescription()));
+        QVERIFY2(
+            p->mapa->accessibleDescription().startsWith(QStringLiteral("f: 6,5 % de errores en 77 veces")),
+            qPrintable(p->mapa->accessibleDescription()));
         QCOMPARE(p->tabla->model()->rowCount(), 1);
         QCOMPARE(p->tabla->model()->index(0, 2).data().toString(), QStringLiteral("Lección 1"));
         QVERIFY(p->resumen->text().startsWith(QStringLiteral("Último intento (Lección 1)")));
@@ -248,8 +248,9 @@ private Q_SLOTS:
         v.Form1->Progreso1->trigger();
         v.Form1->PracticaDebiles1->trigger();
         QCOMPARE(pl->mensajes,
-                 QStringList({QStringLiteral("Entra con tu nombre de usuario para ver tu progreso."),
-                              QStringLiteral("Entra con tu nombre de usuario para practicar tus teclas débiles.")}));
+                 QStringList(
+                     {QStringLiteral("Entra con tu nombre de usuario para ver tu progreso."),
+                      QStringLiteral("Entra con tu nombre de usuario para practicar tus teclas débiles.")}));
     }
 };
 
