@@ -94,9 +94,12 @@ void TMapaCalor::paintEvent(QPaintEvent*) {
     TImagenTeclado::dibujar(p, [this](const TImagenTeclado::Tecla& t) -> QBrush {
         if (!cuenta(t.vk))
             return Qt::NoBrush;
-        if (const auto tasa = historial::tasaError(historial::cifrasDeTecla(cifras_, t.vk)))
+        const historial::TCifrasTecla f = historial::cifrasDeTecla(cifras_, t.vk);
+        if (const auto tasa = historial::tasaError(f))
             return colorDeTasa(*tasa);
-        return QBrush(QColor(0x9A, 0x9A, 0x9A), Qt::BDiagPattern);
+        // Typed too few times to tell: hatched, never the colour of a perfect key. A
+        // key never expected keeps its plain top.
+        return f.aciertos + f.errores > 0 ? QBrush(QColor(0x9A, 0x9A, 0x9A), Qt::BDiagPattern) : QBrush();
     });
     // The captions of the lower-case set, where the virtual keyboard shows them.
     QFont f = QApplication::font();
@@ -127,6 +130,11 @@ void TMapaCalor::paintEvent(QPaintEvent*) {
     p.fillRect(trama, QBrush(QColor(0x9A, 0x9A, 0x9A), Qt::BDiagPattern));
     p.drawRect(trama.adjusted(0, 0, -1, -1));
     p.drawText(QPoint(trama.right() + 5, y + fm.ascent()), QStringLiteral("pocos datos"));
+    x = trama.right() + 5 + fm.horizontalAdvance(QStringLiteral("pocos datos")) + 14;
+    const QRect blanca(x, y + 1, 18, fm.height() - 2);
+    p.fillRect(blanca, Qt::white);
+    p.drawRect(blanca.adjusted(0, 0, -1, -1));
+    p.drawText(QPoint(blanca.right() + 5, y + fm.ascent()), QStringLiteral("sin datos"));
     if (hasFocus()) {
         p.setPen(QPen(palette().highlight().color(), 1, Qt::DotLine));
         p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -94,7 +94,6 @@ QGroupBox* grupo(const QString& titulo, QWidget* dentro) {
 TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.Form1, Qt::Dialog), ventanas(v) {
     setObjectName(QStringLiteral("FormProgreso"));
     setWindowTitle(QStringLiteral("Progreso"));
-    setAccessibleName(QStringLiteral("Progreso"));
 
     filtro = new QComboBox;
     filtro->setAccessibleName(QStringLiteral("Intentos que se muestran"));
@@ -108,6 +107,9 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.Form1, Qt::Dialog), ventan
     seriePulsaciones_->setName(QStringLiteral("Pulsaciones por segundo"));
     seriePuntuacion_ = new QLineSeries;
     seriePuntuacion_->setName(QStringLiteral("Puntuación (0 a 10)"));
+    // Points drawn too: a single attempt has no line to show.
+    seriePulsaciones_->setPointsVisible(true);
+    seriePuntuacion_->setPointsVisible(true);
     chart_->addSeries(seriePulsaciones_);
     chart_->addSeries(seriePuntuacion_);
     ejeX_ = new QValueAxis;
@@ -147,9 +149,13 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.Form1, Qt::Dialog), ventan
     tabla->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     tabla->horizontalHeader()->setStretchLastSection(true);
     tabla->verticalHeader()->setDefaultSectionSize(tabla->fontMetrics().height() + 4);
-    const int anchos[] = {44, 108, 150, 84, 72, 78};
+    // Widths from the type, not from the rows: measuring 10,000 rows would cost more
+    // than opening the window.
+    const QFontMetrics fm = tabla->fontMetrics();
+    const char* const muestras[] = {"00000",         "00/00/0000 00:00", "Práctica de teclas débiles",
+                                    "Pulsaciones/s", "Puntuación",       "Palabras/min"};
     for (int c = 0; c < 6; ++c)
-        tabla->setColumnWidth(c, anchos[c]);
+        tabla->setColumnWidth(c, fm.horizontalAdvance(QString::fromUtf8(muestras[c])) + 14);
 
     mapa = new TMapaCalor;
     confusiones = lista(QStringLiteral("Teclas que pulsas en lugar de otras"));

@@ -118,10 +118,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("linea");
         QTest::addColumn<QString>("motivo");
         QTest::newRow("intento corto") << QByteArray("\"intento 1\"=\"1;0;3\"") << "no tiene sus once campos";
-        QTest::newRow("origen desconocido") << QByteArray("\"intento 1\"=\"1;7;3;2;90;10;60;1;8;1;\"")
-                                            << "campo 2 del intento 1";
-        QTest::newRow("tecla fuera de rango") << QByteArray("\"tecla 300\"=\"1;1;1;1\"") << "no es un valor del";
-        QTest::newRow("confusión no numérica") << QByteArray("\"confusion 1 2\"=\"muchas\"") << "no es un número";
+        QTest::newRow("origen desconocido")
+            << QByteArray("\"intento 1\"=\"1;7;3;2;90;10;60;1;8;1;\"") << "campo 2 del intento 1";
+        QTest::newRow("tecla fuera de rango")
+            << QByteArray("\"tecla 300\"=\"1;1;1;1\"") << "no es un valor del";
+        QTest::newRow("confusión no numérica")
+            << QByteArray("\"confusion 1 2\"=\"muchas\"") << "no es un número";
         QTest::newRow("no es cadena") << QByteArray("\"tecla 97\"=dword:00000001") << "son cadenas";
         QTest::newRow("nombre ajeno") << QByteArray("\"color\"=\"rojo\"") << "no es un valor del historial";
     }
@@ -130,11 +132,12 @@ private Q_SLOTS:
         QFETCH(QString, motivo);
         const QString destino = nuevo();
         almacenConHistorial(destino);
-        const std::string archivo = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\ana]\r\n"
-                                    "\"leccion\"=dword:00000009\r\n\r\n"
-                                    "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\ana\\historial de progreso]\r\n"
-                                    "\"intento 1\"=\"1;0;3;2;90;10;60;1;8;1;\"\r\n" +
-                                    linea.toStdString() + "\r\n";
+        const std::string archivo =
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\ana]\r\n"
+            "\"leccion\"=dword:00000009\r\n\r\n"
+            "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\ana\\historial de progreso]\r\n"
+            "\"intento 1\"=\"1;0;3;2;90;10;60;1;8;1;\"\r\n" +
+            linea.toStdString() + "\r\n";
         TRegistry r(destino);
         const auto antes = r.historial().intentos("ana");
         const datos::ResultadoImportacion res = datos::importar(r, archivo, {});
@@ -168,7 +171,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("filas"); // rows after the header; -1: no file
         QTest::newRow("todos") << QStringList{"historial", "h.csv"} << 0 << 3;
         QTest::newRow("un alumno") << QStringList{"historial", "--alumno", "ANA", "h.csv"} << 0 << 3;
-        QTest::newRow("alumno desconocido") << QStringList{"historial", "--alumno", "Luis", "h.csv"} << 1 << -1;
+        QTest::newRow("alumno desconocido")
+            << QStringList{"historial", "--alumno", "Luis", "h.csv"} << 1 << -1;
         QTest::newRow("sin archivo") << QStringList{"historial"} << 2 << -1;
     }
     void ordenHistorial() {

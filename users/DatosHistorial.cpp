@@ -14,10 +14,10 @@ std::string cifra(double x) { return QString::number(x, 'g', 9).toStdString(); }
 
 // Fields separated by ';'; the file name goes last, so it may hold any character.
 std::string textoIntento(const historial::TIntento& i) {
-    return std::to_string(i.fecha) + ';' + std::to_string(int(i.origen)) + ';' + std::to_string(i.leccion) + ';' +
-           std::to_string(i.dificultad) + ';' + std::to_string(i.aciertos) + ';' + std::to_string(i.errores) + ';' +
-           std::to_string(i.segundos) + ';' + cifra(double(i.pulsaciones)) + ';' + cifra(double(i.puntuacion)) +
-           ';' + (i.superada ? "1" : "0") + ';' + i.archivo;
+    return std::to_string(i.fecha) + ';' + std::to_string(int(i.origen)) + ';' + std::to_string(i.leccion) +
+           ';' + std::to_string(i.dificultad) + ';' + std::to_string(i.aciertos) + ';' +
+           std::to_string(i.errores) + ';' + std::to_string(i.segundos) + ';' + cifra(double(i.pulsaciones)) +
+           ';' + cifra(double(i.puntuacion)) + ';' + (i.superada ? "1" : "0") + ';' + i.archivo;
 }
 
 bool entero(const QString& t, qint64 minimo, qint64 maximo, qint64& v) {
@@ -36,9 +36,9 @@ std::vector<std::pair<std::string, std::string>> valores(const std::vector<histo
     for (std::size_t b = 0; b < cifras.teclas.size(); ++b) {
         const historial::TCifrasTecla& t = cifras.teclas[b];
         if (t.aciertos || t.errores || t.muestras)
-            r.emplace_back("tecla " + std::to_string(b), std::to_string(t.aciertos) + ';' +
-                                                             std::to_string(t.errores) + ';' + std::to_string(t.ms) +
-                                                             ';' + std::to_string(t.muestras));
+            r.emplace_back("tecla " + std::to_string(b),
+                           std::to_string(t.aciertos) + ';' + std::to_string(t.errores) + ';' +
+                               std::to_string(t.ms) + ';' + std::to_string(t.muestras));
     }
     for (const auto& [par, veces] : cifras.confusiones)
         r.emplace_back("confusion " + std::to_string(par.first) + ' ' + std::to_string(par.second),
@@ -58,7 +58,7 @@ QString leerValor(const std::string& nombreCp, const std::string& textoCp, THist
             return QStringLiteral("el intento %1 no tiene sus once campos").arg(n);
         historial::TIntento i;
         qint64 v[7];
-        const qint64 limites[7][2] = {{0, maximo}, {0, 2}, {0, 1000000}, {0, 1000000},
+        const qint64 limites[7][2] = {{0, maximo},     {0, 2},          {0, 1000000},   {0, 1000000},
                                       {0, 1000000000}, {0, 1000000000}, {0, 1000000000}};
         for (int k = 0; k < 7; ++k)
             if (!entero(f[k], limites[k][0], limites[k][1], v[k]))
@@ -97,7 +97,8 @@ QString leerValor(const std::string& nombreCp, const std::string& textoCp, THist
     if (tipo == QLatin1String("confusion") && nombre.size() == 3 && entero(nombre[1], 0, 255, n) &&
         entero(nombre[2], 0, 255, t)) {
         if (!entero(texto, 0, maximo, veces))
-            return QStringLiteral("la cuenta de «%1» no es un número válido").arg(QString::fromLatin1(nombreCp.c_str()));
+            return QStringLiteral("la cuenta de «%1» no es un número válido")
+                .arg(QString::fromLatin1(nombreCp.c_str()));
         h.cifras.confusiones[{static_cast<unsigned char>(n), static_cast<unsigned char>(t)}] = veces;
         return QString();
     }
