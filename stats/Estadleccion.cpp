@@ -4,7 +4,7 @@
 #include "core/Codec.h"
 #include "stats/Fondo.h"
 #include "stats/Formulas.h"
-#include "users/Registro.h"
+#include "users/Usuarios.h"
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
@@ -59,33 +59,26 @@ void TForm10::mostrarLeccion(int n) {
 }
 
 void TForm10::leerResultados() {
-    auto sinDatos = [this] {
+    const std::string& usuario = sesion().usuario;
+    const auto cifras = leccionMostrada > 0 ? usuarios::leerLeccion(usuario, leccionMostrada)
+                                            : usuarios::leerGlobales(usuario);
+    if (!cifras) {
         ponerTexto(Label1, QStringLiteral("Aciertos : sin datos"));
         ponerTexto(Label2, QStringLiteral("Erroes : sin datos"));
         ponerTexto(Label3, QStringLiteral("Pulsaciones/Segundo : sin datos"));
         ponerTexto(Label4, QStringLiteral("Puntuación : sin datos"));
-    };
-    // Without a learner there is no key of theirs to read (the bare product key is not one).
-    if (sesion().usuario.empty()) {
-        sinDatos();
         return;
     }
-    TRegistry registro;
-    if (!registro.OpenKey(claveResultados(sesion().usuario, leccionMostrada), false)) {
-        sinDatos();
-        return;
-    }
-    try {
-        ponerTexto(Label1, QStringLiteral("Aciertos : ") + QString::number(registro.ReadInteger("aciertos")));
-        ponerTexto(Label2, QStringLiteral("Errores : ") + QString::number(registro.ReadInteger("errores")));
-        ponerTexto(Label3,
-                   QStringLiteral("Pulsaciones/Segundo : ") + cifraCorta(registro.ReadFloat("pulsaciones")));
-        ponerTexto(Label4, QStringLiteral("Puntuación : ") + cifraCorta(registro.ReadFloat("puntuacion")));
-    } catch (...) {
-        registro.CloseKey();
-        throw;
-    }
-    registro.CloseKey();
+    if (cifras->aciertos)
+        ponerTexto(Label1, QStringLiteral("Aciertos : ") + QString::number(*cifras->aciertos));
+    if (cifras->errores)
+        ponerTexto(Label2, QStringLiteral("Errores : ") + QString::number(*cifras->errores));
+    if (cifras->pulsaciones)
+        ponerTexto(Label3, QStringLiteral("Pulsaciones/Segundo : ") + cifraCorta(*cifras->pulsaciones));
+    if (cifras->puntuacion)
+        ponerTexto(Label4, QStringLiteral("Puntuación : ") + cifraCorta(*cifras->puntuacion));
+    if (cifras->fallo)
+        throw *cifras->fallo;
 }
 
 void TForm10::SpeedButton1Click() {

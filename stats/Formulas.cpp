@@ -85,10 +85,3 @@ TColor colorPuntuacion(const QString& texto, const TSesion& s) {
 }
 
 bool leccionSuperada(float puntuacionLeccion) { return double(puntuacionLeccion) >= 5.0; }
-
-std::string claveResultados(const std::string& usuario, int n) {
-    std::string clave = "SOFTWARE\\Tavelko\\Pulsaro\\" + cp1252::minusculas(usuario);
-    if (n > 0)
-        clave += "\\leccion" + std::to_string(n);
-    return clave;
-}

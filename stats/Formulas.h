@@ -40,7 +40,3 @@ TColor colorPuntuacion(const QString& texto, const TSesion& s);
 
 // A drill is passed with a score of 5 or more.
 bool leccionSuperada(float puntuacionLeccion);
-
-// Store keys read and written for a learner: the user key under 0, the lesson
-// record "leccion" + n for n > 0. The name is CP-1252 and kept in lower case.
-std::string claveResultados(const std::string& usuario, int n);

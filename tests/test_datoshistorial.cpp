@@ -146,7 +146,9 @@ private Q_SLOTS:
         QVERIFY2(res.motivo.contains(motivo), qPrintable(res.motivo));
         QCOMPARE(r.historial().intentos("ana"), antes);
         QVERIFY(r.OpenKey(std::string(usuarios::claveProducto) + "ana", false));
-        QVERIFY(!r.ValueExists("leccion"));
+        int tipo = 0;
+        std::string bytes;
+        QVERIFY(!r.ReadRaw("leccion", tipo, bytes));
         r.CloseKey();
     }
 

@@ -177,22 +177,6 @@ private Q_SLOTS:
         QCOMPARE(cifraBajoCinco(texto), bajo);
         QCOMPARE(colorPuntuacion(texto, s), bajo ? mal : bien);
     }
-
-    void claves_data() {
-        QTest::addColumn<QString>("usuario");
-        QTest::addColumn<int>("n");
-        QTest::addColumn<QString>("clave");
-        QTest::newRow("globales") << "Ana" << 0 << "SOFTWARE\\Tavelko\\Pulsaro\\ana";
-        QTest::newRow("leccion 3") << "Ana" << 3 << "SOFTWARE\\Tavelko\\Pulsaro\\ana\\leccion3";
-        QTest::newRow("leccion 21 y acentos")
-            << "ÑANDÚ" << 21 << "SOFTWARE\\Tavelko\\Pulsaro\\ñandú\\leccion21";
-    }
-    void claves() {
-        QFETCH(QString, usuario);
-        QFETCH(int, n);
-        QFETCH(QString, clave);
-        QCOMPARE(cp1252::aQString(claveResultados(cp1252::deQString(usuario), n)), clave);
-    }
 };
 
 PULSARO_TEST_NUCLEO(TestFormulas)

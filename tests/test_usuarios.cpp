@@ -2,10 +2,14 @@
 // without regard to case, loading in order, and the three saving operations.
 #include "Comun.h"
 #include "core/Codec.h"
+#include "users/Almacen.h"
+#include "users/Intentos.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include <QCoreApplication>
 #include <QtTest>
+#include <optional>
+#include <set>
 #include <sqlite3.h>
 
 namespace {
@@ -65,6 +69,121 @@ void danar(const std::string& nombre, const char* valor, const char* como) {
     }
 }
 
+// A second back end, all in memory: what any other store must offer under TRegistry.
+class TAlmacenMemoria : public almacen::TAlmacen {
+public:
+    struct Clave {
+        almacen::Id padre;
+        std::string nombre;
+    };
+    struct Valor {
+        almacen::Id clave;
+        std::string nombre;
+        int tipo;
+        std::string datos;
+    };
+    struct Datos {
+        std::vector<Clave> claves; // id = index + 1
+        std::vector<Valor> valores;
+        std::map<std::string, std::vector<historial::TIntento>> intentos; // by learner in lower case
+        std::map<std::string, historial::TCifras> cifras;
+    } datos;
+
+    // The history kept with the rest, so a group of writes undoes it too.
+    class Historial : public historial::TAlmacenHistorial {
+    public:
+        explicit Historial(Datos& d) : d_(d) {}
+        void agregarIntento(const std::string& a, const historial::TIntento& i) override {
+            d_.intentos[cp1252::minusculas(a)].push_back(i);
+        }
+        void sumarCifras(const std::string& a, const historial::TCifras& c) override {
+            d_.cifras[cp1252::minusculas(a)].sumar(c);
+        }
+        std::vector<historial::TIntento> intentos(const std::string& a) override {
+            auto it = d_.intentos.find(cp1252::minusculas(a));
+            return it == d_.intentos.end() ? std::vector<historial::TIntento>() : it->second;
+        }
+        historial::TCifras cifras(const std::string& a) override {
+            auto it = d_.cifras.find(cp1252::minusculas(a));
+            return it == d_.cifras.end() ? historial::TCifras() : it->second;
+        }
+        std::vector<std::string> alumnos() override {
+            std::set<std::string> r;
+            for (const auto& [a, v] : d_.intentos)
+                r.insert(a);
+            for (const auto& [a, c] : d_.cifras)
+                r.insert(a);
+            return {r.begin(), r.end()};
+        }
+        void reemplazar(const std::string& a, const std::vector<historial::TIntento>& v,
+                        const historial::TCifras& c) override {
+            d_.intentos[cp1252::minusculas(a)] = v;
+            d_.cifras[cp1252::minusculas(a)] = c;
+        }
+
+    private:
+        Datos& d_;
+    } historialMemoria{datos};
+    historial::TAlmacenHistorial& historial() override { return historialMemoria; }
+    std::optional<Datos> antes; // the state a group started from
+
+    almacen::Id hijo(almacen::Id padre, const std::string& nombre) override {
+        for (std::size_t i = 0; i < datos.claves.size(); ++i)
+            if (datos.claves[i].padre == padre && igual(datos.claves[i].nombre, nombre))
+                return almacen::Id(i + 1);
+        return 0;
+    }
+    almacen::Id crearHijo(almacen::Id padre, const std::string& nombre) override {
+        datos.claves.push_back({padre, nombre});
+        return almacen::Id(datos.claves.size());
+    }
+    std::vector<almacen::Subclave> hijos(almacen::Id padre) override {
+        std::vector<almacen::Subclave> r;
+        for (std::size_t i = 0; i < datos.claves.size(); ++i)
+            if (datos.claves[i].padre == padre)
+                r.push_back({almacen::Id(i + 1), datos.claves[i].nombre});
+        return r;
+    }
+    std::vector<std::string> valores(almacen::Id clave) override {
+        std::vector<std::string> r;
+        for (const auto& v : datos.valores)
+            if (v.clave == clave)
+                r.push_back(v.nombre);
+        return r;
+    }
+    almacen::Lectura leer(almacen::Id clave, const std::string& nombre, int& tipo, std::string& d) override {
+        for (const auto& v : datos.valores)
+            if (v.clave == clave && igual(v.nombre, nombre)) {
+                tipo = v.tipo;
+                d = v.datos;
+                return almacen::Lectura::Presente;
+            }
+        return almacen::Lectura::Ausente;
+    }
+    bool escribir(almacen::Id clave, const std::string& nombre, int tipo, const std::string& d) override {
+        for (auto& v : datos.valores)
+            if (v.clave == clave && igual(v.nombre, nombre)) {
+                v = {clave, nombre, tipo, d};
+                return true;
+            }
+        datos.valores.push_back({clave, nombre, tipo, d});
+        return true;
+    }
+    bool enTransaccion() override { return antes.has_value(); }
+    void empezar(bool) override { antes = datos; }
+    void confirmar() override { antes.reset(); }
+    void deshacer() noexcept override {
+        datos = *antes;
+        antes.reset();
+    }
+    QString lugar() const override { return QStringLiteral("memoria"); }
+
+private:
+    static bool igual(const std::string& a, const std::string& b) {
+        return cp1252::minusculas(a) == cp1252::minusculas(b);
+    }
+};
+
 } // namespace
 
 class TestUsuarios : public QObject {
@@ -73,6 +192,24 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(usuarios::crearUsuario("Alumno", "Secreto"));
         QVERIFY(usuarios::crearUsuario(cp("Ñoño"), cp("ÁRBOL")));
+    }
+
+    // The paths of a learner's key and of a lesson record.
+    void rutas_data() {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<int>("n"); // 0: the learner's own key
+        QTest::addColumn<QString>("clave");
+        QTest::newRow("alumno") << "Ana" << 0 << "SOFTWARE\\Tavelko\\Pulsaro\\ana";
+        QTest::newRow("leccion 3") << "Ana" << 3 << "SOFTWARE\\Tavelko\\Pulsaro\\ana\\leccion3";
+        QTest::newRow("leccion 21 y acentos")
+            << "ÑANDÚ" << 21 << "SOFTWARE\\Tavelko\\Pulsaro\\ñandú\\leccion21";
+    }
+    void rutas() {
+        QFETCH(QString, usuario);
+        QFETCH(int, n);
+        QFETCH(QString, clave);
+        const std::string u = cp1252::deQString(usuario);
+        QCOMPARE(cp1252::aQString(n > 0 ? usuarios::claveLeccion(u, n) : usuarios::claveUsuario(u)), clave);
     }
 
     void nuevoAlumno_data() {
@@ -288,6 +425,104 @@ private Q_SLOTS:
         QCOMPARE(bytes(clave, "leccion"), QByteArray::fromHex("03000000"));
         QCOMPARE(bytes(cp("SOFTWARE\\Tavelko\\Pulsaro\\ñoño\\leccion21"), "leccion"),
                  QByteArray::fromHex("15000000"));
+    }
+
+    // The learners' operations know nothing of SQLite: under another back end they
+    // create, log in, save and read back the same, and the file is never touched.
+    void otroAlmacen() {
+        const int antes = cuentaClaves();
+        TAlmacenMemoria memoria;
+        almacen::usarPredeterminado([&]() -> almacen::TAlmacen& { return memoria; });
+        QVERIFY(usuarios::crearUsuario("Remoto", "Clave"));
+        QVERIFY(!usuarios::crearUsuario("REMOTO", "otra"));
+        usuarios::TLecturaUsuario l;
+        QVERIFY(l.abrir("remoto", "clave"));
+        TSesion s;
+        l.leerDatos(s);
+        l.cerrar();
+        QCOMPARE(s.leccion, 1);
+        QCOMPARE(s.tama, 12);
+        s.usuario = "Remoto", s.aciertosLeccion = 42, s.puntuacionLeccion = 9.5f;
+        usuarios::guardarLeccion(s, 2);
+        const auto c = usuarios::leerLeccion("remoto", 2);
+        almacen::usarPredeterminado(nullptr);
+        QVERIFY(c && !c->fallo);
+        QCOMPARE(*c->aciertos, 42);
+        QCOMPARE(*c->puntuacion, 9.5);
+        QCOMPARE(memoria.datos.claves.size(), std::size_t(5)); // SOFTWARE\Tavelko\Pulsaro\remoto\leccion2
+        // The end of a drill with its history, on the same back end, as one group.
+        almacen::usarPredeterminado([&]() -> almacen::TAlmacen& { return memoria; });
+        historial::TCifras teclas;
+        teclas.confusiones[{'t', 'r'}] = 3;
+        intentos::guardarFinal(s, 2, intentos::intentoDe(s, 7, ""), teclas);
+        QCOMPARE(intentos::leer("REMOTO").size(), std::size_t(1));
+        QCOMPARE(intentos::leerCifras("remoto").confusiones.at({'t', 'r'}), std::int64_t(3));
+        almacen::usarPredeterminado(nullptr);
+        QVERIFY(!memoria.enTransaccion());
+        QCOMPARE(cuentaClaves(), antes);
+        QVERIFY(!usuarios::leerGlobales("remoto")); // the file's store again
+    }
+
+    // What the per-lesson statistics get: nothing without a key, the four figures in
+    // order, and a value that fails ending the reading with the ones before it kept.
+    void cifras_data() {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QStringList>("escritos"); // the values the record holds
+        QTest::addColumn<bool>("hay");
+        QTest::addColumn<int>("leidos");
+        QTest::addColumn<QString>("fallo");
+        const QStringList cuatro = {"aciertos", "errores", "pulsaciones", "puntuacion"};
+        QTest::newRow("registro entero") << "Cifras" << 4 << cuatro << true << 4 << "";
+        QTest::newRow("sin registro") << "Cifras" << 9 << QStringList() << false << 0 << "";
+        QTest::newRow("sin alumno") << "" << 4 << cuatro << false << 0 << "";
+        QTest::newRow("le falta pulsaciones")
+            << "Cifras" << 5 << QStringList{"aciertos", "errores", "puntuacion"} << true << 2
+            << "Failed to get data for 'pulsaciones'";
+        QTest::newRow("registro vacío")
+            << "Cifras" << 6 << QStringList() << true << 0 << "Failed to get data for 'aciertos'";
+        QTest::newRow("globales") << "Cifras" << 0 << QStringList() << true << 4 << "";
+    }
+    void cifras() {
+        QFETCH(QString, usuario);
+        QFETCH(int, n);
+        QFETCH(QStringList, escritos);
+        QFETCH(bool, hay);
+        QFETCH(int, leidos);
+        QFETCH(QString, fallo);
+        const std::string u = usuario.toStdString();
+        if (!usuarios::leerGlobales("cifras")) {
+            QVERIFY(usuarios::crearUsuario("Cifras", "x"));
+            TSesion s;
+            s.usuario = "cifras", s.aciertos = 7, s.errores = 1, s.pulsaciones = 0.5f, s.puntuacion = 8.75f;
+            usuarios::guardarProgreso(s);
+        }
+        if (n > 0 && (hay || !escritos.isEmpty())) {
+            TRegistry r;
+            QVERIFY(r.OpenKey(usuarios::claveLeccion("cifras", n), true));
+            for (const QString& v : escritos)
+                if (v == "aciertos" || v == "errores")
+                    r.WriteInteger(v.toStdString(), 10 + n);
+                else
+                    r.WriteFloat(v.toStdString(), 2.5);
+        }
+        const auto c = n > 0 ? usuarios::leerLeccion(u, n) : usuarios::leerGlobales(u);
+        QCOMPARE(bool(c), hay);
+        if (!c)
+            return;
+        QCOMPARE(bool(c->aciertos), leidos > 0);
+        QCOMPARE(bool(c->errores), leidos > 1);
+        QCOMPARE(bool(c->pulsaciones), leidos > 2);
+        QCOMPARE(bool(c->puntuacion), leidos > 3);
+        QCOMPARE(c->fallo ? QString::fromUtf8(c->fallo->what()) : QString(), fallo);
+        if (n == 0) {
+            QCOMPARE(*c->aciertos, 7);
+            QCOMPARE(*c->errores, 1);
+            QCOMPARE(*c->pulsaciones, 0.5);
+            QCOMPARE(*c->puntuacion, 8.75);
+        } else if (leidos > 0) {
+            QCOMPARE(*c->aciertos, 10 + n);
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "users/Datos.h"
 #include "core/Codec.h"
+#include "users/Almacen.h"
 #include "users/AlmacenHistorial.h"
 #include "users/Clave.h"
 #include "users/DatosHistorial.h"
@@ -11,15 +12,27 @@
 
 namespace datos {
 
-const char* const raizArchivo = "HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro";
+namespace {
+
+const char* const raizRegistro = "HKEY_CURRENT_USER";
+
+// The names of the product key's path (which ends with its separator).
+QStringList nombresProducto() {
+    return QString::fromLatin1(usuarios::claveProducto).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+const std::string raizArchivo =
+    raizRegistro + ("\\" + nombresProducto().join(QLatin1Char('\\')).toStdString());
 
 namespace {
 
-constexpr int tipoCadena = 1;
-constexpr int tipoCadenaExpandible = 2;
-constexpr int tipoBinario = 3;
-constexpr int tipoEntero = 4;
-constexpr int tipoMultiCadena = 7;
+using almacen::tipoBinario;
+using almacen::tipoCadena;
+using almacen::tipoCadenaExpandible;
+using almacen::tipoEntero;
+using almacen::tipoMultiCadena;
 
 const char* const finLinea = "\r\n";
 
@@ -107,7 +120,7 @@ void exportarClave(TRegistry& reg, const std::vector<std::string>& ruta, std::st
     for (const auto& parte : ruta)
         if (tieneSaltoDeLinea(parte))
             noExportable(parte);
-    salida += "[" + std::string(raizArchivo) + (ruta.empty() ? "" : "\\" + unir(ruta)) + "]" + finLinea;
+    salida += "[" + raizArchivo + (ruta.empty() ? "" : "\\" + unir(ruta)) + "]" + finLinea;
     for (const auto& nombre : reg.GetValueNames()) {
         if (tieneSaltoDeLinea(nombre))
             noExportable(nombre);
@@ -128,14 +141,13 @@ void exportarClave(TRegistry& reg, const std::vector<std::string>& ruta, std::st
 // ---- reading a file ----
 
 struct Valor {
-    int linea;
+    int linea; // the file's line, for a refusal of a history value
     std::string nombre;
     int tipo;
     std::string datos;
 };
 
 struct Seccion {
-    int linea;
     std::vector<std::string> ruta; // below the product key
     std::vector<Valor> valores;
 };
@@ -235,18 +247,17 @@ Seccion leerClave(const Linea& l) {
         if (p.isEmpty())
             rechazar(l.numero, malFormada(QStringLiteral("la ruta de la clave tiene un nombre vacío")));
     const QString raiz = partes.front().toUpper();
-    const QStringList producto = {QStringLiteral("software"), QStringLiteral("tavelko"),
-                                  QStringLiteral("pulsaro")};
-    bool dentro =
-        (raiz == QLatin1String("HKEY_CURRENT_USER") || raiz == QLatin1String("HKCU")) && partes.size() >= 4;
-    for (int i = 0; dentro && i < 3; ++i)
-        dentro = partes[i + 1].toLower() == producto[i];
+    const QStringList producto = nombresProducto();
+    bool dentro = (raiz == QLatin1String(raizRegistro) || raiz == QLatin1String("HKCU")) &&
+                  partes.size() > producto.size();
+    for (qsizetype i = 0; dentro && i < producto.size(); ++i)
+        dentro = partes[i + 1].toLower() == producto[i].toLower();
     if (!dentro)
         rechazar(l.numero, QStringLiteral("La clave «%1» está fuera de la de Pulsaro; solo se importan "
                                           "claves bajo %2.")
-                               .arg(ruta, QString::fromLatin1(raizArchivo)));
-    Seccion s{l.numero, {}, {}};
-    for (int i = 4; i < partes.size(); ++i)
+                               .arg(ruta, QString::fromStdString(raizArchivo)));
+    Seccion s;
+    for (qsizetype i = producto.size() + 1; i < partes.size(); ++i)
         s.ruta.push_back(aCp1252(partes[i], l.numero));
     return s;
 }
@@ -425,7 +436,7 @@ std::vector<Alumno> alumnosDe(const std::vector<Seccion>& secciones) {
             r.push_back(Alumno{s.ruta[0], false, 0, {}});
         }
         for (const auto& v : s.valores)
-            if (cp1252::minusculas(v.nombre) == "clave") {
+            if (cp1252::minusculas(v.nombre) == usuarios::valorClave) {
                 r[it->second].enArchivo = true;
                 r[it->second].tipo = v.tipo;
                 r[it->second].clave = v.datos;
@@ -519,7 +530,8 @@ ResultadoImportacion importar(TRegistry& reg, const std::string& archivo, const 
             std::string clave = a.clave;
             if (!a.enArchivo) {
                 reg.CloseKey();
-                if (!reg.OpenKey(rutaAlmacen({a.nombre}), false) || !reg.ReadRaw("clave", tipo, clave))
+                if (!reg.OpenKey(rutaAlmacen({a.nombre}), false) ||
+                    !reg.ReadRaw(usuarios::valorClave, tipo, clave))
                     tipo = 0;
                 reg.CloseKey();
             }
@@ -544,7 +556,7 @@ ResultadoImportacion importar(TRegistry& reg, const std::string& archivo, const 
         for (const auto& [nombre, guardada] : nuevas) {
             reg.CloseKey();
             reg.OpenKey(rutaAlmacen({nombre}), true);
-            reg.WriteString("clave", guardada);
+            reg.WriteString(usuarios::valorClave, guardada);
             r.clavesNuevas.push_back(nombre);
         }
         reg.CloseKey();

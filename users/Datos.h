@@ -14,7 +14,7 @@
 namespace datos {
 
 // The root every key in a file must lie under.
-extern const char* const raizArchivo; // "HKEY_CURRENT_USER\SOFTWARE\Tavelko\Pulsaro"
+extern const std::string raizArchivo; // "HKEY_CURRENT_USER\SOFTWARE\Tavelko\Pulsaro"
 
 // An export that cannot be made; what() is a Spanish sentence in UTF-8.
 class EDatos : public std::runtime_error {

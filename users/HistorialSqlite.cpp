@@ -4,20 +4,6 @@
 
 namespace historialsqlite {
 
-const char* const sqlTablas =
-    "CREATE TABLE IF NOT EXISTS intento(id INTEGER PRIMARY KEY, alumno TEXT NOT NULL,"
-    " fecha INTEGER NOT NULL, origen INTEGER NOT NULL, leccion INTEGER NOT NULL, archivo TEXT NOT NULL,"
-    " dificultad INTEGER NOT NULL, aciertos INTEGER NOT NULL, errores INTEGER NOT NULL,"
-    " segundos INTEGER NOT NULL, pulsaciones REAL NOT NULL, puntuacion REAL NOT NULL,"
-    " superada INTEGER NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS intento_alumno ON intento(alumno, id);"
-    "CREATE TABLE IF NOT EXISTS tecla(alumno TEXT NOT NULL, caracter INTEGER NOT NULL,"
-    " aciertos INTEGER NOT NULL, errores INTEGER NOT NULL, ms INTEGER NOT NULL, muestras INTEGER NOT NULL,"
-    " PRIMARY KEY(alumno, caracter)) WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS confusion(alumno TEXT NOT NULL, esperado INTEGER NOT NULL,"
-    " tecleado INTEGER NOT NULL, veces INTEGER NOT NULL,"
-    " PRIMARY KEY(alumno, esperado, tecleado)) WITHOUT ROWID;";
-
 namespace {
 
 // Names are kept as UTF-8 text, as the store keeps its key names.

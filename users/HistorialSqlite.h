@@ -1,6 +1,6 @@
 #pragma once
-// The learners' history in the SQLite store: three tables of their own, created by
-// the schema upgrade to version 2 (sqlTablas). Used by the store itself only.
+// The learners' history in the SQLite store: three tables of their own, made by the
+// schema's step 2 (AlmacenSqlite.cpp). Used by the SQLite back end only.
 #include "users/AlmacenHistorial.h"
 #include <QString>
 #include <map>
@@ -9,9 +9,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace historialsqlite {
-
-// The tables, as the upgrade from version 1 and a new store create them.
-extern const char* const sqlTablas;
 
 class THistorialSqlite : public historial::TAlmacenHistorial {
 public:

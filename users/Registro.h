@@ -1,6 +1,7 @@
 #pragma once
 // The learner store: a hierarchical key/value store per operating-system user,
-// kept in one SQLite file, offering the registry-like operations the program uses.
+// offering the registry-like operations the program uses, over a back end
+// (users/Almacen.h; one SQLite file unless the program chose another).
 // Key paths use '\' as separator, compare without regard to case (CP-1252 lower
 // case), and a trailing separator names the same key. Names and strings are CP-1252.
 #include <QString>
@@ -8,6 +9,10 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace almacen {
+class TAlmacen;
+}
 
 // A failure of the store; what() is the message shown to the learner
 // ("Invalid data type for 'x'", "Failed to get data for 'x'", "Failed to set data for 'x'",
@@ -23,9 +28,10 @@ public:
 
 class TRegistry {
 public:
-    // The current operating-system user's store (rutaAlmacen()).
+    // The program's store: almacen::predeterminado(), by default the current
+    // operating-system user's file (rutaAlmacen()).
     TRegistry();
-    // A store in the given file (tests, the backup tool).
+    // A store in the given SQLite file (tests, the backup tool).
     explicit TRegistry(const QString& archivo);
     ~TRegistry();
     TRegistry(const TRegistry&) = delete;
@@ -48,7 +54,6 @@ public:
     void WriteBinaryData(const std::string& nombre, const void* buffer, int tam);
 
     // For the backup tool: what the current key holds.
-    bool ValueExists(const std::string& nombre);
     std::vector<std::string> GetKeyNames();
     std::vector<std::string> GetValueNames();
     // A value of the current key as stored: its registry type number (1 string,
@@ -63,7 +68,7 @@ public:
     historial::TAlmacenHistorial& historial();
 
     // Makes every write of this store between its creation and confirmar() one
-    // SQLite transaction: all of them land, or (destroyed unconfirmed) none does.
+    // transaction: all of them land, or (destroyed unconfirmed) none does.
     // Keys created meanwhile belong to it too. One at a time per store file.
     // With lectura set it is a read snapshot instead: other copies of the program
     // may still write, and every read sees the store as it was when it began.

@@ -1,31 +1,44 @@
 #include "users/Usuarios.h"
 #include "core/Codec.h"
+#include "users/Almacen.h"
 #include "users/Clave.h"
 #include <cstring>
 
 namespace usuarios {
 
 const char* const claveProducto = "SOFTWARE\\Tavelko\\Pulsaro\\";
+const char* const valorClave = "clave";
 
 namespace {
 
-// Value names in CP-1252 ("tamaño" holds an ñ).
+// The value names of a learner's key and of a lesson record, in CP-1252.
+const std::string vClave = valorClave;
+const std::string vLeccion = "leccion";
+const std::string vPuntuacion = "puntuacion";
+const std::string vPulsaciones = "pulsaciones";
+const std::string vAciertos = "aciertos";
+const std::string vErrores = "errores";
+const std::string vColorPanel = "color panel";
+const std::string vColorFuente = "color fuente";
+const std::string vColorBien = "color bien";
+const std::string vColorMal = "color mal";
 const std::string vTamano = cp1252::deUtf8("tamaño");
+const std::string vDificultad = "dificultad";
+const std::string vSonido = "sonido";
+const char* const prefijoLeccion = "leccion"; // a lesson record's key: "leccion" + n
 
-void escribirColor(TRegistry& r, const char* nombre, TColor c) {
+void escribirColor(TRegistry& r, const std::string& nombre, TColor c) {
     unsigned char b[4];
-    for (int i = 0; i < 4; ++i)
-        b[i] = static_cast<unsigned char>(c >> (8 * i));
+    almacen::ponerLE(b, c, 4);
     r.WriteBinaryData(nombre, b, 4);
 }
 
-void leerColor(TRegistry& r, const char* nombre, TColor& c) {
+void leerColor(TRegistry& r, const std::string& nombre, TColor& c) {
     unsigned char b[4];
-    for (int i = 0; i < 4; ++i)
-        b[i] = static_cast<unsigned char>(c >> (8 * i));
+    almacen::ponerLE(b, c, 4);
     if (r.ReadBinaryData(nombre, b, 4) == 0)
         return;
-    c = TColor(b[0]) | (TColor(b[1]) << 8) | (TColor(b[2]) << 16) | (TColor(b[3]) << 24);
+    c = TColor(almacen::leerLE(b, 4));
 }
 
 // Opens the learner's key only when it already exists below the product key.
@@ -43,7 +56,7 @@ bool abrirExistente(TRegistry& r, const std::string& nombre) {
 std::string claveUsuario(const std::string& nombre) { return claveProducto + cp1252::minusculas(nombre); }
 
 std::string claveLeccion(const std::string& nombre, int n) {
-    return claveUsuario(nombre) + "\\leccion" + std::to_string(n);
+    return claveUsuario(nombre) + "\\" + prefijoLeccion + std::to_string(n);
 }
 
 QString motivoNombreNoValido(const std::string& nombre) {
@@ -64,19 +77,19 @@ bool crearUsuario(const std::string& nombre, const std::string& clave) {
     r.CloseKey();
     const std::string guardada = claves::cifrar(clave); // slow: before the key exists
     r.OpenKey(claveUsuario(nombre), true);
-    r.WriteString("clave", guardada);
-    r.WriteInteger("leccion", 1);
-    r.WriteFloat("puntuacion", 0.0);
-    r.WriteFloat("pulsaciones", 0.0);
-    r.WriteInteger("aciertos", 0);
-    r.WriteInteger("errores", 0);
-    escribirColor(r, "color panel", clBlanco);
-    escribirColor(r, "color fuente", clNegro);
-    escribirColor(r, "color bien", clAzul);
-    escribirColor(r, "color mal", clRojo);
+    r.WriteString(vClave, guardada);
+    r.WriteInteger(vLeccion, 1);
+    r.WriteFloat(vPuntuacion, 0.0);
+    r.WriteFloat(vPulsaciones, 0.0);
+    r.WriteInteger(vAciertos, 0);
+    r.WriteInteger(vErrores, 0);
+    escribirColor(r, vColorPanel, clBlanco);
+    escribirColor(r, vColorFuente, clNegro);
+    escribirColor(r, vColorBien, clAzul);
+    escribirColor(r, vColorMal, clRojo);
     r.WriteInteger(vTamano, 12);
-    r.WriteInteger("dificultad", 2);
-    r.WriteInteger("sonido", 1);
+    r.WriteInteger(vDificultad, 2);
+    r.WriteInteger(vSonido, 1);
     r.CloseKey();
     return true;
 }
@@ -85,7 +98,7 @@ bool TLecturaUsuario::abrir(const std::string& nombre, const std::string& clave)
     // A name with a backslash would reach into another learner's key.
     if (nombre.find('\\') != std::string::npos || !reg_.OpenKey(claveUsuario(nombre), false))
         return false;
-    if (!claves::comprobar(reg_.ReadString("clave"), clave)) {
+    if (!claves::comprobar(reg_.ReadString(vClave), clave)) {
         reg_.CloseKey();
         return false;
     }
@@ -93,32 +106,32 @@ bool TLecturaUsuario::abrir(const std::string& nombre, const std::string& clave)
 }
 
 void TLecturaUsuario::leerDatos(TSesion& s) {
-    s.aciertos = reg_.ReadInteger("aciertos");
-    s.errores = reg_.ReadInteger("errores");
-    s.pulsaciones = float(reg_.ReadFloat("pulsaciones"));
-    s.puntuacion = float(reg_.ReadFloat("puntuacion"));
-    s.leccion = reg_.ReadInteger("leccion");
-    leerColor(reg_, "color bien", s.colorBien);
-    leerColor(reg_, "color mal", s.colorMal);
-    leerColor(reg_, "color fuente", s.colorFuente);
-    leerColor(reg_, "color panel", s.colorPanel);
+    s.aciertos = reg_.ReadInteger(vAciertos);
+    s.errores = reg_.ReadInteger(vErrores);
+    s.pulsaciones = float(reg_.ReadFloat(vPulsaciones));
+    s.puntuacion = float(reg_.ReadFloat(vPuntuacion));
+    s.leccion = reg_.ReadInteger(vLeccion);
+    leerColor(reg_, vColorBien, s.colorBien);
+    leerColor(reg_, vColorMal, s.colorMal);
+    leerColor(reg_, vColorFuente, s.colorFuente);
+    leerColor(reg_, vColorPanel, s.colorPanel);
     s.tama = reg_.ReadInteger(vTamano);
-    s.dificultad = reg_.ReadInteger("dificultad");
+    s.dificultad = reg_.ReadInteger(vDificultad);
 }
 
-std::int32_t TLecturaUsuario::leerSonido() { return reg_.ReadInteger("sonido"); }
+std::int32_t TLecturaUsuario::leerSonido() { return reg_.ReadInteger(vSonido); }
 
 void guardarPreferencias(const TSesion& s) {
     TRegistry r;
     if (!abrirExistente(r, s.usuario))
         return;
-    escribirColor(r, "color panel", s.colorPanel);
-    escribirColor(r, "color fuente", s.colorFuente);
-    escribirColor(r, "color bien", s.colorBien);
-    escribirColor(r, "color mal", s.colorMal);
+    escribirColor(r, vColorPanel, s.colorPanel);
+    escribirColor(r, vColorFuente, s.colorFuente);
+    escribirColor(r, vColorBien, s.colorBien);
+    escribirColor(r, vColorMal, s.colorMal);
     r.WriteInteger(vTamano, s.tama);
-    r.WriteInteger("dificultad", s.dificultad);
-    r.WriteInteger("sonido", s.sonido);
+    r.WriteInteger(vDificultad, s.dificultad);
+    r.WriteInteger(vSonido, s.sonido);
     r.CloseKey();
 }
 
@@ -126,11 +139,11 @@ void guardarProgreso(const TSesion& s) {
     TRegistry r;
     if (!abrirExistente(r, s.usuario))
         return;
-    r.WriteInteger("leccion", s.leccion);
-    r.WriteFloat("puntuacion", s.puntuacion);
-    r.WriteFloat("pulsaciones", s.pulsaciones);
-    r.WriteInteger("aciertos", s.aciertos);
-    r.WriteInteger("errores", s.errores);
+    r.WriteInteger(vLeccion, s.leccion);
+    r.WriteFloat(vPuntuacion, s.puntuacion);
+    r.WriteFloat(vPulsaciones, s.pulsaciones);
+    r.WriteInteger(vAciertos, s.aciertos);
+    r.WriteInteger(vErrores, s.errores);
     r.CloseKey();
 }
 
@@ -139,12 +152,45 @@ void guardarLeccion(const TSesion& s, int n) {
         return;
     TRegistry r;
     r.OpenKey(claveLeccion(s.usuario, n), true);
-    r.WriteFloat("puntuacion", s.puntuacionLeccion);
-    r.WriteFloat("pulsaciones", s.pulsacionesLeccion);
-    r.WriteInteger("aciertos", s.aciertosLeccion);
-    r.WriteInteger("errores", s.erroresLeccion);
-    r.WriteInteger("leccion", n);
+    r.WriteFloat(vPuntuacion, s.puntuacionLeccion);
+    r.WriteFloat(vPulsaciones, s.pulsacionesLeccion);
+    r.WriteInteger(vAciertos, s.aciertosLeccion);
+    r.WriteInteger(vErrores, s.erroresLeccion);
+    r.WriteInteger(vLeccion, n);
     r.CloseKey();
+}
+
+namespace {
+
+std::optional<TCifrasGuardadas> leerCifras(const std::string& clave) {
+    TRegistry r;
+    if (!r.OpenKey(clave, false))
+        return std::nullopt;
+    TCifrasGuardadas c;
+    try {
+        c.aciertos = r.ReadInteger(vAciertos);
+        c.errores = r.ReadInteger(vErrores);
+        c.pulsaciones = r.ReadFloat(vPulsaciones);
+        c.puntuacion = r.ReadFloat(vPuntuacion);
+    } catch (const ERegistryException& e) {
+        c.fallo = e;
+    }
+    r.CloseKey();
+    return c;
+}
+
+} // namespace
+
+std::optional<TCifrasGuardadas> leerLeccion(const std::string& usuario, int n) {
+    if (usuario.empty()) // the bare product key is nobody's
+        return std::nullopt;
+    return leerCifras(claveLeccion(usuario, n));
+}
+
+std::optional<TCifrasGuardadas> leerGlobales(const std::string& usuario) {
+    if (usuario.empty())
+        return std::nullopt;
+    return leerCifras(claveUsuario(usuario));
 }
 
 } // namespace usuarios

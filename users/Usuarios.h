@@ -1,19 +1,24 @@
 #pragma once
 // The learners' layout in the store (TUsuarios): one key per learner under the
 // product key with 13 values, one "leccion"+N subkey per lesson record with 5 values,
-// and the operations that create, load and save them. Names and passwords are CP-1252.
-// Every operation opens its keys, reads or writes, and closes them again; a store
-// failure is thrown as ERegistryException and what was done before it stays done.
+// and the operations that create, load, save and show them. This is the one place that
+// spells the store's paths and value names; windows only format what it returns.
+// Names and passwords are CP-1252. Every operation opens its keys, reads or writes,
+// and closes them again; a store failure is thrown as ERegistryException and what
+// was done before it stays done.
 #include "core/Sesion.h"
 #include "users/Registro.h"
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace usuarios {
 
 // The product key; learners' names are appended to it directly.
 extern const char* const claveProducto; // "SOFTWARE\Tavelko\Pulsaro\"
+// The value that holds a learner's password in its stored form.
+extern const char* const valorClave; // "clave"
 
 // Path of a learner's key: product key + the name in lower case.
 std::string claveUsuario(const std::string& nombre);
@@ -55,5 +60,22 @@ void guardarProgreso(const TSesion& s);
 // The lesson record n of `s.usuario` with the current exercise's figures, created
 // (with any missing key above it) if needed.
 void guardarLeccion(const TSesion& s, int n);
+
+// The four figures the per-lesson statistics show, read in this order. A value that
+// cannot be read ends the reading: the figures before it are kept, the rest stay
+// empty, and `fallo` holds the store's failure for the caller to raise.
+struct TCifrasGuardadas {
+    std::optional<std::int32_t> aciertos;
+    std::optional<std::int32_t> errores;
+    std::optional<double> pulsaciones;
+    std::optional<double> puntuacion;
+    std::optional<ERegistryException> fallo;
+};
+// The lesson record n (1 and up) of the learner `usuario`; nothing when there is no
+// such record, or no learner.
+std::optional<TCifrasGuardadas> leerLeccion(const std::string& usuario, int n);
+// The learner's running figures, as the last saved progress left them; nothing when
+// there is no such learner.
+std::optional<TCifrasGuardadas> leerGlobales(const std::string& usuario);
 
 } // namespace usuarios

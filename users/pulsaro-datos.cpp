@@ -23,6 +23,7 @@
 
 namespace {
 
+// %1: the root of the keys in a file.
 const char* const ayuda =
     "Uso: pulsaro-datos [--almacen RUTA] exportar [--alumno NOMBRE] [ARCHIVO|-]\n"
     "     pulsaro-datos [--almacen RUTA] importar ARCHIVO|-\n"
@@ -35,7 +36,7 @@ const char* const ayuda =
     "\n"
     "  exportar   Escribe todos los alumnos, o solo el de --alumno (sin importar\n"
     "             mayúsculas), en formato «REGEDIT4» (Windows-1252, fin de línea CR LF),\n"
-    "             con las claves bajo HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro.\n"
+    "             con las claves bajo %1.\n"
     "             Sin ARCHIVO, o con «-», lo escribe en la salida estándar.\n"
     "  importar   Lee un archivo así (también «Windows Registry Editor Version 5.00»\n"
     "             en UTF-16, como lo escribe hoy regedit, por ejemplo al exportar la\n"
@@ -308,7 +309,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QString a = deArg(argv[i]);
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            std::fputs(ayuda, stdout);
+            std::fputs(
+                QString::fromUtf8(ayuda).arg(QString::fromStdString(datos::raizArchivo)).toUtf8().constData(),
+                stdout);
             return 0;
         }
         if (a == QLatin1String("--almacen") || a == QLatin1String("--alumno")) {
