@@ -66,7 +66,7 @@ static bench::Registro r("progreso", [](bench::Tabla& t) {
         historial::TConteo conteo;
         QElapsedTimer reloj;
         reloj.start();
-        std::vector<double> ms;
+        std::vector<double> us;
         for (int vuelta = 0; vuelta < 10; ++vuelta) {
             conteo.empezar();
             const std::string& drill = ejercicioDe(20);
@@ -76,11 +76,12 @@ static bench::Registro r("progreso", [](bench::Tabla& t) {
                 QElapsedTimer uno;
                 uno.start();
                 conteo.anotar(esperado, tecleado, reloj.elapsed());
-                ms.push_back(double(uno.nsecsElapsed()) / 1e6);
+                us.push_back(double(uno.nsecsElapsed()) / 1e3);
             }
         }
-        t.fila("tecla: lo que añade contar la pulsación, mediana", bench::mediana(ms), "ms", "<= 0.02");
-        t.fila("tecla: lo que añade contar la pulsación, peor caso", bench::maximo(ms), "ms", "-");
+        // In microseconds: the target is 0.02 ms, 20 µs.
+        t.fila("tecla: lo que añade contar la pulsación, mediana", bench::mediana(us), "µs", "<= 20");
+        t.fila("tecla: lo que añade contar la pulsación, peor caso", bench::maximo(us), "µs", "-");
     }
 
     // A whole drill typed through the windows: the store file does not change until

@@ -161,8 +161,9 @@ QString resumen(const std::vector<TIntento>& intentos, const TFiltro& f) {
     if (!ultimo)
         return QStringLiteral("Todavía no hay ningún intento terminado.");
     const QLocale l;
-    auto cifra = [&l](double x) { return l.toString(x, 'f', 1); };
-    auto conSigno = [&](double x) { return (x > 0 ? QStringLiteral("+") : QString()) + cifra(x); };
+    auto cifra = [&l](double x) -> QString { return l.toString(x, 'f', 1); };
+    // A QString, not a string builder that would outlive the temporaries it joins.
+    auto conSigno = [&](double x) -> QString { return (x > 0 ? QStringLiteral("+") : QString()) + cifra(x); };
     QString texto = QStringLiteral("Último intento (%1): ").arg(nombreEjercicio(*ultimo));
     QStringList partes;
     if (const auto p = palabrasPorMinuto(std::int64_t(ultimo->aciertos) + ultimo->errores, ultimo->segundos))
@@ -179,11 +180,10 @@ QString resumen(const std::vector<TIntento>& intentos, const TFiltro& f) {
         cambios << QStringLiteral("%1 palabras por minuto").arg(conSigno(*tp));
     if (ta)
         cambios << QStringLiteral("%1 puntos de aciertos").arg(conSigno(*ta));
-    texto += QStringLiteral(" Tendencia: %1 (%2 frente a %3).")
-                 .arg(cambios.join(QStringLiteral(" y ")),
-                      n == 1 ? QStringLiteral("el último intento")
-                             : QStringLiteral("los %1 últimos intentos").arg(n),
-                      n == 1 ? QStringLiteral("el anterior") : QStringLiteral("los %1 anteriores").arg(n));
+    const QString frente = n == 1
+                               ? QStringLiteral("el último intento frente al anterior")
+                               : QStringLiteral("los %1 últimos intentos frente a los %1 anteriores").arg(n);
+    texto += QStringLiteral(" Tendencia: %1 (%2).").arg(cambios.join(QStringLiteral(" y ")), frente);
     return texto;
 }
 

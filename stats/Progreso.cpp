@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QValueAxis>
 #include <set>
@@ -54,7 +56,7 @@ public:
                        Qt::AlignVCenter);
         const TIntento& t = (*todos_)[std::size_t(filas_[std::size_t(i.row())])];
         const QLocale l;
-        auto opcional = [&l](const std::optional<double>& x, const QString& unidad = QString()) {
+        auto opcional = [&l](const std::optional<double>& x, const QString& unidad = QString()) -> QString {
             return x ? l.toString(*x, 'f', 1) + unidad : QStringLiteral("—");
         };
         switch (i.column()) {
@@ -116,7 +118,7 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.Form1, Qt::Dialog), ventan
     ejeX_->setTitleText(QStringLiteral("Intento"));
     ejeX_->setLabelFormat(QStringLiteral("%d"));
     ejePulsaciones_ = new QValueAxis;
-    ejePulsaciones_->setTitleText(QStringLiteral("Pulsaciones por segundo"));
+    ejePulsaciones_->setTitleText(QStringLiteral("Pulsaciones/s"));
     ejePuntuacion_ = new QValueAxis;
     ejePuntuacion_->setTitleText(QStringLiteral("Puntuación"));
     ejePuntuacion_->setRange(0, 10);
@@ -179,7 +181,7 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.Form1, Qt::Dialog), ventan
     derecha->addWidget(cajaMapa);
     derecha->addWidget(grupo(QStringLiteral("Pulsas una tecla en lugar de otra"), confusiones), 1);
     auto* dos = new QHBoxLayout;
-    dos->addWidget(grupo(QStringLiteral("Más errores"), errores));
+    dos->addWidget(grupo(QStringLiteral("Más errores (tasa)"), errores));
     dos->addWidget(grupo(QStringLiteral("Más lentas"), lentas));
     derecha->addLayout(dos, 1);
     auto* pie = new QHBoxLayout;
@@ -188,11 +190,15 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.Form1, Qt::Dialog), ventan
     derecha->addLayout(pie);
 
     auto* todo = new QHBoxLayout(this);
-    todo->addLayout(izquierda, 3);
-    todo->addLayout(derecha, 2);
+    todo->addLayout(izquierda, 5);
+    todo->addLayout(derecha, 4);
 
     connect(filtro, qOverload<int>(&QComboBox::activated), this, &TFormProgreso::elegirFiltro);
-    resize(1040, 680);
+    // As large as it is useful, within the screen.
+    QSize tam(1000, 660);
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+        tam = tam.boundedTo(pantalla->availableGeometry().size() - QSize(16, 40));
+    resize(tam);
 }
 
 TFormProgreso::~TFormProgreso() = default;
@@ -279,6 +285,7 @@ void TFormProgreso::pintarGrafico() {
     ejeX_->setRange(1, std::max<double>(2, double(filas.size())));
     ejeX_->setTickCount(std::min<int>(11, std::max<int>(2, int(filas.size()))));
     ejePulsaciones_->setRange(0, maximo > 0 ? std::ceil(maximo * 1.1) : 1);
+    ejePulsaciones_->applyNiceNumbers();
     modelo_->poner(&intentos_, filas);
     if (!filas.empty())
         tabla->scrollToBottom();
@@ -317,7 +324,7 @@ void TFormProgreso::llenarTeclas() {
         confusiones->addItem(QStringLiteral("Ninguna todavía."));
     errores->clear();
     for (const historial::TDebil& d : historial::teclasConMasErrores(cifras_, 10))
-        errores->addItem(QStringLiteral("%1: %2 % de errores (%3 veces)")
+        errores->addItem(QStringLiteral("%1: %2 % (%3 veces)")
                              .arg(historial::nombreCaracter(d.caracter), l.toString(d.tasa * 100, 'f', 1))
                              .arg(d.veces));
     if (errores->count() == 0)

@@ -228,6 +228,51 @@ private Q_SLOTS:
         QCOMPARE(cifrasDeTecla(c, 0x41), (TCifrasTecla{100, 0, 0, 0}));
     }
 
+    // The summary a learner and a screen reader read: last attempt and trend.
+    void resumenes_data() {
+        QTest::addColumn<QList<int>>("ppm"); // words per minute of each attempt (a minute, 5 % wrong)
+        QTest::addColumn<int>("filtro");     // 0 all, else that lesson
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("sin intentos") << QList<int>{} << 0 << "Todavía no hay ningún intento terminado.";
+        QTest::newRow("uno") << QList<int>{20} << 0
+                             << "Último intento (Lección 1): 20,0 palabras por minuto y 95,0 % de aciertos. "
+                                "Aún no hay bastantes intentos para ver una tendencia.";
+        QTest::newRow("subiendo")
+            << QList<int>{20, 40, 60, 80} << 0
+            << "Último intento (Lección 4): 80,0 palabras por minuto y 95,0 % de aciertos. "
+               "Tendencia: +40,0 palabras por minuto y 0,0 puntos de aciertos (los 2 últimos "
+               "intentos frente a los 2 anteriores).";
+        QTest::newRow("bajando, una lección")
+            << QList<int>{40, 60, 20, 80, 100} << 3
+            << "Último intento (Lección 3): 20,0 palabras por minuto y 95,0 % de "
+               "aciertos. Aún no hay bastantes intentos para ver una tendencia.";
+        QTest::newRow("bajando")
+            << QList<int>{40, 20} << 0
+            << "Último intento (Lección 2): 20,0 palabras por minuto y 95,0 % de aciertos. "
+               "Tendencia: -20,0 palabras por minuto y 0,0 puntos de aciertos (el último "
+               "intento frente al anterior).";
+    }
+    void resumenes() {
+        QFETCH(QList<int>, ppm);
+        QFETCH(int, filtro);
+        QFETCH(QString, texto);
+        std::vector<TIntento> v;
+        for (int k = 0; k < ppm.size(); ++k) {
+            TIntento i;
+            i.leccion = k + 1;
+            i.segundos = 60;
+            i.aciertos = ppm[k] * 5 * 95 / 100;
+            i.errores = ppm[k] * 5 - i.aciertos;
+            v.push_back(i);
+        }
+        TFiltro f;
+        if (filtro) {
+            f.tipo = TFiltro::Tipo::leccion;
+            f.leccion = filtro;
+        }
+        QCOMPARE(resumen(v, f), texto);
+    }
+
     void nombres() {
         QCOMPARE(nombreCaracter(' '), QStringLiteral("espacio"));
         QCOMPARE(nombreCaracter(b("ñ")), QStringLiteral("ñ"));

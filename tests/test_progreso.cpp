@@ -131,7 +131,7 @@ private Q_SLOTS:
         TFormProgreso* p = v.FormProgreso;
         QVERIFY(p && p->isVisible());
         QCOMPARE(textos(p->confusiones).value(0), QStringLiteral("Pulsas r en lugar de f: 5 veces"));
-        QCOMPARE(textos(p->errores).value(0), QStringLiteral("f: 6,5 % de errores (77 veces)"));
+        QCOMPARE(textos(p->errores).value(0), QStringLiteral("f: 6,5 % (77 veces)"));
         QVERIFY2(
             p->mapa->accessibleDescription().startsWith(QStringLiteral("f: 6,5 % de errores en 77 veces")),
             qPrintable(p->mapa->accessibleDescription()));
