@@ -151,14 +151,6 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.Form1, Qt::Dialog), ventan
     tabla->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     tabla->horizontalHeader()->setStretchLastSection(true);
     tabla->verticalHeader()->setDefaultSectionSize(tabla->fontMetrics().height() + 4);
-    // Widths from the type, not from the rows: measuring 10,000 rows would cost more
-    // than opening the window.
-    const QFontMetrics fm = tabla->fontMetrics();
-    const char* const muestras[] = {"00000",         "00/00/0000 00:00", "Práctica de teclas débiles",
-                                    "Pulsaciones/s", "Puntuación",       "Palabras/min"};
-    for (int c = 0; c < 6; ++c)
-        tabla->setColumnWidth(c, fm.horizontalAdvance(QString::fromUtf8(muestras[c])) + 14);
-
     mapa = new TMapaCalor;
     confusiones = lista(QStringLiteral("Teclas que pulsas en lugar de otras"));
     lentas = lista(QStringLiteral("Teclas más lentas"));
@@ -264,6 +256,16 @@ void TFormProgreso::elegirFiltro(int indice) {
     pintarGrafico();
 }
 
+void TFormProgreso::anchosDeColumnas() {
+    // Widths from the type, not from the rows: measuring 10,000 rows would cost more
+    // than opening the window.
+    const QFontMetrics fm = tabla->fontMetrics();
+    const char* const muestras[] = {"0000",          "00/00/0000 00:00", "Práctica de teclas",
+                                    "Pulsaciones/s", "Puntuación",       "Palabras/min"};
+    for (int c = 0; c < 6; ++c)
+        tabla->setColumnWidth(c, fm.horizontalAdvance(QString::fromUtf8(muestras[c])) + 14);
+}
+
 void TFormProgreso::pintarGrafico() {
     const historial::TFiltro f = filtroElegido();
     std::vector<int> filas;
@@ -287,6 +289,7 @@ void TFormProgreso::pintarGrafico() {
     ejePulsaciones_->setRange(0, maximo > 0 ? std::ceil(maximo * 1.1) : 1);
     ejePulsaciones_->applyNiceNumbers();
     modelo_->poner(&intentos_, filas);
+    anchosDeColumnas();
     if (!filas.empty())
         tabla->scrollToBottom();
 

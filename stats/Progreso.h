@@ -54,6 +54,8 @@ protected:
 private:
     void llenarFiltro();
     void pintarGrafico();
+    // A model reset gives the columns back their default widths.
+    void anchosDeColumnas();
     void llenarTeclas();
     historial::TFiltro filtroElegido() const;
 
