@@ -183,6 +183,19 @@ void dibujar(Icono i, QPainter& p) {
         break;
     case Icono::Ayuda: insignia(azul, QStringLiteral("Sans"), QStringLiteral("?")); break;
     case Icono::Autor: insignia(verde, QStringLiteral("Serif"), QStringLiteral("i")); break;
+    case Icono::Progreso: {
+        // A rising line over two axes.
+        p.drawLine(QPointF(3, 3), QPointF(3, 21));
+        p.drawLine(QPointF(3, 21), QPointF(21, 21));
+        p.setPen(QPen(verde, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath l;
+        l.moveTo(5, 17);
+        l.lineTo(10, 12);
+        l.lineTo(14, 15);
+        l.lineTo(20, 6);
+        p.drawPath(l);
+        break;
+    }
     case Icono::Web:
         p.setBrush(azul.lighter(170));
         p.drawEllipse(QRectF(2.5, 2.5, 19, 19));

@@ -23,7 +23,8 @@ enum class Icono {
     Autor,
     Web,
     Aceptar,
-    NuevoUsuario
+    NuevoUsuario,
+    Progreso
 };
 
 QIcon icono(Icono i);

@@ -13,10 +13,12 @@
 #include "lessons/ControlTexto.h"
 #include "lessons/Dedos.h"
 #include "lessons/Panel.h"
+#include "lessons/Practica.h"
 #include "lessons/Teclado.h"
 #include "lessons/Teclas.h"
 #include "stats/Estadisticas.h"
 #include "stats/Estadleccion.h"
+#include "stats/Progreso.h"
 #include "users/Inicio.h"
 #include "users/Usuarios.h"
 #include <QApplication>
@@ -152,6 +154,9 @@ void TForm1::crearMenu() {
          &TForm1::Relativaacadaleccin1Click);
     item(Estadsticas1, Globales1, "Globales1", QStringLiteral("De cada lección"), false, false,
          &TForm1::Globales1Click);
+    Estadsticas1->addSeparator();
+    item(Estadsticas1, Progreso1, "Progreso1", QStringLiteral("Progreso"), false, false,
+         &TForm1::Progreso1Click);
     QMenu* Sonido1 = barra->addMenu(QStringLiteral("&Sonido"));
     Sonido1->setObjectName(QStringLiteral("Sonido1"));
     item(Sonido1, Activar1, "Activar1", QStringLiteral("Sonido Letra"), true, false, &TForm1::Activar1Click);
@@ -167,6 +172,9 @@ void TForm1::crearMenu() {
         Leccin[n] = a;
         connect(a, &QAction::triggered, this, [this, n] { LeccinClick(n); });
     }
+    Lecciones1->addSeparator();
+    item(Lecciones1, PracticaDebiles1, "PracticaDebiles1", QStringLiteral("Práctica de teclas débiles"),
+         false, false, &TForm1::PracticaDebiles1Click);
     QMenu* Juegos1 = barra->addMenu(QStringLiteral("Juegos"));
     Juegos1->setObjectName(QStringLiteral("Juegos1"));
     item(Juegos1, Misiles1, "Misiles1", QStringLiteral("Misiles Alfabéticos"), false, false,
@@ -234,6 +242,9 @@ void TForm1::crearBarra() {
           QStringLiteral("Muestra información del autor"), [this] { acercade->trigger(); });
     boton(SpeedButton5, "SpeedButton5", iconos::Icono::Web, 23, QStringLiteral("Visita la web del programa"),
           [this] { SpeedButton5Click(); });
+    boton(SpeedButtonProgreso, "SpeedButtonProgreso", iconos::Icono::Progreso, 23,
+          QStringLiteral("Muestra tu progreso"), [this] { Progreso1->trigger(); });
+    SpeedButtonProgreso->setAccessibleName(QStringLiteral("Progreso"));
     for (QToolButton* b : {SpeedButton7, SpeedButton9, SpeedButton8, SpeedButton15}) {
         b->setMouseTracking(true);
         b->installEventFilter(this);
@@ -447,6 +458,15 @@ void TForm1::abrirJuego() {
 
 void TForm1::acercadeClick() { ventanas.Form8->mostrar(); }
 
+void TForm1::Progreso1Click() {
+    // Made on first use: most sessions never open it.
+    if (!ventanas.FormProgreso)
+        ventanas.FormProgreso = new TFormProgreso(ventanas);
+    ventanas.FormProgreso->mostrar();
+}
+
+void TForm1::PracticaDebiles1Click() { practicarDebiles(ventanas); }
+
 void TForm1::SpeedButton5Click() { ventanas.plataforma->abrirUrl(QUrl(QString::fromLatin1(direccionWeb))); }
 
 // Sound mode
@@ -486,6 +506,7 @@ void TForm1::CargarFichero1Click() {
     if (!ruta.isEmpty() && ventanas.Form2->cargarArchivo(ruta)) {
         ventanas.Form2->enIntroduccion = false;
         sesion.practicaFichero = true;
+        sesion.practicaDebiles = false;
         dialogoabrir = ruta;
     }
     darFocoEjercicio(ventanas);

@@ -58,6 +58,9 @@ public:
     QAction* Misiles1 = nullptr;
     QAction* ayudaonline = nullptr;
     QAction* acercade = nullptr;
+    // Additions at the end of the described menus.
+    QAction* Progreso1 = nullptr;        // "Progreso", end of "&Estadísticas"
+    QAction* PracticaDebiles1 = nullptr; // "Práctica de teclas débiles", end of "Lecciones"
 
     // --- toolbar (speed buttons, in their order) ---
     QToolButton* SpeedButton1 = nullptr;
@@ -76,6 +79,7 @@ public:
     QToolButton* SpeedButton2 = nullptr;
     QToolButton* SpeedButton6 = nullptr;
     QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButtonProgreso = nullptr; // after the described buttons: opens "Progreso"
 
     // --- dialogs' state kept between uses ---
     QFont dialogofuente;            // typeface, style as last confirmed
@@ -125,6 +129,8 @@ public:
     void Misiles1Click();
     void ayudaonlineClick();
     void acercadeClick();
+    void Progreso1Click();
+    void PracticaDebiles1Click();
     void SpeedButton4Click();
     void SpeedButton10Click();
     void SpeedButton11Click();

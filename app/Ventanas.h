@@ -11,6 +11,7 @@ class TForm6;
 class TForm7;
 class TForm8;
 class TForm10;
+class TFormProgreso;
 class TPlataforma;
 class TReproductor;
 class RitmoPintado;
@@ -31,6 +32,8 @@ struct Ventanas {
     // Paces the paints of the windows that change on every keystroke; it paints
     // every request at once until the program gives it the screen's frame.
     RitmoPintado* ritmo = nullptr;
+    // Added windows, made on first use (children of Form1).
+    TFormProgreso* FormProgreso = nullptr; // "Progreso"
 
     // Creates the nine windows in order, showing the visible ones as they come.
     void crear();

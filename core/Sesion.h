@@ -23,6 +23,7 @@ struct TSesion {
     TColor colorPanel = 0;            // background of the exercise text
     TColor colorFuente = 0;           // text not typed yet
     bool practicaFichero = false;     // the exercise came from a text file
+    bool practicaDebiles = false;     // the exercise is a practice of weak keys (no lesson record)
     std::int32_t sonido = 0;          // 0 none, 1 letters, 2 key click
     std::string usuario;              // learner's name as typed (CP-1252)
     bool modoJuego = false;           // the game panel covers the exercise text

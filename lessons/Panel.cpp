@@ -7,6 +7,7 @@
 #include "lessons/Archivo.h"
 #include "lessons/Catalogo.h"
 #include "lessons/Motor.h"
+#include "lessons/Practica.h"
 #include "stats/Estadisticas.h"
 #include "stats/Final.h"
 #include "users/Usuarios.h"
@@ -37,6 +38,7 @@ TForm2::TForm2(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     resize(544, 298);
     enIntroduccion = false;
     posicion = 1;
+    relojTeclas.start();
     cargarIntroduccion(0);
 }
 
@@ -112,6 +114,7 @@ void TForm2::empezarTexto(const std::string& texto) {
     Memo1->agregarParrafo(texto, atributosNuevos());
     Memo1->ponerCursor(0);
     posicion = 1;
+    conteo.empezar();
     sesionDe(ventanas).empezarEjercicio();
 }
 
@@ -137,6 +140,7 @@ void TForm2::cargarEjercicio(int n) {
     // the lesson-finished window would never advance the lesson again and its repeat
     // button would bring back that old file instead of this lesson.
     sesionDe(ventanas).practicaFichero = false;
+    sesionDe(ventanas).practicaDebiles = false;
     empezarTexto(ejercicioDe(n));
 }
 
@@ -151,6 +155,17 @@ bool TForm2::cargarArchivo(const QString& ruta) {
     empezarTexto(*texto);
     enIntroduccion = false; // a file's text is typed at once, without the c key
     return true;
+}
+
+void TForm2::cargarPractica(const std::string& texto) {
+    TSesion& s = sesionDe(ventanas);
+    s.modoJuego = false;
+    pjuego->hide();
+    Memo1->show();
+    s.practicaFichero = false;
+    s.practicaDebiles = true;
+    empezarTexto(texto);
+    enIntroduccion = false;
 }
 
 void TForm2::Memo1KeyPress(QObject* sender, char& key) {
@@ -192,6 +207,8 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
     case motor::Veredicto::Incorrecta: {
         const TColor c = j.veredicto == motor::Veredicto::Correcta ? s.colorBien : s.colorMal;
         colorMarcas(c);
+        conteo.anotar(static_cast<unsigned char>(T[std::size_t(j.posicion - 1)]),
+                      static_cast<unsigned char>(key), relojTeclas.elapsed());
         if (celda >= 0) {
             TAtributos a = Memo1->atributos(celda);
             a.color = c;
@@ -221,5 +238,6 @@ void TForm2::guardarLeccion(int n) {
     // With no learner logged in there is no key to keep the record under.
     if (s.usuario.empty())
         return;
-    usuarios::guardarLeccion(s, n);
+    // The record, the attempt and the drill's key figures together.
+    guardarFinalDeEjercicio(ventanas, n, conteo.cifras());
 }

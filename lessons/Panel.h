@@ -3,6 +3,8 @@
 // judges every typed character, and drives the key guide's marks.
 #include "core/Tipos.h"
 #include "lessons/ControlTexto.h"
+#include "stats/Historial.h"
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <string>
@@ -25,6 +27,8 @@ public:
     char ultimaLetra = 0;          // expected character of the last drill keystroke (space-bar rule)
     bool mayusculaPulsada = false; // Shift held and the captions already flipped for it
     TAtributos estilo;             // bold, italic, strike-out of new text (chosen in the font dialog)
+    historial::TConteo conteo;     // the drill's key figures, kept in memory until its end
+    QElapsedTimer relojTeclas;     // the time each judged keystroke is counted at
 
     // --- the exercise engine ---
     void cargarIntroduccion(int n);
@@ -34,6 +38,8 @@ public:
     // --- practice with a text file ---
     // False (and nothing changed) when the file cannot be read; the caller tells the learner.
     bool cargarArchivo(const QString& ruta);
+    // --- practice of weak keys: a drill made for the learner, typed at once ---
+    void cargarPractica(const std::string& texto);
     // --- lesson results ---
     void guardarLeccion(int n);
 

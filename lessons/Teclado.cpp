@@ -110,25 +110,25 @@ std::vector<TImagenTeclado::Tecla> construirTeclas() {
     std::vector<TImagenTeclado::Tecla> v;
     // Every table key is a white blank top on exactly its mark cell.
     for (const teclas::TTecla& t : teclas::tablaTeclas())
-        v.push_back({t.celda, T::blanca, ""});
+        v.push_back({t.celda, T::blanca, "", t.codigo});
     // Escape and the function keys, in groups of four.
-    v.push_back({{3, 3, 26, 21}, T::funcion, "Esc"});
+    v.push_back({{3, 3, 26, 21}, T::funcion, "Esc", teclas::VK_ESCAPE});
     static const char* const efes[12] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
                                          "F7", "F8", "F9", "F10", "F11", "F12"};
     static const int xs[12] = {57, 84, 111, 138, 180, 207, 234, 261, 301, 328, 355, 382};
     for (int i = 0; i < 12; ++i)
-        v.push_back({{xs[i], 3, 24, 21}, T::funcion, efes[i]});
-    v.push_back({{3, 53, 40, 22}, T::blanca, ""}); // Tab
-    v.push_back({{317, 53, 23, 22}, T::atenuada, "` ^"});
-    v.push_back({{3, 75, 53, 22}, T::atenuada, "Bloq May\xC3\xBAs"});
-    v.push_back({{328, 75, 24, 22}, T::atenuada, "\xC2\xB4 \xC2\xA8"});
-    v.push_back({{3, 98, 65, 21}, T::atenuada, "May\xC3\xBAs"});
-    v.push_back({{340, 98, 70, 21}, T::atenuada, "May\xC3\xBAs"});
-    v.push_back({{3, 121, 52, 21}, T::atenuada, "Ctrl"});
-    v.push_back({{58, 121, 54, 21}, T::atenuada, "Alt"});
-    v.push_back({{275, 121, 40, 21}, T::atenuada, "Alt Gr"});
-    v.push_back({{318, 121, 34, 21}, T::atenuada, "Men\xC3\xBA"});
-    v.push_back({{355, 121, 55, 21}, T::atenuada, "Ctrl"});
+        v.push_back({{xs[i], 3, 24, 21}, T::funcion, efes[i], quint16(0x70 + i)});
+    v.push_back({{3, 53, 40, 22}, T::blanca, "", teclas::VK_TAB});
+    v.push_back({{317, 53, 23, 22}, T::atenuada, "` ^", teclas::VK_OEM_1});
+    v.push_back({{3, 75, 53, 22}, T::atenuada, "Bloq May\xC3\xBAs", teclas::VK_CAPITAL});
+    v.push_back({{328, 75, 24, 22}, T::atenuada, "\xC2\xB4 \xC2\xA8", teclas::VK_OEM_7});
+    v.push_back({{3, 98, 65, 21}, T::atenuada, "May\xC3\xBAs", teclas::VK_SHIFT});
+    v.push_back({{340, 98, 70, 21}, T::atenuada, "May\xC3\xBAs", teclas::VK_SHIFT});
+    v.push_back({{3, 121, 52, 21}, T::atenuada, "Ctrl", teclas::VK_CONTROL});
+    v.push_back({{58, 121, 54, 21}, T::atenuada, "Alt", teclas::VK_MENU});
+    v.push_back({{275, 121, 40, 21}, T::atenuada, "Alt Gr", teclas::VK_MENU});
+    v.push_back({{318, 121, 34, 21}, T::atenuada, "Men\xC3\xBA", 0x5D});
+    v.push_back({{355, 121, 55, 21}, T::atenuada, "Ctrl", teclas::VK_CONTROL});
     return v;
 }
 
@@ -144,7 +144,7 @@ const std::vector<TImagenTeclado::Tecla>& TImagenTeclado::teclasDibujadas() {
     return v;
 }
 
-void TImagenTeclado::dibujar(QPainter& p) {
+void TImagenTeclado::dibujar(QPainter& p, const Relleno& relleno) {
     // Whole-pixel rectangles only, no antialiasing: the edges stay sharp at any
     // device pixel ratio and every key top covers its cell to the pixel.
     p.fillRect(QRect(0, 0, ancho, alto), kCuerpo);
@@ -159,6 +159,11 @@ void TImagenTeclado::dibujar(QPainter& p) {
         p.fillRect(tapa, t.tipo == Tipo::blanca     ? QColor(Qt::white)
                          : t.tipo == Tipo::atenuada ? kAtenuada
                                                     : kFuncion);
+        if (relleno) {
+            const QBrush b = relleno(t);
+            if (b.style() != Qt::NoBrush)
+                p.fillRect(tapa, b);
+        }
         if (*t.leyenda)
             p.drawText(tapa, Qt::AlignCenter, QString::fromUtf8(t.leyenda));
     }

@@ -3,9 +3,11 @@
 // key table, the 45 caption labels, and the key mark over them.
 #include "core/Tipos.h"
 #include "lessons/Teclas.h"
+#include <QBrush>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 struct Ventanas;
@@ -60,14 +62,17 @@ public:
         teclas::TCelda celda;
         Tipo tipo;
         const char* leyenda; // UTF-8, drawn small; empty for the blank tops
+        quint16 vk;          // the key's Windows virtual-key code
     };
+    // The fill of a key top in place of its usual one, or Qt::NoBrush to keep it.
+    using Relleno = std::function<QBrush(const Tecla&)>;
     static constexpr int ancho = 413, alto = 145;
 
     explicit TImagenTeclado(QWidget* padre);
     // Every key drawn: the table's keys plus Escape, F1-F12, Tab, the dead keys,
     // Caps Lock, the Shifts, Ctrl, Alt, Alt Gr and the menu key.
     static const std::vector<Tecla>& teclasDibujadas();
-    static void dibujar(QPainter& p);
+    static void dibujar(QPainter& p, const Relleno& relleno = {});
     // The picture at a device pixel ratio (for tests and the benchmark).
     static QImage imagen(qreal dpr = 1.0);
 

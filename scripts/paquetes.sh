@@ -9,11 +9,17 @@ PULSARO_PAQUETES=(
   # Qt 6 and the libraries the program links
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 libqt6multimedia6
   qt6-translations-l10n qt6-qpa-plugins libgl-dev
+  # the "Progreso" chart (Qt Charts needs Qt OpenGL's CMake files to be found)
+  qt6-charts-dev libqt6charts6 libqt6opengl6-dev
   libsqlite3-dev sqlite3 libsodium-dev libxkbcommon-dev libx11-data
+  # the Spanish word list of the practice of weak keys (read at build time)
+  wspanish
   # help document compiler and viewer
   fp-utils xchm
   # desktop under test: X server, Spanish layout, key sender, screenshots
   xvfb xauth x11-xkb-utils xdotool x11-apps imagemagick
+  # the screen reader's view of the windows (AT-SPI) in the end-to-end tests
+  at-spi2-core python3-pyatspi dbus-daemon
   # sound assets and their checks
   espeak-ng sox
   # desktop integration checks

@@ -3,6 +3,7 @@
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "lessons/Panel.h"
+#include "lessons/Practica.h"
 #include "stats/Fondo.h"
 #include "stats/Formulas.h"
 #include <QCloseEvent>
@@ -110,7 +111,8 @@ void TForm7::Button1Click() {
     // operation driven from code may, and the exercise must still be folded once.
     acumularSiFalta();
     TSesion& s = sesion();
-    if (!s.practicaFichero)
+    // After a text file or a practice of weak keys: back to the course, same lesson.
+    if (!s.practicaFichero && !s.practicaDebiles)
         s.leccion += 1;
     ventanas.Form2->cargarIntroduccion(s.leccion);
     hide();
@@ -123,6 +125,11 @@ void TForm7::Button2Click() {
     TSesion& s = sesion();
     hide();
     volverAlPrincipal();
+    if (s.practicaDebiles) {
+        // A new practice drill; as after a text file, nothing is saved here.
+        practicarDebiles(ventanas);
+        return;
+    }
     if (s.practicaFichero) {
         const QString ruta = ventanas.Form1->dialogoabrir;
         if (ventanas.Form2->cargarArchivo(ruta))

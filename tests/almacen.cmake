@@ -6,3 +6,7 @@ if(TARGET test_registro)
   target_compile_definitions(test_registro PRIVATE
     ESCRITOR_ALMACEN="$<TARGET_FILE:escritor_almacen>")
 endif()
+# The store made by the program before the history (version 1), for the upgrade.
+if(TARGET test_intentos)
+  target_compile_definitions(test_intentos PRIVATE PULSARO_DATOS_PRUEBA="${CMAKE_CURRENT_SOURCE_DIR}/datos")
+endif()

@@ -3,11 +3,13 @@
 #include "Comun.h"
 #include "core/Codec.h"
 #include "users/Almacen.h"
+#include "users/Intentos.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include <QCoreApplication>
 #include <QtTest>
 #include <optional>
+#include <set>
 #include <sqlite3.h>
 
 namespace {
@@ -83,7 +85,46 @@ public:
     struct Datos {
         std::vector<Clave> claves; // id = index + 1
         std::vector<Valor> valores;
+        std::map<std::string, std::vector<historial::TIntento>> intentos; // by learner in lower case
+        std::map<std::string, historial::TCifras> cifras;
     } datos;
+
+    // The history kept with the rest, so a group of writes undoes it too.
+    class Historial : public historial::TAlmacenHistorial {
+    public:
+        explicit Historial(Datos& d) : d_(d) {}
+        void agregarIntento(const std::string& a, const historial::TIntento& i) override {
+            d_.intentos[cp1252::minusculas(a)].push_back(i);
+        }
+        void sumarCifras(const std::string& a, const historial::TCifras& c) override {
+            d_.cifras[cp1252::minusculas(a)].sumar(c);
+        }
+        std::vector<historial::TIntento> intentos(const std::string& a) override {
+            auto it = d_.intentos.find(cp1252::minusculas(a));
+            return it == d_.intentos.end() ? std::vector<historial::TIntento>() : it->second;
+        }
+        historial::TCifras cifras(const std::string& a) override {
+            auto it = d_.cifras.find(cp1252::minusculas(a));
+            return it == d_.cifras.end() ? historial::TCifras() : it->second;
+        }
+        std::vector<std::string> alumnos() override {
+            std::set<std::string> r;
+            for (const auto& [a, v] : d_.intentos)
+                r.insert(a);
+            for (const auto& [a, c] : d_.cifras)
+                r.insert(a);
+            return {r.begin(), r.end()};
+        }
+        void reemplazar(const std::string& a, const std::vector<historial::TIntento>& v,
+                        const historial::TCifras& c) override {
+            d_.intentos[cp1252::minusculas(a)] = v;
+            d_.cifras[cp1252::minusculas(a)] = c;
+        }
+
+    private:
+        Datos& d_;
+    } historialMemoria{datos};
+    historial::TAlmacenHistorial& historial() override { return historialMemoria; }
     std::optional<Datos> antes; // the state a group started from
 
     almacen::Id hijo(almacen::Id padre, const std::string& nombre) override {
@@ -409,6 +450,15 @@ private Q_SLOTS:
         QCOMPARE(*c->aciertos, 42);
         QCOMPARE(*c->puntuacion, 9.5);
         QCOMPARE(memoria.datos.claves.size(), std::size_t(5)); // SOFTWARE\Tavelko\Pulsaro\remoto\leccion2
+        // The end of a drill with its history, on the same back end, as one group.
+        almacen::usarPredeterminado([&]() -> almacen::TAlmacen& { return memoria; });
+        historial::TCifras teclas;
+        teclas.confusiones[{'t', 'r'}] = 3;
+        intentos::guardarFinal(s, 2, intentos::intentoDe(s, 7, ""), teclas);
+        QCOMPARE(intentos::leer("REMOTO").size(), std::size_t(1));
+        QCOMPARE(intentos::leerCifras("remoto").confusiones.at({'t', 'r'}), std::int64_t(3));
+        almacen::usarPredeterminado(nullptr);
+        QVERIFY(!memoria.enTransaccion());
         QCOMPARE(cuentaClaves(), antes);
         QVERIFY(!usuarios::leerGlobales("remoto")); // the file's store again
     }

@@ -4,6 +4,7 @@
 // numbers into bytes; a back end only stores and fetches. SQLite (AlmacenSqlite.h) is
 // the one back end today; another (a school's database server) implements TAlmacen
 // and is chosen once at start-up with usarPredeterminado(), and no window changes.
+#include "users/AlmacenHistorial.h"
 #include "users/Registro.h"
 #include <QString>
 #include <cstdint>
@@ -68,6 +69,10 @@ public:
     virtual void deshacer() noexcept = 0;
     // Where the data lives (a file, a server), as the messages name it.
     virtual QString lugar() const = 0;
+
+    // The learners' history beside the keys (users/AlmacenHistorial.h): tables of its
+    // own, every row naming its learner; its writes join the group of writes in progress.
+    virtual historial::TAlmacenHistorial& historial() = 0;
     // The learners' accounts, when a server keeps them (users/Cuentas.h); null otherwise.
     virtual TCuentas* cuentas() { return nullptr; }
 };

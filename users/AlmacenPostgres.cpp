@@ -287,6 +287,7 @@ struct Sesion {
     std::string alumno; // lower case, UTF-8; empty for the lab's role or an administrator
     std::string clave;  // as the server checks it: lower case, UTF-8
     bool perdida = false;
+    int version = 0; // the server's schema version
     std::map<Id, Nodo> nodos;
     std::map<std::pair<Id, std::string>, Id> hijos;
     std::map<Id, Id> reales; // a key made here -> its id on the server
@@ -342,7 +343,7 @@ public:
         hechos_.push_back(id);
         std::vector<std::string> min, nombres;
         ruta(id, min, nombres);
-        agregar({"ruta1", {pg::textos(min), pg::textos(nombres)}}, std::string(), id);
+        agregar(servidor::ordenRuta(min, nombres), std::string(), id);
         return id;
     }
 
@@ -416,10 +417,7 @@ public:
         if (!ruta(k, min, nombres))
             return false;
         escritos_[{k, minUtf8(nombre)}] = {nombre, tipo, datos};
-        agregar({"escribir1",
-                 {pg::textos(min), pg::textos(nombres), pg::texto(aUtf8(nombre)), pg::texto(minUtf8(nombre)),
-                  pg::entero(tipo), pg::bytes(datos)}},
-                nombre, 0);
+        agregar(servidor::ordenEscribir(min, nombres, nombre, tipo, datos), nombre, 0);
         return true;
     }
 
@@ -465,6 +463,7 @@ public:
 
     QString lugar() const override { return QStringLiteral("servidor del aula «%1»").arg(servidor_); }
     TCuentas* cuentas() override { return this; }
+    historial::TAlmacenHistorial& historial() override { return historial_; }
 
     // ---- TCuentas ----
 
@@ -488,23 +487,14 @@ public:
     bool crear(const std::string& nombre, const std::string& clave,
                const std::vector<TValorInicial>& valores) override {
         abrirCompartida();
-        std::vector<std::string> nombres, datos;
-        std::vector<long long> tipos;
-        for (const TValorInicial& v : valores) {
-            nombres.push_back(aUtf8(v.nombre));
-            tipos.push_back(v.tipo);
-            datos.push_back("\\x" + QByteArray::fromStdString(v.datos).toHex().toStdString());
-        }
         const std::string verificador = compartida_->verificador(minUtf8(clave), servidor::rol(nombre));
         if (verificador.empty())
             fallar(QStringLiteral("No se puede preparar la contraseña para el servidor del aula «%1».")
                        .arg(servidor_));
         pg::TFallo f;
         std::vector<pg::TFilas> r;
-        if (!compartida_->ejecutar({{"crear_alumno1",
-                                     {pg::texto(aUtf8(nombre)), pg::texto(verificador), pg::textos(nombres),
-                                      pg::enteros(tipos), pg::textos(datos)}}},
-                                   &r, plazoConexion, f)) {
+        if (!compartida_->ejecutar({servidor::ordenCrearAlumno(nombre, verificador, valores)}, &r,
+                                   plazoConexion, f)) {
             if (f.clase == pg::Clase::Red)
                 compartida_.reset();
             if (f.clase == pg::Clase::Propio && f.estado == "PU001") {
@@ -532,8 +522,8 @@ public:
                            .arg(servidor_, cp1252::aQString(nombre), f.detalle));
             fallar(textoInalcanzable(f));
         }
-        comprobarVersion(*cx);
         Sesion nueva;
+        nueva.version = comprobarVersion(*cx);
         nueva.cx = std::move(cx);
         nueva.alumno = al;
         nueva.clave = cl;
@@ -609,6 +599,112 @@ public:
     }
 
 private:
+    // The learners' history in the server's tables (schema version 2): writes join the
+    // group in progress, and so travel through the outbox as any other write.
+    class THistorialPostgres final : public historial::TAlmacenHistorial {
+    public:
+        explicit THistorialPostgres(TAlmacenPostgres& a) : a_(a) {}
+
+        void agregarIntento(const std::string& alumno, const historial::TIntento& i) override {
+            disponible();
+            a_.agregar(servidor::ordenIntento(alumno, i), std::string(), 0);
+        }
+
+        void sumarCifras(const std::string& alumno, const historial::TCifras& c) override {
+            disponible();
+            for (pg::TOrden& o : servidor::ordenesCifras(alumno, c))
+                a_.agregar(std::move(o), std::string(), 0);
+        }
+
+        std::vector<historial::TIntento> intentos(const std::string& alumno) override {
+            const pg::TFilas f = leer("intentos_de2", {pg::texto(minUtf8(alumno))});
+            std::vector<historial::TIntento> v;
+            for (int r = 0; r < f.filas; ++r) {
+                const auto n = [&](int c) { return std::stoll(f.en(r, c).value_or("0")); };
+                historial::TIntento i;
+                i.fecha = n(0);
+                const long long origen = n(1);
+                i.origen = origen == 1   ? historial::TOrigen::archivo
+                           : origen == 2 ? historial::TOrigen::debiles
+                                         : historial::TOrigen::leccion;
+                i.leccion = std::int32_t(n(2));
+                i.archivo = deUtf8(f.en(r, 3).value_or(""));
+                i.dificultad = std::int32_t(n(4));
+                i.aciertos = std::int32_t(n(5));
+                i.errores = std::int32_t(n(6));
+                i.segundos = std::int32_t(n(7));
+                i.pulsaciones = float(pg::deReal(f.en(r, 8).value_or("0")));
+                i.puntuacion = float(pg::deReal(f.en(r, 9).value_or("0")));
+                i.superada = f.en(r, 10).value_or("f") == "t";
+                v.push_back(std::move(i));
+            }
+            return v;
+        }
+
+        historial::TCifras cifras(const std::string& alumno) override {
+            historial::TCifras c;
+            const pg::TFilas t = leer("teclas_de2", {pg::texto(minUtf8(alumno))});
+            for (int r = 0; r < t.filas; ++r) {
+                const auto n = [&](int col) { return std::stoll(t.en(r, col).value_or("0")); };
+                if (n(0) >= 0 && n(0) <= 255)
+                    c.teclas[std::size_t(n(0))] = {n(1), n(2), n(3), n(4)};
+            }
+            const pg::TFilas p = leer("confusiones_de2", {pg::texto(minUtf8(alumno))});
+            for (int r = 0; r < p.filas; ++r) {
+                const auto n = [&](int col) { return std::stoll(p.en(r, col).value_or("0")); };
+                if (n(0) >= 0 && n(0) <= 255 && n(1) >= 0 && n(1) <= 255)
+                    c.confusiones[{static_cast<unsigned char>(n(0)), static_cast<unsigned char>(n(1))}] =
+                        n(2);
+            }
+            return c;
+        }
+
+        std::vector<std::string> alumnos() override {
+            const pg::TFilas f = leer("alumnos_historial2", {});
+            std::vector<std::string> v;
+            for (int r = 0; r < f.filas; ++r)
+                v.push_back(deUtf8(f.en(r, 0).value_or("")));
+            return v;
+        }
+
+        void reemplazar(const std::string& alumno, const std::vector<historial::TIntento>& intentos,
+                        const historial::TCifras& c) override {
+            disponible();
+            for (const char* orden : {"borrar_intentos2", "borrar_teclas2", "borrar_confusiones2"})
+                a_.agregar({orden, {pg::texto(minUtf8(alumno))}}, std::string(), 0);
+            for (const historial::TIntento& i : intentos)
+                agregarIntento(alumno, i);
+            sumarCifras(alumno, c);
+        }
+
+    private:
+        // A server set up before the history keeps none: the course goes on without it.
+        void disponible() {
+            try {
+                a_.enLinea();
+            } catch (const ERegistryException& e) {
+                throw historial::EHistorial(e.what());
+            }
+            if (!a_.s_.perdida && a_.s_.version < 2)
+                throw historial::EHistorial(
+                    QStringLiteral("El servidor del aula «%1» no guarda aún el historial de progreso: el "
+                                   "administrador debe ejecutar «pulsaro-datos aula preparar».")
+                        .arg(a_.servidor_)
+                        .toStdString());
+        }
+        pg::TFilas leer(const std::string& orden, std::vector<pg::TValor> valores) {
+            try {
+                disponible();
+                if (!a_.enLinea())
+                    a_.sinConexion();
+                return a_.consultar(orden, std::move(valores));
+            } catch (const ERegistryException& e) {
+                throw historial::EHistorial(e.what());
+            }
+        }
+        TAlmacenPostgres& a_;
+    };
+
     struct Escrito {
         std::string nombre; // CP-1252
         int tipo;
@@ -650,7 +746,7 @@ private:
         }
     }
 
-    void comprobarVersion(pg::TConexion& cx) {
+    int comprobarVersion(pg::TConexion& cx) {
         pg::TFallo f;
         const std::string v = cx.ajuste(servidor::ajusteVersion, plazoLectura, f);
         if (f.clase == pg::Clase::Red && !f.detalle.isEmpty())
@@ -669,6 +765,7 @@ private:
                        .arg(servidor_)
                        .arg(version)
                        .arg(servidor::versionEsquema));
+        return version;
     }
 
     void abrirCompartida() {
@@ -953,6 +1050,7 @@ private:
     std::vector<Info> info_;
     std::map<std::pair<Id, std::string>, Escrito> escritos_; // what the group wrote, for its own reads
     std::vector<Id> hechos_;                                 // keys the group made
+    THistorialPostgres historial_{*this};
 };
 
 std::unique_ptr<TAlmacenPostgres> crear(const std::string& conexion, const QString& origen,

@@ -1,5 +1,6 @@
 #include "users/AlmacenSqlite.h"
 #include "core/Codec.h"
+#include "users/HistorialSqlite.h"
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -25,6 +26,20 @@ const char* const pasosEsquema[] = {
     "CREATE TABLE IF NOT EXISTS valor(clave INTEGER NOT NULL REFERENCES clave(id),"
     " nombre TEXT NOT NULL, nombre_min TEXT NOT NULL, tipo INTEGER NOT NULL, datos BLOB NOT NULL,"
     " PRIMARY KEY(clave, nombre_min));",
+    // 2: the learners' history (HistorialSqlite.cpp): attempts, and per learner the
+    // figures of each expected character and of each expected -> typed pair.
+    "CREATE TABLE IF NOT EXISTS intento(id INTEGER PRIMARY KEY, alumno TEXT NOT NULL,"
+    " fecha INTEGER NOT NULL, origen INTEGER NOT NULL, leccion INTEGER NOT NULL, archivo TEXT NOT NULL,"
+    " dificultad INTEGER NOT NULL, aciertos INTEGER NOT NULL, errores INTEGER NOT NULL,"
+    " segundos INTEGER NOT NULL, pulsaciones REAL NOT NULL, puntuacion REAL NOT NULL,"
+    " superada INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS intento_alumno ON intento(alumno, id);"
+    "CREATE TABLE IF NOT EXISTS tecla(alumno TEXT NOT NULL, caracter INTEGER NOT NULL,"
+    " aciertos INTEGER NOT NULL, errores INTEGER NOT NULL, ms INTEGER NOT NULL, muestras INTEGER NOT NULL,"
+    " PRIMARY KEY(alumno, caracter)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS confusion(alumno TEXT NOT NULL, esperado INTEGER NOT NULL,"
+    " tecleado INTEGER NOT NULL, veces INTEGER NOT NULL,"
+    " PRIMARY KEY(alumno, esperado, tecleado)) WITHOUT ROWID;",
 };
 constexpr int versionEsquema = int(std::size(pasosEsquema));
 
@@ -140,6 +155,7 @@ class TAlmacenSqlite final : public TAlmacen {
 public:
     TAlmacenSqlite(sqlite3* db, QString archivo) : db(db), archivo(std::move(archivo)) {}
     ~TAlmacenSqlite() override {
+        historial_.reset(); // its statements go before the database closes
         for (auto& [sql, s] : sentencias)
             sqlite3_finalize(s);
         sqlite3_close_v2(db);
@@ -257,8 +273,15 @@ public:
 
     QString lugar() const override { return archivo; }
 
+    historial::TAlmacenHistorial& historial() override {
+        if (!historial_)
+            historial_ = std::make_unique<historialsqlite::THistorialSqlite>(db, archivo);
+        return *historial_;
+    }
+
 private:
     std::map<const char*, sqlite3_stmt*> sentencias; // keyed by the literal's address
+    std::unique_ptr<historialsqlite::THistorialSqlite> historial_;
 
     int leerEntero(const char* sql) {
         Uso u(*this, sql);
@@ -334,9 +357,16 @@ void TAlmacenSqlite::comprobarEsquema() {
         rc = ejecutar(db, "PRAGMA synchronous = NORMAL");
     if (rc != SQLITE_OK)
         falloAlmacen(rc);
-    if (version < versionEsquema) {
+    if (version == 0) {
         actualizar(version);
         comprobarTablas();
+    } else if (version < versionEsquema) {
+        // A store of an older program that cannot take the new steps now (read-only,
+        // busy, a full disk) is used as it is: its keys and values work as they did,
+        // and only what the new steps hold (the history) says it cannot be kept.
+        try {
+            actualizar(version);
+        } catch (const ERegistryException&) {}
     }
 }
 

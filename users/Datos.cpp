@@ -1,7 +1,9 @@
 #include "users/Datos.h"
 #include "core/Codec.h"
 #include "users/Almacen.h"
+#include "users/AlmacenHistorial.h"
 #include "users/Clave.h"
+#include "users/DatosHistorial.h"
 #include "users/Usuarios.h"
 #include <QStringList>
 #include <cstdint>
@@ -139,6 +141,7 @@ void exportarClave(TRegistry& reg, const std::vector<std::string>& ruta, std::st
 // ---- reading a file ----
 
 struct Valor {
+    int linea; // the file's line, for a refusal of a history value
     std::string nombre;
     int tipo;
     std::string datos;
@@ -334,7 +337,7 @@ std::string deUtf16(const Linea& l, const std::string& datos) {
 }
 
 Valor leerValor(const Linea& l, bool v5) {
-    Valor v{{}, 0, {}};
+    Valor v{l.numero, {}, 0, {}};
     qsizetype i = 0;
     if (l.texto.startsWith(QLatin1Char('@')))
         i = 1;
@@ -442,6 +445,51 @@ std::vector<Alumno> alumnosDe(const std::vector<Seccion>& secciones) {
     return r;
 }
 
+// The history of each exported learner, as a section below the learner's key.
+void exportarHistorial(TRegistry& reg, const std::vector<std::string>& ruta, std::string& salida) {
+    std::vector<std::string> nombres = ruta; // the one learner asked for
+    if (nombres.empty()) {
+        reg.OpenKey(usuarios::claveProducto, false);
+        nombres = reg.GetKeyNames();
+        reg.CloseKey();
+    }
+    historial::TAlmacenHistorial& h = reg.historial();
+    for (const std::string& alumno : nombres) {
+        const auto intentos = h.intentos(alumno);
+        const auto cifras = h.cifras(alumno);
+        if (intentos.empty() && cifras.vacio())
+            continue;
+        salida += "[" + std::string(raizArchivo) + "\\" + alumno + "\\" + datoshistorial::nombreSeccion +
+                  "]" + finLinea;
+        for (const auto& [nombre, texto] : datoshistorial::valores(intentos, cifras))
+            salida += lineaValor(nombre, tipoCadena, texto + '\0');
+        salida += finLinea;
+    }
+}
+
+// The history sections of a file, taken out of the key sections and read: learner
+// (lower case) -> history. A bad value refuses the whole file.
+std::map<std::string, datoshistorial::THistorialLeido> apartarHistoriales(std::vector<Seccion>& secciones) {
+    std::map<std::string, datoshistorial::THistorialLeido> r;
+    std::vector<Seccion> resto;
+    for (Seccion& s : secciones) {
+        if (s.ruta.size() != 2 || cp1252::minusculas(s.ruta[1]) != datoshistorial::nombreSeccion) {
+            resto.push_back(std::move(s));
+            continue;
+        }
+        datoshistorial::THistorialLeido& h = r[cp1252::minusculas(s.ruta[0])];
+        for (const Valor& v : s.valores) {
+            if (v.tipo != tipoCadena)
+                rechazar(v.linea, QStringLiteral("Los valores del historial de progreso son cadenas."));
+            const QString motivo = datoshistorial::leerValor(v.nombre, textoDe(v.datos), h);
+            if (!motivo.isEmpty())
+                rechazar(v.linea, QStringLiteral("Historial de progreso: %1.").arg(motivo));
+        }
+    }
+    secciones = std::move(resto);
+    return r;
+}
+
 } // namespace
 
 std::string exportar(TRegistry& reg, const std::optional<std::string>& alumno) {
@@ -465,13 +513,15 @@ std::string exportar(TRegistry& reg, const std::optional<std::string>& alumno) {
     TRegistry::Transaccion instantanea(reg, true);
     exportarClave(reg, ruta, salida);
     reg.CloseKey();
+    exportarHistorial(reg, ruta, salida);
     return salida;
 }
 
 ResultadoImportacion importar(TRegistry& reg, const std::string& archivo, const PedirClave& pedirClave) {
     ResultadoImportacion r;
     try {
-        const std::vector<Seccion> secciones = analizar(archivo);
+        std::vector<Seccion> secciones = analizar(archivo);
+        const auto historiales = apartarHistoriales(secciones);
 
         // Passwords first, before the store is locked: the learner may take a while to type.
         std::vector<std::pair<std::string, std::string>> nuevas; // learner, stored form
@@ -510,6 +560,16 @@ ResultadoImportacion importar(TRegistry& reg, const std::string& archivo, const 
             r.clavesNuevas.push_back(nombre);
         }
         reg.CloseKey();
+        // A history in the file takes the place of the learner's, in the same transaction.
+        for (const auto& [alumno, h] : historiales) {
+            if (!reg.OpenKey(rutaAlmacen({alumno}), false))
+                rechazar(
+                    0, QStringLiteral("El archivo trae el historial de progreso de «%1», pero no ese alumno.")
+                           .arg(cp1252::aQString(alumno)));
+            reg.CloseKey();
+            reg.historial().reemplazar(alumno, datoshistorial::ordenados(h), h.cifras);
+            ++r.historiales;
+        }
         t.confirmar();
         r.ok = true;
     } catch (const Fallo& f) {

@@ -24,7 +24,8 @@ public:
 
 // The product key and everything below it, or only the learner `alumno` (any
 // capitals) and the lesson records below it, as a REGEDIT4 file: Windows-1252 bytes,
-// CR LF line ends, keys under their names as stored. Throws EDatos when there is
+// CR LF line ends, keys under their names as stored, and each learner's history as a
+// "historial de progreso" section below the learner's key. Throws EDatos when there is
 // nothing to export (no product key, no such learner) and ERegistryException when
 // the store cannot be read.
 std::string exportar(TRegistry& reg, const std::optional<std::string>& alumno = std::nullopt);
@@ -41,13 +42,15 @@ struct ResultadoImportacion {
     int claves = 0;  // key sections written
     int valores = 0; // values written
     std::vector<std::string> clavesNuevas; // learners who received a new password
+    int historiales = 0;                   // learners whose history the file replaced
 };
 
 // Reads a registry editor file and writes all of it in one transaction, or nothing:
 // a refused import leaves the store exactly as it was. Keys and values merge into what
 // is stored, values of the same name being replaced, as regedit does. Refused: keys
 // outside raizArchivo (HKCU stands for HKEY_CURRENT_USER), deletions of keys or values,
-// malformed lines, characters Windows-1252 cannot hold.
+// malformed lines, characters Windows-1252 cannot hold. A learner's "historial de
+// progreso" section replaces that learner's history (attempts and key figures).
 ResultadoImportacion importar(TRegistry& reg, const std::string& archivo, const PedirClave& pedirClave);
 
 } // namespace datos

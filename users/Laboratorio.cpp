@@ -1,6 +1,7 @@
 #include "users/Laboratorio.h"
 #include "core/Codec.h"
 #include "users/Almacen.h"
+#include "users/AlmacenHistorial.h"
 #include "users/Postgres.h"
 #include "users/Servidor.h"
 #include "users/Usuarios.h"
@@ -103,17 +104,8 @@ void rutaProducto(std::vector<std::string>& min, std::vector<std::string>& nombr
 // The learner with its first values, made by the server's own function.
 pg::TOrden ordenCrear(Administracion& a, const std::string& nombre, const std::string& clave,
                       const std::vector<almacen::TValorInicial>& valores) {
-    std::vector<std::string> nombres, datos;
-    std::vector<long long> tipos;
-    for (const auto& v : valores) {
-        nombres.push_back(aUtf8(v.nombre));
-        tipos.push_back(v.tipo);
-        datos.push_back("\\x" + QByteArray::fromStdString(v.datos).toHex().toStdString());
-    }
-    return {"crear_alumno1",
-            {pg::texto(aUtf8(nombre)),
-             pg::texto(a.verificador(servidor::alumno(clave), servidor::rol(nombre))), pg::textos(nombres),
-             pg::enteros(tipos), pg::textos(datos)}};
+    return servidor::ordenCrearAlumno(nombre, a.verificador(servidor::alumno(clave), servidor::rol(nombre)),
+                                      valores);
 }
 
 } // namespace
@@ -169,8 +161,8 @@ TPreparacion preparar(const std::string& conexionAdministrador, const std::strin
     }
     std::vector<std::string> min, nombres;
     rutaProducto(min, nombres);
-    const std::string producto =
-        a.uno("ruta1", {pg::textos(min), pg::textos(nombres)}, QStringLiteral("crear la clave de Pulsaro"));
+    const std::string producto = a.uno("ruta1", servidor::ordenRuta(min, nombres).valores,
+                                       QStringLiteral("crear la clave de Pulsaro"));
     a.hacer({{"prep_producto", {pg::texto(producto)}}}, QStringLiteral("marcar la clave de Pulsaro"));
 
     // The lab's shared role: its password is kept so that running this again gives
@@ -251,6 +243,8 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
     struct Alumno {
         std::string nombre;
         std::vector<ClaveLocal> claves; // the learner's key first
+        std::vector<historial::TIntento> intentos;
+        historial::TCifras cifras;
     };
     std::vector<Alumno> alumnos;
     {
@@ -260,8 +254,14 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
             fallar(QStringLiteral(
                 "El almacén de este equipo no tiene ningún alumno: no hay nada que importar."));
         for (const std::string& nombre : local.GetKeyNames()) {
-            Alumno a{nombre, {}};
+            Alumno a{nombre, {}, {}, {}};
             leerClave(local, usuarios::claveUsuario(nombre), {}, a.claves, 0);
+            try {
+                a.intentos = local.historial().intentos(nombre);
+                a.cifras = local.historial().cifras(nombre);
+            } catch (const historial::EHistorial& e) {
+                fallar(QStringLiteral("%1 No se ha importado nada.").arg(QString::fromUtf8(e.what())));
+            }
             alumnos.push_back(std::move(a));
         }
         local.CloseKey();
@@ -319,15 +319,18 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
                 nombres.push_back(aUtf8(parte));
             }
             if (a.claves[i].valores.empty())
-                ordenes.push_back({"ruta1", {pg::textos(min), pg::textos(nombres)}});
+                ordenes.push_back(servidor::ordenRuta(min, nombres));
             for (const auto& v : a.claves[i].valores) {
-                ordenes.push_back(
-                    {"escribir1",
-                     {pg::textos(min), pg::textos(nombres), pg::texto(aUtf8(v.nombre)),
-                      pg::texto(servidor::alumno(v.nombre)), pg::entero(v.tipo), pg::bytes(v.datos)}});
+                ordenes.push_back(servidor::ordenEscribir(min, nombres, v.nombre, v.tipo, v.datos));
                 ++r.valores;
             }
         }
+        // The learner's history goes with it.
+        for (const historial::TIntento& i : a.intentos)
+            ordenes.push_back(servidor::ordenIntento(a.nombre, i));
+        for (pg::TOrden& o : servidor::ordenesCifras(a.nombre, a.cifras))
+            ordenes.push_back(std::move(o));
+        r.intentos += int(a.intentos.size());
         const auto resultados =
             adm.hacer(ordenes, QStringLiteral("copiar al alumno «%1»").arg(cp1252::aQString(a.nombre)));
         if (resultados.empty() || resultados[0].filas != 1 || resultados[0].en(0, 0).value_or("") != "t")

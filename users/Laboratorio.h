@@ -44,6 +44,7 @@ struct TImportacion {
     // a machine's stored passwords are one-way hashes that the server cannot check.
     std::vector<std::pair<std::string, std::string>> alumnos;
     int valores = 0;
+    int intentos = 0; // attempts of the learners' history
     QString servidor;
 };
 

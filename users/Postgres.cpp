@@ -106,6 +106,10 @@ std::string uri(const TParametros& p) {
 TValor texto(const std::string& utf8) { return TValor{utf8, false, false}; }
 TValor bytes(const std::string& b) { return TValor{b, true, false}; }
 TValor entero(long long v) { return TValor{std::to_string(v), false, false}; }
+// Seventeen digits: the very double comes back.
+TValor real(double v) { return TValor{QString::number(v, 'g', 17).toStdString(), false, false}; }
+TValor logico(bool v) { return TValor{v ? "true" : "false", false, false}; }
+double deReal(const std::string& texto) { return QString::fromStdString(texto).toDouble(); }
 
 namespace {
 // An element of an array literal: always quoted, with \ and " escaped.

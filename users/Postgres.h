@@ -69,9 +69,12 @@ struct TValor {
 TValor texto(const std::string& utf8);
 TValor bytes(const std::string& b);
 TValor entero(long long v);
+TValor real(double v);
+TValor logico(bool v);
 // A text[] of UTF-8 strings, in PostgreSQL's array literal form.
 TValor textos(const std::vector<std::string>& v);
 TValor enteros(const std::vector<long long>& v);
+double deReal(const std::string& texto);
 
 // A named statement and its values. The name stays the same across versions of the
 // program: the outbox keeps groups by name and sends them again later.

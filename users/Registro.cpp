@@ -282,6 +282,8 @@ void TRegistry::WriteRaw(const std::string& nombre, int tipo, const std::string&
     d->escribir(nombre, tipo, datos);
 }
 
+historial::TAlmacenHistorial& TRegistry::historial() { return d->a().historial(); }
+
 TRegistry::Transaccion::Transaccion(TRegistry& r, bool lectura) : r_(r) {
     almacen::TAlmacen& a = r_.d->a();
     if (a.enTransaccion())

@@ -17,6 +17,10 @@ class TAlmacen;
 // A failure of the store; what() is the message shown to the learner
 // ("Invalid data type for 'x'", "Failed to get data for 'x'", "Failed to set data for 'x'",
 // or a Spanish sentence when the store file itself cannot be used).
+namespace historial {
+class TAlmacenHistorial;
+}
+
 class ERegistryException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -59,6 +63,11 @@ public:
     bool ReadRaw(const std::string& nombre, int& tipo, std::string& datos);
     // Stores bytes under any type number, replacing a value of that name.
     void WriteRaw(const std::string& nombre, int tipo, const std::string& datos);
+
+    // The learners' history kept in the same store, in tables of its own; its writes
+    // join a Transaccion in progress. Fails with historial::EHistorial, never with
+    // this store's own exceptions, once the store itself could be opened.
+    historial::TAlmacenHistorial& historial();
 
     // Makes every write of this store between its creation and confirmar() one
     // transaction: all of them land, or (destroyed unconfirmed) none does.

@@ -4,7 +4,7 @@
 
 namespace servidor {
 
-const int versionEsquema = 1;
+const int versionEsquema = 2;
 const char* const ajusteVersion = "pulsaro.esquema";
 const char* const rolAlumnos = "pulsaro";
 const char* const rolProfesores = "pulsaro_profesor";
@@ -195,6 +195,24 @@ const Paso pasos[] = {
      "GRANT EXECUTE ON FUNCTION pulsaro.crear_alumno(text, text, text[], integer[], bytea[]) TO pulsaro_laboratorio"},
     {1, "esq1_permiso_restablecer",
      "GRANT EXECUTE ON FUNCTION pulsaro.restablecer_clave(text, text) TO pulsaro_profesor"},
+    // 2: the learners' history, as the machine's store keeps it; the same owner column
+    // and the same row policies as every table a learner owns.
+    {2, "esq2_intento",
+     "CREATE TABLE pulsaro.intento(id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, alumno text NOT NULL,"
+     " fecha bigint NOT NULL, origen integer NOT NULL, leccion integer NOT NULL, archivo text NOT NULL,"
+     " dificultad integer NOT NULL, aciertos integer NOT NULL, errores integer NOT NULL,"
+     " segundos integer NOT NULL, pulsaciones double precision NOT NULL, puntuacion double precision NOT NULL,"
+     " superada boolean NOT NULL)"},
+    {2, "esq2_intento_alumno", "CREATE INDEX intento_alumno ON pulsaro.intento(alumno, id)"},
+    {2, "esq2_tecla",
+     "CREATE TABLE pulsaro.tecla(alumno text NOT NULL, caracter integer NOT NULL, aciertos bigint NOT NULL,"
+     " errores bigint NOT NULL, ms bigint NOT NULL, muestras bigint NOT NULL, PRIMARY KEY(alumno, caracter))"},
+    {2, "esq2_confusion",
+     "CREATE TABLE pulsaro.confusion(alumno text NOT NULL, esperado integer NOT NULL, tecleado integer NOT NULL,"
+     " veces bigint NOT NULL, PRIMARY KEY(alumno, esperado, tecleado))"},
+    {2, "esq2_proteger",
+     "SELECT pulsaro.proteger('pulsaro.intento', false), pulsaro.proteger('pulsaro.tecla', false),"
+     " pulsaro.proteger('pulsaro.confusion', false)"},
 };
 
 // The statements the program runs (names end in the version that brought them).
@@ -225,6 +243,32 @@ const std::map<std::string, const char*>& ordenes() {
          " extract(epoch FROM v.cambiado)::bigint"
          " FROM pulsaro.clave p JOIN pulsaro.clave a ON a.padre = p.id JOIN pulsaro.clave l ON l.padre = a.id"
          " JOIN pulsaro.valor v ON v.clave = l.id WHERE p.alumnos ORDER BY 1, 2"},
+        // The learners' history (version 2).
+        {"intento2",
+         "INSERT INTO pulsaro.intento(alumno, fecha, origen, leccion, archivo, dificultad, aciertos, errores,"
+         " segundos, pulsaciones, puntuacion, superada) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9,"
+         " $10::double precision, $11::double precision, $12::boolean)"},
+        {"teclas2",
+         "INSERT INTO pulsaro.tecla AS t(alumno, caracter, aciertos, errores, ms, muestras)"
+         " SELECT $1, x.* FROM unnest($2::integer[], $3::bigint[], $4::bigint[], $5::bigint[], $6::bigint[]) AS x"
+         " ON CONFLICT (alumno, caracter) DO UPDATE SET aciertos = t.aciertos + excluded.aciertos,"
+         " errores = t.errores + excluded.errores, ms = t.ms + excluded.ms, muestras = t.muestras + excluded.muestras"},
+        {"confusiones2",
+         "INSERT INTO pulsaro.confusion AS c(alumno, esperado, tecleado, veces)"
+         " SELECT $1, x.* FROM unnest($2::integer[], $3::integer[], $4::bigint[]) AS x"
+         " ON CONFLICT (alumno, esperado, tecleado) DO UPDATE SET veces = c.veces + excluded.veces"},
+        {"intentos_de2",
+         "SELECT fecha, origen, leccion, archivo, dificultad, aciertos, errores, segundos, pulsaciones, puntuacion,"
+         " superada FROM pulsaro.intento WHERE alumno = $1 ORDER BY id"},
+        {"teclas_de2",
+         "SELECT caracter, aciertos, errores, ms, muestras FROM pulsaro.tecla WHERE alumno = $1"},
+        {"confusiones_de2", "SELECT esperado, tecleado, veces FROM pulsaro.confusion WHERE alumno = $1"},
+        {"alumnos_historial2",
+         "SELECT alumno FROM pulsaro.intento UNION SELECT alumno FROM pulsaro.tecla UNION"
+         " SELECT alumno FROM pulsaro.confusion ORDER BY 1"},
+        {"borrar_intentos2", "DELETE FROM pulsaro.intento WHERE alumno = $1"},
+        {"borrar_teclas2", "DELETE FROM pulsaro.tecla WHERE alumno = $1"},
+        {"borrar_confusiones2", "DELETE FROM pulsaro.confusion WHERE alumno = $1"},
         // The setup tool's own (run by the administrator).
         {"prep_roles",
          "DO $f$ BEGIN"
@@ -285,6 +329,69 @@ std::vector<std::string> paso(int n) {
 }
 
 std::string alumno(const std::string& nombre) { return aUtf8(cp1252::minusculas(nombre)); }
+
+pg::TOrden ordenRuta(const std::vector<std::string>& min, const std::vector<std::string>& nombres) {
+    return {"ruta1", {pg::textos(min), pg::textos(nombres)}};
+}
+
+pg::TOrden ordenEscribir(const std::vector<std::string>& min, const std::vector<std::string>& nombres,
+                         const std::string& valor, int tipo, const std::string& datos) {
+    return {"escribir1",
+            {pg::textos(min), pg::textos(nombres), pg::texto(aUtf8(valor)), pg::texto(alumno(valor)),
+             pg::entero(tipo), pg::bytes(datos)}};
+}
+
+pg::TOrden ordenCrearAlumno(const std::string& nombre, const std::string& verificador,
+                            const std::vector<almacen::TValorInicial>& valores) {
+    std::vector<std::string> nombres, datos;
+    std::vector<long long> tipos;
+    for (const auto& v : valores) {
+        nombres.push_back(aUtf8(v.nombre));
+        tipos.push_back(v.tipo);
+        datos.push_back("\\x" + QByteArray::fromStdString(v.datos).toHex().toStdString());
+    }
+    return {"crear_alumno1",
+            {pg::texto(aUtf8(nombre)), pg::texto(verificador), pg::textos(nombres), pg::enteros(tipos),
+             pg::textos(datos)}};
+}
+
+pg::TOrden ordenIntento(const std::string& nombre, const historial::TIntento& i) {
+    return {"intento2",
+            {pg::texto(alumno(nombre)), pg::entero(i.fecha), pg::entero(int(i.origen)), pg::entero(i.leccion),
+             pg::texto(aUtf8(i.archivo)), pg::entero(i.dificultad), pg::entero(i.aciertos),
+             pg::entero(i.errores), pg::entero(i.segundos), pg::real(double(i.pulsaciones)),
+             pg::real(double(i.puntuacion)), pg::logico(i.superada)}};
+}
+
+std::vector<pg::TOrden> ordenesCifras(const std::string& nombre, const historial::TCifras& c) {
+    std::vector<pg::TOrden> r;
+    std::vector<long long> car, bien, mal, ms, muestras;
+    for (std::size_t b = 0; b < c.teclas.size(); ++b) {
+        const historial::TCifrasTecla& t = c.teclas[b];
+        if (t.aciertos == 0 && t.errores == 0 && t.muestras == 0)
+            continue;
+        car.push_back(static_cast<long long>(b));
+        bien.push_back(t.aciertos);
+        mal.push_back(t.errores);
+        ms.push_back(t.ms);
+        muestras.push_back(t.muestras);
+    }
+    if (!car.empty())
+        r.push_back({"teclas2",
+                     {pg::texto(alumno(nombre)), pg::enteros(car), pg::enteros(bien), pg::enteros(mal),
+                      pg::enteros(ms), pg::enteros(muestras)}});
+    std::vector<long long> esperado, tecleado, veces;
+    for (const auto& [par, n] : c.confusiones) {
+        esperado.push_back(par.first);
+        tecleado.push_back(par.second);
+        veces.push_back(n);
+    }
+    if (!esperado.empty())
+        r.push_back(
+            {"confusiones2",
+             {pg::texto(alumno(nombre)), pg::enteros(esperado), pg::enteros(tecleado), pg::enteros(veces)}});
+    return r;
+}
 
 std::string rol(const std::string& nombre) { return prefijoRol + alumno(nombre); }
 

@@ -20,6 +20,9 @@
 // so a group is applied once however often it is sent.
 // The schema's version is the database setting "pulsaro.esquema", which any role
 // sees when it connects, without any privilege.
+#include "stats/Historial.h"
+#include "users/Cuentas.h"
+#include "users/Postgres.h"
 #include <QString>
 #include <string>
 #include <vector>
@@ -48,5 +51,18 @@ std::string alumno(const std::string& nombre);
 // Why the server cannot hold a learner of this name (its role name would be longer
 // than PostgreSQL's 63 bytes, or it is one of the lab's own roles); empty when it can.
 QString motivoNombreNoValido(const std::string& nombre);
+
+// The writes, as the orders a group sends (one place for each statement's values).
+// Paths are the names from the root: lower case and as written, UTF-8.
+pg::TOrden ordenRuta(const std::vector<std::string>& min, const std::vector<std::string>& nombres);
+pg::TOrden ordenEscribir(const std::vector<std::string>& min, const std::vector<std::string>& nombres,
+                         const std::string& valor, int tipo, const std::string& datos);
+// A learner's account, key and first values (names CP-1252; the password as a SCRAM
+// verifier made by the client).
+pg::TOrden ordenCrearAlumno(const std::string& nombre, const std::string& verificador,
+                            const std::vector<almacen::TValorInicial>& valores);
+pg::TOrden ordenIntento(const std::string& alumno, const historial::TIntento& i);
+// The drill's key figures added to the learner's: none, one or two orders.
+std::vector<pg::TOrden> ordenesCifras(const std::string& alumno, const historial::TCifras& c);
 
 } // namespace servidor

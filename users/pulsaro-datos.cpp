@@ -1,11 +1,15 @@
 // pulsaro-datos: backs up and moves learners' data as registry editor files.
 //   pulsaro-datos exportar [--alumno NOMBRE] [ARCHIVO|-]
 //   pulsaro-datos importar ARCHIVO|-
+//   pulsaro-datos historial [--alumno NOMBRE] ARCHIVO.csv|-
 // Exit status: 0 done, 1 refused or failed (the reason on stderr), 2 wrong usage.
 #include "core/Codec.h"
+#include "stats/Csv.h"
+#include "users/AlmacenHistorial.h"
 #include "users/Datos.h"
 #include "users/Laboratorio.h"
 #include "users/Registro.h"
+#include "users/Usuarios.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -24,12 +28,14 @@ namespace {
 const char* const ayuda =
     "Uso: pulsaro-datos [--almacen RUTA] exportar [--alumno NOMBRE] [ARCHIVO|-]\n"
     "     pulsaro-datos [--almacen RUTA] importar ARCHIVO|-\n"
+    "     pulsaro-datos [--almacen RUTA] historial [--alumno NOMBRE] ARCHIVO.csv|-\n"
     "     pulsaro-datos aula preparar [--profesor NOMBRE] CONEXIÓN\n"
     "     pulsaro-datos [--almacen RUTA] aula importar CONEXIÓN\n"
     "     pulsaro-datos --help\n"
     "\n"
     "Guarda y traslada los datos de los alumnos de Pulsaro (contraseña, progreso,\n"
-    "preferencias y resultados de cada lección) en archivos del editor del registro.\n"
+    "preferencias, resultados de cada lección e historial de progreso) en archivos\n"
+    "del editor del registro, y escribe el historial para una hoja de cálculo.\n"
     "\n"
     "  exportar   Escribe todos los alumnos, o solo el de --alumno (sin importar\n"
     "             mayúsculas), en formato «REGEDIT4» (Windows-1252, fin de línea CR LF),\n"
@@ -60,11 +66,16 @@ const char* const ayuda =
     "             todos o ninguno, y escribe la contraseña nueva de cada uno (en el\n"
     "             servidor las comprueba él mismo, y las de este equipo no se pueden\n"
     "             leer). CONEXIÓN es la del administrador.\n"
+    "  historial  Escribe el historial de progreso (un intento por fila: fecha,\n"
+    "             ejercicio, aciertos, errores, segundos, pulsaciones por segundo,\n"
+    "             puntuación, palabras por minuto, porcentaje de aciertos) de todos\n"
+    "             los alumnos, o solo del de --alumno, como CSV: UTF-8, una fila de\n"
+    "             cabecera, separado por comas, comillas como dice el RFC 4180.\n"
     "\n"
     "Opciones:\n"
     "  --almacen RUTA   usa ese archivo de almacén en lugar del del usuario\n"
     "                   ($XDG_DATA_HOME/pulsaro/registro.sqlite3)\n"
-    "  --alumno NOMBRE  exporta solo ese alumno\n"
+    "  --alumno NOMBRE  exporta, o escribe el historial de, solo ese alumno\n"
     "  --profesor NOMBRE  la primera cuenta de profesor de «aula preparar»\n"
     "  --help, -h       muestra esta ayuda\n"
     "\n"
@@ -233,6 +244,47 @@ int exportar(const QString& rutaAlmacen, const std::optional<QString>& alumno, c
     return 0;
 }
 
+int historialCsv(const QString& rutaAlmacen, const std::optional<QString>& alumno, const QString& destino) {
+    const QString archivoAlmacen = rutaAlmacen.isEmpty() ? TRegistry::rutaAlmacen() : rutaAlmacen;
+    if (!QFileInfo::exists(archivoAlmacen))
+        return fallar(QStringLiteral("No hay ningún almacén en «%1»: no hay historial que escribir.")
+                          .arg(archivoAlmacen));
+    const auto reg = almacen(rutaAlmacen);
+    std::vector<csv::TFilas> filas;
+    {
+        TRegistry::Transaccion instantanea(*reg, true);
+        std::vector<std::string> nombres;
+        if (alumno) {
+            const std::string nombre = cp1252::deQString(*alumno);
+            if (!cp1252::puedeCodificar(*alumno) || nombre.find('\\') != std::string::npos ||
+                !reg->OpenKey(usuarios::claveUsuario(nombre), false))
+                return fallar(
+                    QStringLiteral("No hay ningún alumno llamado «%1» en el almacén.").arg(*alumno));
+            reg->CloseKey();
+            nombres.push_back(cp1252::minusculas(nombre));
+        } else {
+            nombres = reg->historial().alumnos();
+        }
+        for (const std::string& n : nombres)
+            filas.push_back({n, reg->historial().intentos(n)});
+    }
+    const std::string texto = csv::historial(filas, QTimeZone::systemTimeZone());
+    if (destino == QLatin1String("-")) {
+        if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size() || std::fflush(stdout) != 0)
+            return fallar(QStringLiteral("No se puede escribir en la salida estándar."));
+        return 0;
+    }
+    QSaveFile f(destino);
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(texto.data(), qint64(texto.size())) != qint64(texto.size()) || !f.commit())
+        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, f.errorString()));
+    std::size_t n = 0;
+    for (const auto& a : filas)
+        n += a.intentos.size();
+    decir(stdout, QStringLiteral("Historial escrito en «%1»: %2 intentos.").arg(destino).arg(n));
+    return 0;
+}
+
 int importar(const QString& rutaAlmacen, const QString& origen) {
     std::string contenido;
     const bool porEntrada = origen == QLatin1String("-");
@@ -259,6 +311,8 @@ int importar(const QString& rutaAlmacen, const QString& origen) {
         decir(stdout,
               QStringLiteral("El alumno «%1» entra ahora con la contraseña nueva.").arg(cp1252::aQString(a)));
     decir(stdout, QStringLiteral("Importados %1 claves y %2 valores.").arg(r.claves).arg(r.valores));
+    if (r.historiales > 0)
+        decir(stdout, QStringLiteral("Historial de progreso importado de %1 alumnos.").arg(r.historiales));
     return 0;
 }
 
@@ -326,12 +380,14 @@ int aulaImportar(const QString& rutaAlmacen, const QString& conexion) {
             QStringLiteral("No hay ningún almacén en «%1»: no hay nada que importar.").arg(archivoAlmacen));
     TRegistry local(archivoAlmacen);
     const laboratorio::TImportacion r = laboratorio::importar(conexion.toStdString(), local);
-    decir(stdout,
-          QStringLiteral("Copiados %1 alumnos (%2 valores) al servidor «%3». Las contraseñas de este equipo "
-                         "no sirven en el servidor; cada alumno entra ahora con esta (nombre, contraseña):")
-              .arg(r.alumnos.size())
-              .arg(r.valores)
-              .arg(r.servidor));
+    decir(stdout, QStringLiteral(
+                      "Copiados %1 alumnos (%2 valores y %3 intentos del historial) al servidor «%4». Las "
+                      "contraseñas de este equipo no sirven en el servidor; cada alumno entra ahora con esta "
+                      "(nombre, contraseña):")
+                      .arg(r.alumnos.size())
+                      .arg(r.valores)
+                      .arg(r.intentos)
+                      .arg(r.servidor));
     for (const auto& [nombre, clave] : r.alumnos)
         decir(stdout, cp1252::aQString(nombre) + QLatin1Char('\t') + cp1252::aQString(clave));
     return 0;
@@ -374,7 +430,7 @@ int main(int argc, char** argv) {
         }
     }
     if (orden.isEmpty())
-        return usoIncorrecto(QStringLiteral("falta la orden: «exportar», «importar» o «aula»."));
+        return usoIncorrecto(QStringLiteral("falta la orden: «exportar», «importar», «historial» o «aula»."));
     try {
         if (orden == QLatin1String("exportar")) {
             if (libres.size() > 1)
@@ -383,11 +439,17 @@ int main(int argc, char** argv) {
         }
         if (orden == QLatin1String("importar")) {
             if (alumno)
-                return usoIncorrecto(QStringLiteral("--alumno solo vale para «exportar»."));
+                return usoIncorrecto(QStringLiteral("--alumno solo vale para «exportar» y «historial»."));
             if (libres.size() != 1)
                 return usoIncorrecto(
                     QStringLiteral("«importar» necesita un archivo, o «-» para la entrada estándar."));
             return importar(rutaAlmacen, libres[0]);
+        }
+        if (orden == QLatin1String("historial")) {
+            if (libres.size() != 1)
+                return usoIncorrecto(
+                    QStringLiteral("«historial» necesita un archivo, o «-» para la salida estándar."));
+            return historialCsv(rutaAlmacen, alumno, libres[0]);
         }
         if (orden == QLatin1String("aula")) {
             const QString sub = libres.value(0);
@@ -400,7 +462,8 @@ int main(int argc, char** argv) {
             return aulaImportar(rutaAlmacen, libres[1]);
         }
         return usoIncorrecto(
-            QStringLiteral("orden desconocida «%1»: use «exportar», «importar» o «aula».").arg(orden));
+            QStringLiteral("orden desconocida «%1»: use «exportar», «importar», «historial» o «aula».")
+                .arg(orden));
     } catch (const std::exception& e) {
         return fallar(QString::fromUtf8(e.what()));
     }

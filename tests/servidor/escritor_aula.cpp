@@ -19,7 +19,8 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 7) {
-        std::fprintf(stderr, "uso: escritor_aula <conexión> <buzón> <alumno> <clave> <desde> <cuenta> [<espera>]\n");
+        std::fprintf(stderr,
+                     "uso: escritor_aula <conexión> <buzón> <alumno> <clave> <desde> <cuenta> [<espera>]\n");
         return 2;
     }
     const std::string conexion = argv[1];

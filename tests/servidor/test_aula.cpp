@@ -6,6 +6,7 @@
 #include "Comun.h"
 #include "Servidor.h"
 #include "core/Codec.h"
+#include "users/AlmacenHistorial.h"
 #include "users/AlmacenPostgres.h"
 #include "users/Buzon.h"
 #include "users/Cuentas.h"
@@ -44,23 +45,28 @@ prueba::Crudo crudo() {
          {"t_grupos", "SELECT count(*) FROM pulsaro.grupo WHERE alumno = $1"},
          {"t_sql", "SELECT pulsaro.minusculas($1)"},
          {"t_ejecutar", "SELECT 1"},
-         {"t_version", "DO $f$ BEGIN EXECUTE format('ALTER DATABASE %I SET pulsaro.esquema = %L', current_database(),"
-                       " current_setting('pulsaro.nueva_version')); END $f$"},
-         {"t_revocar", "DO $f$ BEGIN EXECUTE format('REVOKE pulsaro FROM %I', current_setting('pulsaro.rol')); END $f$"},
-         {"t_devolver", "DO $f$ BEGIN EXECUTE format('GRANT pulsaro TO %I', current_setting('pulsaro.rol')); END $f$"},
+         {"t_version",
+          "DO $f$ BEGIN EXECUTE format('ALTER DATABASE %I SET pulsaro.esquema = %L', current_database(),"
+          " current_setting('pulsaro.nueva_version')); END $f$"},
+         {"t_revocar",
+          "DO $f$ BEGIN EXECUTE format('REVOKE pulsaro FROM %I', current_setting('pulsaro.rol')); END $f$"},
+         {"t_devolver",
+          "DO $f$ BEGIN EXECUTE format('GRANT pulsaro TO %I', current_setting('pulsaro.rol')); END $f$"},
          {"t_sin_entrada",
           "DO $f$ BEGIN EXECUTE format('ALTER ROLE %I NOLOGIN', current_setting('pulsaro.rol'));"
           " PERFORM pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = current_setting('pulsaro.rol');"
           " END $f$"},
-         {"t_con_entrada", "DO $f$ BEGIN EXECUTE format('ALTER ROLE %I LOGIN', current_setting('pulsaro.rol')); END $f$"},
+         {"t_con_entrada",
+          "DO $f$ BEGIN EXECUTE format('ALTER ROLE %I LOGIN', current_setting('pulsaro.rol')); END $f$"},
          {"t_rol", "SELECT set_config('pulsaro.rol', $1, false)"},
          {"t_nueva", "SELECT set_config('pulsaro.nueva_version', $1, false)"},
          {"t_roles", "SELECT count(*) FROM pg_roles WHERE rolname = $1"}});
 }
 
 std::int32_t entero(const std::string& datos) {
-    return datos.size() == 4 ? std::int32_t(almacen::leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 4))
-                             : -1;
+    return datos.size() == 4
+               ? std::int32_t(almacen::leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 4))
+               : -1;
 }
 
 // A value of a learner's own key on the server, as a number; -1 when absent.
@@ -129,13 +135,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("clave");
         QTest::addColumn<bool>("entra");
-        QTest::newRow("como se creó") << "Ana" << "Secreto" << true;
-        QTest::newRow("en minúsculas") << "ana" << "secreto" << true;
-        QTest::newRow("en mayúsculas") << "ANA" << "SECRETO" << true;
-        QTest::newRow("clave equivocada") << "ana" << "secret" << false;
-        QTest::newRow("nadie con ese nombre") << "anabel" << "secreto" << false;
-        QTest::newRow("eñe y acentos") << "ÑANDÚ" << "ÁRBOL" << true;
-        QTest::newRow("eñe sin acento") << "nandu" << "árbol" << false;
+        QTest::newRow("como se creó") << "Ana"
+                                      << "Secreto" << true;
+        QTest::newRow("en minúsculas") << "ana"
+                                       << "secreto" << true;
+        QTest::newRow("en mayúsculas") << "ANA"
+                                       << "SECRETO" << true;
+        QTest::newRow("clave equivocada") << "ana"
+                                          << "secret" << false;
+        QTest::newRow("nadie con ese nombre") << "anabel"
+                                              << "secreto" << false;
+        QTest::newRow("eñe y acentos") << "ÑANDÚ"
+                                       << "ÁRBOL" << true;
+        QTest::newRow("eñe sin acento") << "nandu"
+                                        << "árbol" << false;
     }
     void entrada() {
         QFETCH(QString, nombre);
@@ -169,12 +182,15 @@ private Q_SLOTS:
     void nombreNoAdmitido_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("frase");
-        QTest::newRow("profesor") << "Profesor" << "reservado";
-        QTest::newRow("laboratorio") << "laboratorio" << "reservado";
+        QTest::newRow("profesor") << "Profesor"
+                                  << "reservado";
+        QTest::newRow("laboratorio") << "laboratorio"
+                                     << "reservado";
         QTest::newRow("56 letras") << QString(56, QLatin1Char('a')) << "demasiado largo";
         QTest::newRow("28 eñes") << QString(28, QChar(0xF1)) << "demasiado largo";
         QTest::newRow("55 letras") << QString(55, QLatin1Char('a')) << "";
-        QTest::newRow("27 eñes y una a") << QString(27, QChar(0xF1)) + "a" << "";
+        QTest::newRow("27 eñes y una a") << QString(27, QChar(0xF1)) + "a"
+                                         << "";
     }
     void nombreNoAdmitido() {
         QFETCH(QString, nombre);
@@ -204,8 +220,7 @@ private Q_SLOTS:
             bool ra = false, rb = false;
             auto crear = [&](almacen::TAlmacen* t, bool* r, const char* clave) {
                 ++listos;
-                while (listos < 2) {
-                }
+                while (listos < 2) {}
                 *r = t->cuentas()->crear(nombre, clave, usuarios::valoresIniciales(""));
             };
             std::thread ha(crear, a.get(), &ra, "de a"), hb(crear, b.get(), &rb, "de b");
@@ -256,8 +271,7 @@ private Q_SLOTS:
         QVERIFY(mensajeDe([&] {
                     TRegistry l(*a);
                     l.OpenKey(usuarios::claveLeccion("elena", 3), false);
-                })
-                    .contains(QStringLiteral("Sin conexión con el servidor del aula")));
+                }).contains(QStringLiteral("Sin conexión con el servidor del aula")));
         QVERIFY(prueba::servidor("arrancar"));
         QTRY_COMPARE_WITH_TIMEOUT(b.cuantos(identidad, "elena"), std::size_t(0), 30000);
         auto cr = crudo();
@@ -336,12 +350,17 @@ private Q_SLOTS:
     void conexionMal_data() {
         QTest::addColumn<QString>("conexion");
         QTest::addColumn<QString>("frase");
-        QTest::newRow("mal escrita") << "postgresql://[::1" << "no es válida";
-        QTest::newRow("clave desconocida") << "hst=127.0.0.1" << "no es válida";
-        QTest::newRow("nadie escucha") << "postgresql://pulsaro_laboratorio:x@127.0.0.1:1/pulsaro"
-                                       << "No se puede conectar con el servidor del aula «127.0.0.1:1/pulsaro»";
-        QTest::newRow("otra contraseña") << "" << "no acepta la conexión del aula";
-        QTest::newRow("otra base") << "*/otra" << "no acepta la conexión del aula";
+        QTest::newRow("mal escrita") << "postgresql://[::1"
+                                     << "no es válida";
+        QTest::newRow("clave desconocida") << "hst=127.0.0.1"
+                                           << "no es válida";
+        QTest::newRow("nadie escucha")
+            << "postgresql://pulsaro_laboratorio:x@127.0.0.1:1/pulsaro"
+            << "No se puede conectar con el servidor del aula «127.0.0.1:1/pulsaro»";
+        QTest::newRow("otra contraseña") << ""
+                                         << "no acepta la conexión del aula";
+        QTest::newRow("otra base") << "*/otra"
+                                   << "no acepta la conexión del aula";
     }
     void conexionMal() {
         QFETCH(QString, conexion);
@@ -374,10 +393,11 @@ private Q_SLOTS:
                  qPrintable(m));
         QCOMPARE(mensajeDe([&] { a->cuentas()->entrar("ana", "secreto"); }), m);
         QCOMPARE(mensajeDe([&] { a->cuentas()->crear("nuevo", "x", usuarios::valoresIniciales("")); }), m);
-        QVERIFY(mensajeDe([&] { laboratorio::preparar(prueba::conexionAdministrador(), "docente", std::nullopt); })
-                    .contains(QStringLiteral("más nueva")));
+        QVERIFY(mensajeDe([&] {
+                    laboratorio::preparar(prueba::conexionAdministrador(), "docente", std::nullopt);
+                }).contains(QStringLiteral("más nueva")));
         QCOMPARE(cr.uno("t_roles", {pg::texto("pulsaro_nuevo")}), std::string("0"));
-        QVERIFY(cr.hacer("t_nueva", {pg::texto("1")}));
+        QVERIFY(cr.hacer("t_nueva", {pg::texto(std::to_string(servidor::versionEsquema))}));
         QVERIFY(cr.hacer("t_version"));
         QVERIFY(tienda(buzon())->cuentas()->comprobar().isEmpty());
     }
@@ -416,6 +436,72 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(b.cuantos(identidad, servidor::alumno(nombre)), std::size_t(0), 40000);
         QCOMPARE(valorEnServidor(cr, nombre, "ultimo"), 4);
         QCOMPARE(gruposEnServidor(cr, nombre), 4);
+    }
+
+    // The history (attempts, key figures) lives on the server too, and travels through
+    // the outbox like any write: added once, never twice.
+    void historial() {
+        const QString archivo = buzon();
+        auto a = alumno("lucia", archivo);
+        QVERIFY(a);
+        TRegistry r(*a);
+        const auto grupo = [&](int i) {
+            TRegistry::Transaccion t(r);
+            historial::TIntento intento;
+            intento.fecha = 1700000000 + i;
+            intento.leccion = 3;
+            intento.archivo = cp("cuento de año.txt");
+            intento.origen = historial::TOrigen::archivo;
+            intento.aciertos = 40 + i;
+            intento.pulsaciones = 2.25f;
+            intento.puntuacion = 7.5f;
+            intento.superada = true;
+            historial::TCifras c;
+            c.teclas[static_cast<unsigned char>('a')] = {2, 1, 300, 2};
+            c.teclas[0xF1] = {1, 0, 250, 1}; // ñ
+            c.confusiones[{'a', 's'}] = 1;
+            r.historial().agregarIntento("Lucia", intento);
+            r.historial().sumarCifras("LUCIA", c);
+            t.confirmar();
+            return intento;
+        };
+        const historial::TIntento primero = grupo(1);
+        QCOMPARE(r.historial().intentos("lucia").size(), std::size_t(1));
+        QCOMPARE(r.historial().intentos("lucia")[0], primero);
+        QVERIFY(prueba::servidor("parar"));
+        for (int i = 2; i <= 4; ++i)
+            grupo(i);
+        QVERIFY(mensajeDe([&] { r.historial().intentos("lucia"); }).contains(QStringLiteral("Sin conexión")));
+        QVERIFY(prueba::servidor("arrancar"));
+        buzon::TBuzon b(archivo);
+        QString error;
+        const std::string identidad = pg::identidadServidor(*pg::analizar(lab, error));
+        QTRY_COMPARE_WITH_TIMEOUT(b.cuantos(identidad, "lucia"), std::size_t(0), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(mensajeDe([&] { r.historial().intentos("lucia"); }).isEmpty(), 20000);
+        const auto intentos = r.historial().intentos("lucia");
+        QCOMPARE(intentos.size(), std::size_t(4));
+        QCOMPARE(intentos[3].aciertos, 44);
+        const historial::TCifras c = r.historial().cifras("lucia");
+        QCOMPARE(c.teclas[static_cast<unsigned char>('a')], (historial::TCifrasTecla{8, 4, 1200, 8}));
+        QCOMPARE(c.teclas[0xF1].aciertos, std::int64_t(4));
+        QCOMPARE(c.confusiones.at({'a', 's'}), std::int64_t(4));
+    }
+
+    // A server set up before the history: the course goes on, the history says why not.
+    void historialEnServidorAntiguo() {
+        auto cr = crudo();
+        QVERIFY(cr.hacer("t_nueva", {pg::texto("1")}));
+        QVERIFY(cr.hacer("t_version"));
+        auto a = alumno("marta", buzon());
+        QVERIFY(a);
+        TRegistry r(*a);
+        QVERIFY(mensajeDe([&] {
+                    r.historial().agregarIntento("marta", historial::TIntento());
+                }).contains(QStringLiteral("no guarda aún el historial")));
+        escribirGrupo(r, "marta", 1); // the keys work as ever
+        QCOMPARE(valorEnServidor(cr, "marta", "ultimo"), 1);
+        QVERIFY(cr.hacer("t_nueva", {pg::texto(std::to_string(servidor::versionEsquema))}));
+        QVERIFY(cr.hacer("t_version"));
     }
 
     void profesor() {
@@ -467,6 +553,17 @@ private Q_SLOTS:
         s.aciertosLeccion = 40;
         usuarios::guardarLeccion(s, 3);
         TRegistry local(TRegistry::rutaAlmacen());
+        {
+            TRegistry::Transaccion t(local);
+            historial::TIntento i;
+            i.fecha = 1700000000;
+            i.aciertos = 40;
+            local.historial().agregarIntento("julia", i);
+            historial::TCifras c;
+            c.teclas[static_cast<unsigned char>('j')] = {5, 1, 900, 5};
+            local.historial().sumarCifras("julia", c);
+            t.confirmar();
+        }
         const laboratorio::TImportacion r = laboratorio::importar(prueba::conexionAdministrador(), local);
         QCOMPARE(r.alumnos.size(), std::size_t(2));
         for (const auto& [nombre, clave] : r.alumnos) {
@@ -475,7 +572,8 @@ private Q_SLOTS:
             QVERIFY(!a->cuentas()->entrar(nombre, nombre == "julia" ? "j" : "i")); // the old ones do not work
         }
         auto a = tienda(buzon());
-        QVERIFY(a->cuentas()->entrar("julia", r.alumnos[0].first == "julia" ? r.alumnos[0].second : r.alumnos[1].second));
+        QVERIFY(a->cuentas()->entrar("julia", r.alumnos[0].first == "julia" ? r.alumnos[0].second
+                                                                            : r.alumnos[1].second));
         a->cuentas()->aceptar();
         TRegistry rj(*a);
         QVERIFY(rj.OpenKey(usuarios::claveLeccion("julia", 3), false));
@@ -484,10 +582,15 @@ private Q_SLOTS:
         rj.CloseKey();
         QVERIFY(rj.OpenKey(usuarios::claveUsuario("julia"), false));
         QCOMPARE(rj.ReadString("clave"), std::string()); // no hash of the machine on the server
+        QCOMPARE(r.intentos, 1);
+        QCOMPARE(rj.historial().intentos("julia").size(), std::size_t(1));
+        QCOMPARE(rj.historial().cifras("julia").teclas[static_cast<unsigned char>('j')].aciertos,
+                 std::int64_t(5));
         // Once more, with one learner more: the two already there refuse all of it.
         QVERIFY(usuarios::crearUsuario("Kike", "k"));
         const QString m = mensajeDe([&] { laboratorio::importar(prueba::conexionAdministrador(), local); });
-        QVERIFY2(m.contains(QStringLiteral("ya tiene un alumno")) && m.contains(QStringLiteral("No se ha importado")),
+        QVERIFY2(m.contains(QStringLiteral("ya tiene un alumno")) &&
+                     m.contains(QStringLiteral("No se ha importado")),
                  qPrintable(m));
         auto cr = crudo();
         QCOMPARE(cr.uno("t_roles", {pg::texto("pulsaro_kike")}), std::string("0"));

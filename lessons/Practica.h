@@ -1,0 +1,16 @@
+#pragma once
+// The windows' side of the learner's history: the command "Práctica de teclas débiles"
+// (a drill of the learner's weak keys, or the offer of the current lesson when there
+// is nothing to build it from) and the end-of-drill write of the record, the attempt
+// and the key figures.
+#include "stats/Historial.h"
+#include <QString>
+
+struct Ventanas;
+
+// Builds and loads a practice drill for the logged-in learner.
+void practicarDebiles(Ventanas& v);
+
+// The end of a drill: lesson record n (not for a practice), attempt and key figures.
+// A history that cannot be written is told to the learner and the course goes on.
+void guardarFinalDeEjercicio(Ventanas& v, int n, const historial::TCifras& cifras);

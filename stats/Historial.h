@@ -1,0 +1,150 @@
+#pragma once
+// What a learner's history teaches: every finished drill as one attempt, and for each
+// character a drill expected, how often it was typed right and wrong, how long it
+// took, and which key was pressed instead. Counting during a drill, the error rate
+// with its minimum sample, the rankings, words per minute and accuracy. Pure rules:
+// the time of a keystroke comes in as an argument, nothing here reads a clock.
+// Characters are the CP-1252 bytes the exercise engine judges, so an accented vowel
+// typed with the dead key (á) is a key of its own, apart from its vowel.
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace historial {
+
+// What the finished drill was.
+enum class TOrigen : int { leccion = 0, archivo = 1, debiles = 2 };
+
+// One finished drill.
+struct TIntento {
+    std::int64_t fecha = 0; // seconds since 1970-01-01 UTC
+    TOrigen origen = TOrigen::leccion;
+    std::int32_t leccion = 0; // the lesson drilled; for a file or a practice, the lesson the learner was at
+    std::string archivo;      // the file's name (CP-1252) for a text file; empty otherwise
+    std::int32_t dificultad = 0;
+    std::int32_t aciertos = 0;
+    std::int32_t errores = 0;
+    std::int32_t segundos = 0;
+    float pulsaciones = 0; // keystrokes per second as the lesson-finished window showed it
+    float puntuacion = 0;
+    bool superada = false;
+    bool operator==(const TIntento& o) const;
+};
+
+// The figures of one expected character.
+struct TCifrasTecla {
+    std::int64_t aciertos = 0;
+    std::int64_t errores = 0;
+    std::int64_t ms = 0;       // summed time from the keystroke before, over `muestras` right keystrokes
+    std::int64_t muestras = 0; // right keystrokes whose time is in `ms`
+    bool operator==(const TCifrasTecla& o) const {
+        return aciertos == o.aciertos && errores == o.errores && ms == o.ms && muestras == o.muestras;
+    }
+};
+
+// Expected byte -> typed byte.
+using TPar = std::pair<unsigned char, unsigned char>;
+
+// The key figures of a drill, or of a learner (the sum of their drills).
+struct TCifras {
+    std::array<TCifrasTecla, 256> teclas{};
+    std::map<TPar, std::int64_t> confusiones; // how often each wrong key was pressed instead
+    void sumar(const TCifras& otras);
+    bool vacio() const;
+    bool operator==(const TCifras& o) const { return teclas == o.teclas && confusiones == o.confusiones; }
+};
+
+// A pause longer than this is not the next key's time (the learner stopped).
+constexpr std::int64_t pausaMs = 5000;
+// Fewer times expected than this and a key's rate or speed is not told.
+constexpr std::int64_t muestraMinima = 10;
+
+// Counts a drill's keystrokes as they are judged. Cheap enough for every keystroke:
+// an array slot, and a map entry only for a wrong key.
+class TConteo {
+public:
+    // A new drill: nothing counted, no keystroke before.
+    void empezar();
+    // One judged keystroke; `ms` is any steadily rising clock in milliseconds.
+    void anotar(unsigned char esperado, unsigned char tecleado, std::int64_t ms);
+    const TCifras& cifras() const { return cifras_; }
+
+private:
+    TCifras cifras_;
+    std::int64_t anterior_ = -1;
+};
+
+// Errors over the times the key was expected, 0 to 1; none below the minimum sample.
+std::optional<double> tasaError(const TCifrasTecla& c);
+// Mean milliseconds of a right keystroke; none below the minimum sample.
+std::optional<double> msMedios(const TCifrasTecla& c);
+
+struct TConfusion {
+    unsigned char esperado;
+    unsigned char tecleado;
+    std::int64_t veces;
+};
+// The most frequent wrong keys, most often first (ties by the expected, then the typed byte).
+std::vector<TConfusion> confusionesFrecuentes(const TCifras& c, std::size_t maximo);
+
+struct TLenta {
+    unsigned char caracter;
+    double ms;
+};
+// The slowest characters with at least the minimum sample, slowest first.
+std::vector<TLenta> teclasLentas(const TCifras& c, std::size_t maximo);
+
+struct TDebil {
+    unsigned char caracter;
+    double tasa;
+    std::int64_t veces; // times expected
+};
+// The characters with the highest error rate (minimum sample), highest first.
+std::vector<TDebil> teclasConMasErrores(const TCifras& c, std::size_t maximo);
+
+// Words per minute, a word being 5 keystrokes; none without a whole second.
+std::optional<double> palabrasPorMinuto(std::int64_t pulsaciones, std::int64_t segundos);
+// Right keystrokes over all keystrokes, in %; none without a keystroke.
+std::optional<double> precision(std::int64_t aciertos, std::int64_t errores);
+// Keystrokes per second with decimals; none without a whole second.
+std::optional<double> pulsacionesPorSegundo(const TIntento& i);
+
+// How a figure moves: the mean of the last `ventana` values minus the mean of the
+// `ventana` before them; with fewer values, the later half against the earlier half.
+// None with fewer than two values.
+std::optional<double> tendencia(const std::vector<double>& valores, std::size_t ventana = 10);
+
+// Which attempts a chart or summary takes.
+struct TFiltro {
+    enum class Tipo { todos, leccion, archivos, debiles };
+    Tipo tipo = Tipo::todos;
+    std::int32_t leccion = 0; // for Tipo::leccion
+};
+bool pasa(const TIntento& i, const TFiltro& f);
+
+// For a screen and a screen reader alike: the last attempt's words per minute and
+// accuracy, and their trend (tendencia) over the attempts, in Spanish.
+QString resumen(const std::vector<TIntento>& intentos, const TFiltro& f);
+
+// The characters one key of the Spanish keyboard types, by its Windows virtual-key
+// code: both captions of a table key, the space, and the accented letters of the two
+// dead keys (´ ¨ and ` ^) with the accents themselves.
+std::vector<unsigned char> caracteresDeTecla(quint16 vk);
+// The figures of a whole key: the sum over its characters.
+TCifrasTecla cifrasDeTecla(const TCifras& c, quint16 vk);
+
+// A character as a learner reads it: the letter itself, or its name ("espacio",
+// "retroceso", "Intro", "tabulador").
+QString nombreCaracter(unsigned char c);
+// "Pulsas r en lugar de t: 12 veces".
+QString textoConfusion(const TConfusion& c);
+// "Lección 3", the file's name, or "Práctica de teclas débiles".
+QString nombreEjercicio(const TIntento& i);
+
+} // namespace historial

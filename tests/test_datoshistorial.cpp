@@ -1,0 +1,206 @@
+// The history through the backup tool: exported and imported with the learners' keys
+// (all or nothing), files of the program before the history still imported, and the
+// history written as a spreadsheet file by "pulsaro-datos historial".
+#include "Comun.h"
+#include "core/Codec.h"
+#include "users/AlmacenHistorial.h"
+#include "users/Clave.h"
+#include "users/Datos.h"
+#include "users/DatosHistorial.h"
+#include "users/Intentos.h"
+#include "users/Registro.h"
+#include "users/Usuarios.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using historial::TCifras;
+using historial::TIntento;
+
+namespace {
+
+TIntento intento(int n, historial::TOrigen origen = historial::TOrigen::leccion, const char* archivo = "") {
+    TIntento i;
+    i.fecha = 1714558953 + n;
+    i.origen = origen;
+    i.leccion = 1 + n % 20;
+    i.archivo = cp1252::deUtf8(archivo);
+    i.dificultad = 2;
+    i.aciertos = 100 + n;
+    i.errores = n % 7;
+    i.segundos = 60;
+    i.pulsaciones = 1;
+    i.puntuacion = float(90.0 / 110.0 * 10.0);
+    i.superada = n % 2 == 0;
+    return i;
+}
+
+TCifras cifras() {
+    TCifras c;
+    c.teclas['t'] = {40, 5, 9000, 38};
+    c.teclas[0xF1] = {10, 3, 0, 0}; // ñ
+    c.confusiones[{'t', 'r'}] = 5;
+    c.confusiones[{0xE1, 'a'}] = 2; // á -> a
+    return c;
+}
+
+std::string leer(const QString& ruta) {
+    QFile f(ruta);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray b = f.readAll();
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+// A store with the learner Ana (password "x") and her history.
+void almacenConHistorial(const QString& archivo) {
+    qputenv("XDG_DATA_HOME", QFileInfo(archivo).absolutePath().toUtf8() + "/no-usado");
+    TRegistry r(archivo);
+    r.OpenKey(std::string(usuarios::claveProducto) + "ana", true);
+    r.WriteString("clave", claves::cifrar("x"));
+    r.CloseKey();
+    TRegistry::Transaccion t(r);
+    r.historial().agregarIntento("ana", intento(1));
+    r.historial().agregarIntento("ana", intento(2, historial::TOrigen::archivo, "cuento; \"año\".txt"));
+    r.historial().agregarIntento("ana", intento(3, historial::TOrigen::debiles));
+    r.historial().sumarCifras("ana", cifras());
+    t.confirmar();
+}
+
+} // namespace
+
+class TestDatosHistorial : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    int n = 0;
+    QString nuevo() { return dir.filePath(QStringLiteral("almacen%1.sqlite3").arg(++n)); }
+
+private Q_SLOTS:
+    // Exported with the learner and imported into another store: the same history.
+    void idaYVuelta() {
+        const QString origen = nuevo(), destino = nuevo();
+        almacenConHistorial(origen);
+        TRegistry a(origen);
+        const std::string archivo = datos::exportar(a);
+        QVERIFY(archivo.find("[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\ana\\historial de progreso]") !=
+                std::string::npos);
+        TRegistry b(destino);
+        const datos::ResultadoImportacion r = datos::importar(b, archivo, {});
+        QVERIFY2(r.ok, qPrintable(r.motivo));
+        QCOMPARE(r.historiales, 1);
+        QCOMPARE(b.historial().intentos("ana"), a.historial().intentos("ana"));
+        QCOMPARE(b.historial().cifras("Ana"), cifras());
+        // The same file again replaces, never doubles.
+        QVERIFY(datos::importar(b, archivo, {}).ok);
+        QCOMPARE(b.historial().intentos("ana").size(), std::size_t(3));
+        // One learner alone carries only that learner's history.
+        const std::string solo = datos::exportar(a, std::string("ANA"));
+        QVERIFY(solo.find("historial de progreso") != std::string::npos);
+    }
+
+    // A file written by the program before the history imports as it always did.
+    void archivoDeAntes() {
+        const QString destino = nuevo();
+        TRegistry r(destino);
+        const datos::ResultadoImportacion res =
+            datos::importar(r, leer(QStringLiteral(PULSARO_DATOS_PRUEBA "/exportado-v1.reg")), {});
+        QVERIFY2(res.ok, qPrintable(res.motivo));
+        QCOMPARE(res.historiales, 0);
+        QVERIFY(r.OpenKey(usuarios::claveLeccion("alumno", 3), false));
+        QCOMPARE(r.ReadInteger("aciertos"), 360);
+        r.CloseKey();
+        QVERIFY(r.historial().intentos("alumno").empty());
+    }
+
+    // A bad history value refuses the whole file, with its line, and changes nothing.
+    void historialMalo_data() {
+        QTest::addColumn<QByteArray>("linea");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("intento corto") << QByteArray("\"intento 1\"=\"1;0;3\"") << "no tiene sus once campos";
+        QTest::newRow("origen desconocido")
+            << QByteArray("\"intento 1\"=\"1;7;3;2;90;10;60;1;8;1;\"") << "campo 2 del intento 1";
+        QTest::newRow("tecla fuera de rango")
+            << QByteArray("\"tecla 300\"=\"1;1;1;1\"") << "no es un valor del";
+        QTest::newRow("confusión no numérica")
+            << QByteArray("\"confusion 1 2\"=\"muchas\"") << "no es un número";
+        QTest::newRow("no es cadena") << QByteArray("\"tecla 97\"=dword:00000001") << "son cadenas";
+        QTest::newRow("nombre ajeno") << QByteArray("\"color\"=\"rojo\"") << "no es un valor del historial";
+    }
+    void historialMalo() {
+        QFETCH(QByteArray, linea);
+        QFETCH(QString, motivo);
+        const QString destino = nuevo();
+        almacenConHistorial(destino);
+        const std::string archivo =
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\ana]\r\n"
+            "\"leccion\"=dword:00000009\r\n\r\n"
+            "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\ana\\historial de progreso]\r\n"
+            "\"intento 1\"=\"1;0;3;2;90;10;60;1;8;1;\"\r\n" +
+            linea.toStdString() + "\r\n";
+        TRegistry r(destino);
+        const auto antes = r.historial().intentos("ana");
+        const datos::ResultadoImportacion res = datos::importar(r, archivo, {});
+        QVERIFY(!res.ok);
+        QCOMPARE(res.linea, 8);
+        QVERIFY2(res.motivo.contains(motivo), qPrintable(res.motivo));
+        QCOMPARE(r.historial().intentos("ana"), antes);
+        QVERIFY(r.OpenKey(std::string(usuarios::claveProducto) + "ana", false));
+        int tipo = 0;
+        std::string bytes;
+        QVERIFY(!r.ReadRaw("leccion", tipo, bytes));
+        r.CloseKey();
+    }
+
+    // A history whose learner is neither in the file nor in the store is refused.
+    void historialSinAlumno() {
+        const QString destino = nuevo();
+        TRegistry r(destino);
+        const datos::ResultadoImportacion res = datos::importar(
+            r,
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\nadie\\historial de progreso]\r\n"
+            "\"tecla 97\"=\"1;0;0;0\"\r\n",
+            {});
+        QVERIFY(!res.ok);
+        QVERIFY(res.motivo.contains(QStringLiteral("pero no ese alumno")));
+        QVERIFY(r.historial().alumnos().empty());
+    }
+
+    // "pulsaro-datos historial": the spreadsheet file of all learners or of one.
+    void ordenHistorial_data() {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<int>("filas"); // rows after the header; -1: no file
+        QTest::newRow("todos") << QStringList{"historial", "h.csv"} << 0 << 3;
+        QTest::newRow("un alumno") << QStringList{"historial", "--alumno", "ANA", "h.csv"} << 0 << 3;
+        QTest::newRow("alumno desconocido")
+            << QStringList{"historial", "--alumno", "Luis", "h.csv"} << 1 << -1;
+        QTest::newRow("sin archivo") << QStringList{"historial"} << 2 << -1;
+    }
+    void ordenHistorial() {
+        QFETCH(QStringList, argumentos);
+        QFETCH(int, estado);
+        QFETCH(int, filas);
+        const QString almacen = nuevo();
+        almacenConHistorial(almacen);
+        QTemporaryDir trabajo;
+        QProcess p;
+        p.setWorkingDirectory(trabajo.path());
+        p.start(QStringLiteral(PULSARO_DATOS), QStringList{"--almacen", almacen} + argumentos);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), estado);
+        QFile f(trabajo.filePath("h.csv"));
+        QCOMPARE(f.exists(), filas >= 0);
+        if (filas < 0)
+            return;
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lineas = f.readAll().split('\n');
+        QCOMPARE(lineas.size(), filas + 2); // the last line end leaves an empty piece
+        QVERIFY(lineas[0].startsWith("alumno,fecha,tipo,ejercicio,"));
+        QVERIFY(lineas[2].contains(",archivo,\"cuento; \"\"a\xC3\xB1o\"\".txt\","));
+        QVERIFY(lineas[3].contains(",practica,Pr\xC3\xA1\x63tica de teclas d\xC3\xA9\x62iles,"));
+    }
+};
+
+PULSARO_TEST_NUCLEO(TestDatosHistorial)
+#include "test_datoshistorial.moc"

@@ -1,0 +1,258 @@
+// The learner's history in the running window set: a drill typed with known mistakes
+// keeps its attempt and key figures; "Progreso" shows the pair, the rate, the chart's
+// figures; the practice of weak keys runs through the engine, never overwrites a
+// lesson record, and the lesson-finished window leads on sensibly after it; a damaged
+// history stops neither the drill nor the course.
+#include "ComunVentanas.h"
+#include "Dobles.h"
+#include "app/Principal.h"
+#include "core/Codec.h"
+#include "lessons/Catalogo.h"
+#include "lessons/Debiles.h"
+#include "lessons/Panel.h"
+#include "stats/Final.h"
+#include "stats/MapaCalor.h"
+#include "stats/Progreso.h"
+#include "users/Intentos.h"
+#include "users/Registro.h"
+#include "users/Usuarios.h"
+#include <QAbstractItemModel>
+#include <QChartView>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+#include <sqlite3.h>
+
+namespace {
+QStringList textos(const QListWidget* l) {
+    QStringList r;
+    for (int i = 0; i < l->count(); ++i)
+        r << l->item(i)->text();
+    return r;
+}
+std::int32_t enteroDe(const std::string& clave, const char* nombre) {
+    TRegistry r;
+    if (!r.OpenKey(clave, false))
+        return -1;
+    const std::int32_t v = r.ReadInteger(nombre);
+    r.CloseKey();
+    return v;
+}
+} // namespace
+
+class TestProgreso : public QObject {
+    Q_OBJECT
+    Ventanas v;
+    PlataformaPrueba* pl = nullptr;
+    TReproductorGrabador* sonidos = nullptr;
+    int alumnos = 0;
+
+    TSesion& s() { return v.Form1->sesion; }
+
+    // A new learner logged in at lesson `leccion`, with a name of this test alone.
+    std::string entrar(int leccion = 1) {
+        const std::string nombre = "alumno" + std::to_string(++alumnos);
+        if (!usuarios::crearUsuario(nombre, "x"))
+            return {};
+        s().usuario = nombre;
+        s().leccion = leccion;
+        s().dificultad = 1;
+        return nombre;
+    }
+    void tecla(char c) { v.Form1->FormKeyPress(v.Form1, c); }
+    // Types a text; at the positions of `cambios` the given character instead.
+    void teclear(const std::string& texto, const std::map<std::size_t, char>& cambios = {}) {
+        for (std::size_t i = 0; i < texto.size(); ++i) {
+            const auto it = cambios.find(i);
+            tecla(it != cambios.end() ? it->second : texto[i]);
+        }
+    }
+    // Lesson 1 typed from its introduction with an r for each of the first five f's.
+    void leccionUnoConErrores() {
+        v.Form1->LeccinClick(1);
+        tecla('c');
+        const std::string& drill = ejercicioDe(1);
+        std::map<std::size_t, char> cambios;
+        for (std::size_t i = 0; i < drill.size() && cambios.size() < 5; ++i)
+            if (drill[i] == 'f')
+                cambios[i] = 'r';
+        teclear(drill, cambios);
+        tecla(' '); // the keystroke after the last character ends the drill
+    }
+
+private Q_SLOTS:
+    void initTestCase() { construirCatalogo(); }
+    void init() { crearVentanasDePrueba(v, pl, sonidos); }
+    void cleanup() { destruirVentanasDePrueba(v, pl, sonidos); }
+
+    // New items at the end of the described menus and a button after the described ones.
+    void menusYBoton() {
+        const QList<QAction*> estadisticas =
+            v.Form1->Globales1->associatedObjects().isEmpty()
+                ? QList<QAction*>()
+                : qobject_cast<QMenu*>(v.Form1->Globales1->associatedObjects().first())->actions();
+        QVERIFY(!estadisticas.isEmpty());
+        QCOMPARE(estadisticas.last(), v.Form1->Progreso1);
+        QCOMPARE(v.Form1->Progreso1->text(), QStringLiteral("Progreso"));
+        const QList<QAction*> lecciones =
+            qobject_cast<QMenu*>(v.Form1->Leccin[20]->associatedObjects().first())->actions();
+        QCOMPARE(lecciones.last(), v.Form1->PracticaDebiles1);
+        QCOMPARE(v.Form1->PracticaDebiles1->text(), QStringLiteral("Práctica de teclas débiles"));
+        QVERIFY(v.Form1->SpeedButtonProgreso->x() > v.Form1->SpeedButton5->x());
+        QCOMPARE(v.Form1->SpeedButton5->x(), 13 * 24); // the described row is as it was
+        QCOMPARE(v.Form1->SpeedButtonProgreso->toolTip(), QStringLiteral("Muestra tu progreso"));
+    }
+
+    // A drill with known mistakes: one attempt, the key figures, and "Progreso"
+    // showing the pair, the rate on the heat map and the chart's figures as a table.
+    void ejercicioConErroresYProgreso() {
+        const std::string alumno = entrar();
+        leccionUnoConErrores();
+        QVERIFY(v.Form7->isVisible());
+        const auto hechos = intentos::leer(alumno);
+        QCOMPARE(hechos.size(), std::size_t(1));
+        QCOMPARE(hechos[0].origen, historial::TOrigen::leccion);
+        QCOMPARE(hechos[0].leccion, 1);
+        QCOMPARE(hechos[0].errores, 5);
+        QCOMPARE(hechos[0].aciertos, int(ejercicioDe(1).size()) - 5);
+        const historial::TCifras c = intentos::leerCifras(alumno);
+        QCOMPARE(c.teclas['f'].errores, std::int64_t(5));
+        QCOMPARE(c.teclas['f'].aciertos, std::int64_t(72));
+        QCOMPARE(c.confusiones.at({'f', 'r'}), std::int64_t(5));
+        QCOMPARE(enteroDe(usuarios::claveLeccion(alumno, 1), "errores"), 5);
+        v.Form7->Button1Click();
+
+        v.Form1->Progreso1->trigger();
+        TFormProgreso* p = v.FormProgreso;
+        QVERIFY(p && p->isVisible());
+        QCOMPARE(textos(p->confusiones).value(0), QStringLiteral("Pulsas r en lugar de f: 5 veces"));
+        QCOMPARE(textos(p->errores).value(0), QStringLiteral("f: 6,5 % (77 veces)"));
+        QVERIFY2(
+            p->mapa->accessibleDescription().startsWith(QStringLiteral("f: 6,5 % de errores en 77 veces")),
+            qPrintable(p->mapa->accessibleDescription()));
+        QCOMPARE(p->tabla->model()->rowCount(), 1);
+        QCOMPARE(p->tabla->model()->index(0, 2).data().toString(), QStringLiteral("Lección 1"));
+        QVERIFY(p->resumen->text().startsWith(QStringLiteral("Último intento (Lección 1)")));
+        QVERIFY2(p->grafico->accessibleDescription().startsWith(QStringLiteral("1 intento.")),
+                 qPrintable(p->grafico->accessibleDescription()));
+        QCOMPARE(p->filtro->count(), 2);
+        QCOMPARE(p->filtro->itemText(1), QStringLiteral("Lección 1"));
+        QVERIFY(pl->mensajes.isEmpty());
+    }
+
+    // With no history yet: a clear question that offers the current lesson.
+    void practicaSinHistorial_data() {
+        QTest::addColumn<bool>("acepta");
+        QTest::newRow("acepta la lección") << true;
+        QTest::newRow("no la acepta") << false;
+    }
+    void practicaSinHistorial() {
+        QFETCH(bool, acepta);
+        entrar(3);
+        v.Form2->cargarIntroduccion(0);
+        pl->respuestas.enqueue(acepta);
+        v.Form1->PracticaDebiles1->trigger();
+        QCOMPARE(pl->preguntas.size(), 1);
+        QVERIFY(pl->preguntas[0].startsWith(QStringLiteral("Todavía no hay historial de tus pulsaciones")));
+        QVERIFY(pl->preguntas[0].endsWith(QStringLiteral("¿Quieres practicar ahora la lección 3?")));
+        QVERIFY(!s().practicaDebiles);
+        QCOMPARE(s().leccion, 3);
+        QVERIFY(v.Form2->enIntroduccion);
+        const std::string& mostrado = v.Form2->Memo1->textoEjercicio();
+        QCOMPARE(mostrado.rfind(introduccionDe(3).substr(0, 20), 0) == 0, acepta);
+    }
+
+    // The practice: the same engine; its attempt in the history, the lesson record
+    // untouched; "Repetir" makes a new practice, "Siguiente" goes back to the course.
+    void practicaConHistorial() {
+        const std::string alumno = entrar();
+        leccionUnoConErrores();
+        v.Form7->Button1Click(); // passed: lesson 2
+        QCOMPARE(s().leccion, 2);
+        const std::int32_t registro = enteroDe(usuarios::claveLeccion(alumno, 2), "aciertos");
+        QCOMPARE(registro, -1); // lesson 2 never finished
+
+        v.Form1->PracticaDebiles1->trigger();
+        QVERIFY(pl->preguntas.isEmpty());
+        QVERIFY(s().practicaDebiles);
+        QVERIFY(!v.Form2->enIntroduccion);
+        std::string drill = v.Form2->Memo1->textoEjercicio();
+        drill.erase(std::remove_if(drill.begin(), drill.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                    drill.end());
+        const auto permitidos = debiles::caracteresAlcanzados(2);
+        QVERIFY(drill.size() >= 300);
+        for (char b : drill)
+            QVERIFY(permitidos[static_cast<unsigned char>(b)]);
+        teclear(drill);
+        tecla(' ');
+        QVERIFY(v.Form7->isVisible());
+        QCOMPARE(enteroDe(usuarios::claveLeccion(alumno, 2), "aciertos"), -1);
+        QCOMPARE(enteroDe(usuarios::claveLeccion(alumno, 1), "errores"), 5);
+        auto hechos = intentos::leer(alumno);
+        QCOMPARE(hechos.size(), std::size_t(2));
+        QCOMPARE(hechos[1].origen, historial::TOrigen::debiles);
+        QCOMPARE(hechos[1].aciertos, int(drill.size()));
+
+        v.Form7->Button2Click(); // "&Repetir lección": a new practice drill
+        QVERIFY(s().practicaDebiles);
+        QCOMPARE(v.Form2->posicion, 1);
+        QVERIFY(!v.Form2->enIntroduccion);
+        drill = v.Form2->Memo1->textoEjercicio();
+        drill.erase(std::remove_if(drill.begin(), drill.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                    drill.end());
+        teclear(drill);
+        tecla(' ');
+        v.Form7->Button1Click(); // "&Siguiente lección >>": back to the course, same lesson
+        QCOMPARE(s().leccion, 2);
+        QVERIFY(v.Form2->enIntroduccion);
+        QCOMPARE(enteroDe(usuarios::claveUsuario(alumno), "leccion"), 2);
+        QCOMPARE(intentos::leer(alumno).size(), std::size_t(3));
+        // The next lesson drill is a lesson again.
+        tecla('c');
+        QVERIFY(!s().practicaDebiles);
+    }
+
+    // A damaged history: the drill ends, the record is written, the learner is told,
+    // and "Progreso" says it cannot read the history instead of failing.
+    void historialDanado() {
+        const std::string alumno = entrar();
+        {
+            sqlite3* db = nullptr;
+            sqlite3_open(QFile::encodeName(TRegistry::rutaAlmacen()).constData(), &db);
+            QCOMPARE(sqlite3_exec(db, "DROP TABLE intento", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        leccionUnoConErrores();
+        QVERIFY(v.Form7->isVisible());
+        QCOMPARE(enteroDe(usuarios::claveLeccion(alumno, 1), "errores"), 5);
+        QCOMPARE(pl->mensajes.size(), 1);
+        QVERIFY(pl->mensajes[0].contains(QStringLiteral("historial de progreso")));
+        QVERIFY(pl->mensajes[0].contains(QStringLiteral("sí se ha guardado")));
+        v.Form7->Button1Click();
+        QCOMPARE(s().leccion, 2);
+        v.Form1->Progreso1->trigger();
+        QCOMPARE(pl->mensajes.size(), 2);
+        QVERIFY(pl->mensajes[1].startsWith(QStringLiteral("No se puede leer el historial de progreso")));
+        QVERIFY(!v.FormProgreso || !v.FormProgreso->isVisible());
+        // The course goes on.
+        tecla('c');
+        QVERIFY(!v.Form2->enIntroduccion);
+    }
+
+    void sinAlumno() {
+        v.Form1->Progreso1->trigger();
+        v.Form1->PracticaDebiles1->trigger();
+        QCOMPARE(pl->mensajes,
+                 QStringList(
+                     {QStringLiteral("Entra con tu nombre de usuario para ver tu progreso."),
+                      QStringLiteral("Entra con tu nombre de usuario para practicar tus teclas débiles.")}));
+    }
+};
+
+PULSARO_TEST_MAIN(TestProgreso)
+#include "test_progreso.moc"

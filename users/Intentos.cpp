@@ -1,0 +1,67 @@
+#include "users/Intentos.h"
+#include "core/Codec.h"
+#include "stats/Formulas.h"
+#include "users/AlmacenHistorial.h"
+#include "users/Registro.h"
+#include "users/Usuarios.h"
+
+namespace intentos {
+
+historial::TIntento intentoDe(const TSesion& s, std::int64_t fecha, const std::string& archivo) {
+    historial::TIntento i;
+    i.fecha = fecha;
+    i.origen = s.practicaDebiles   ? historial::TOrigen::debiles
+               : s.practicaFichero ? historial::TOrigen::archivo
+                                   : historial::TOrigen::leccion;
+    i.leccion = s.leccion;
+    if (i.origen == historial::TOrigen::archivo)
+        i.archivo = archivo;
+    i.dificultad = s.dificultad;
+    i.aciertos = s.aciertosLeccion;
+    i.errores = s.erroresLeccion;
+    i.segundos = s.segundos;
+    i.pulsaciones = s.pulsacionesLeccion;
+    i.puntuacion = s.puntuacionLeccion;
+    i.superada = leccionSuperada(s.puntuacionLeccion);
+    return i;
+}
+
+void guardarFinal(const TSesion& s, int n, const historial::TIntento& intento,
+                  const historial::TCifras& cifras) {
+    if (s.usuario.empty())
+        return;
+    const bool conRegistro = !s.practicaDebiles;
+    TRegistry r;
+    try {
+        TRegistry::Transaccion t(r);
+        if (conRegistro)
+            usuarios::guardarLeccion(s, n);
+        historial::TAlmacenHistorial& h = r.historial();
+        h.agregarIntento(s.usuario, intento);
+        h.sumarCifras(s.usuario, cifras);
+        t.confirmar();
+    } catch (const historial::EHistorial& e) {
+        // The transaction is undone; the record goes in alone, as it did before there
+        // was a history, and the learner is told what was not kept.
+        if (conRegistro)
+            usuarios::guardarLeccion(s, n);
+        throw historial::EHistorial(
+            std::string(e.what()) +
+            (conRegistro ? " El resultado de la lección sí se ha guardado; puedes seguir con el curso."
+                         : " Puedes seguir con el curso."));
+    }
+}
+
+std::vector<historial::TIntento> leer(const std::string& alumno) {
+    TRegistry r;
+    TRegistry::Transaccion t(r, true);
+    return r.historial().intentos(alumno);
+}
+
+historial::TCifras leerCifras(const std::string& alumno) {
+    TRegistry r;
+    TRegistry::Transaccion t(r, true);
+    return r.historial().cifras(alumno);
+}
+
+} // namespace intentos
