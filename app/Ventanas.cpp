@@ -9,7 +9,9 @@
 #include "stats/Estadisticas.h"
 #include "stats/Estadleccion.h"
 #include "stats/Final.h"
+#include "users/Aviso.h"
 #include "users/Inicio.h"
+#include <QTimer>
 
 void Ventanas::crear() {
     construirCatalogo();
@@ -35,6 +37,8 @@ void Ventanas::crear() {
     Form1->show();
     Form1->FormResize();
     Form6->mostrar();
+    instalarAvisos(*this);
+    QTimer::singleShot(0, Form6, [f = Form6] { f->comprobarServidor(); });
 }
 
 void Ventanas::destruir() {

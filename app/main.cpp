@@ -5,6 +5,7 @@
 #include "app/Ritmo.h"
 #include "app/SonidosQt.h"
 #include "app/Ventanas.h"
+#include "users/Lugar.h"
 #include <QTimer>
 #include <exception>
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     Ventanas ventanas;
     ventanas.plataforma = &plataforma;
     ventanas.sonidos = &sonidos;
+    // The lab's server when the machine has one configured, the machine's own file otherwise.
+    lugar::usar(lugar::elegir());
     try {
         ventanas.crear();
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ enum Tipo : int {
 // n bytes of v, lowest first, as the store keeps numbers, floats and colours.
 void ponerLE(unsigned char* b, std::uint64_t v, int n);
 std::uint64_t leerLE(const unsigned char* b, int n);
+// A stored value as the registry's reads deliver it: a 32-bit number from 4 bytes of
+// type tipoEntero, a double from 8 bytes of binary data; nothing otherwise.
+std::optional<std::int32_t> comoEntero(int tipo, const std::string& datos);
+std::optional<double> comoReal(int tipo, const std::string& datos);
 
 // A key of the back end; 0 is the root, which holds no values.
 using Id = std::int64_t;
@@ -81,6 +86,8 @@ public:
 // operating-system user unless the program has chosen another back end.
 TAlmacen& predeterminado();
 void usarPredeterminado(std::function<TAlmacen&()> abrir);
+// Whether the program chose another back end than the machine's own file.
+bool otroPredeterminado();
 
 // Where a store tells the learner something that needs no answer (results kept on this
 // machine while the server is away); the windows show it without taking the keyboard.

@@ -485,7 +485,7 @@ public:
     }
 
     bool crear(const std::string& nombre, const std::string& clave,
-               const std::vector<TValorInicial>& valores) override {
+               const std::vector<TValor>& valores) override {
         abrirCompartida();
         const std::string verificador = compartida_->verificador(minUtf8(clave), servidor::rol(nombre));
         if (verificador.empty())

@@ -13,8 +13,8 @@
 
 namespace almacen {
 
-// A value of a learner's key as it is first written.
-struct TValorInicial {
+// A value as the store keeps it: its name, its registry type number and its bytes.
+struct TValor {
     std::string nombre; // CP-1252
     int tipo;
     std::string datos;
@@ -46,7 +46,7 @@ public:
     // Creates the learner (its account, its key and these values) in one step; false
     // when the name is taken, also by another machine at the same moment.
     virtual bool crear(const std::string& nombre, const std::string& clave,
-                       const std::vector<TValorInicial>& valores) = 0;
+                       const std::vector<TValor>& valores) = 0;
     // Connects as the learner; false for a wrong name or password. The store then works
     // as that learner; the previous learner's connection is kept until aceptar(), and
     // anular() goes back to it (a login that fails half-way changes nothing).

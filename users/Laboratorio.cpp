@@ -103,7 +103,7 @@ void rutaProducto(std::vector<std::string>& min, std::vector<std::string>& nombr
 
 // The learner with its first values, made by the server's own function.
 pg::TOrden ordenCrear(Administracion& a, const std::string& nombre, const std::string& clave,
-                      const std::vector<almacen::TValorInicial>& valores) {
+                      const std::vector<almacen::TValor>& valores) {
     return servidor::ordenCrearAlumno(nombre, a.verificador(servidor::alumno(clave), servidor::rol(nombre)),
                                       valores);
 }
@@ -211,7 +211,7 @@ namespace {
 
 struct ClaveLocal {
     std::vector<std::string> ruta; // below the learner's key (CP-1252)
-    std::vector<almacen::TValorInicial> valores;
+    std::vector<almacen::TValor> valores;
 };
 
 void leerClave(TRegistry& reg, const std::string& camino, std::vector<std::string> ruta,
@@ -302,12 +302,12 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
         const std::string clave = claveAlAzar(8);
         std::vector<pg::TOrden> ordenes;
         // The learner's own values; the machine's password hash stays on the machine.
-        std::vector<almacen::TValorInicial> propios;
+        std::vector<almacen::TValor> propios;
         for (const auto& v : a.claves.front().valores)
             if (cp1252::minusculas(v.nombre) != usuarios::valorClave)
                 propios.push_back(v);
-        propios.insert(propios.begin(), almacen::TValorInicial{usuarios::valorClave, almacen::tipoCadena,
-                                                               std::string(1, '\0')});
+        propios.insert(propios.begin(),
+                       almacen::TValor{usuarios::valorClave, almacen::tipoCadena, std::string(1, '\0')});
         ordenes.push_back(ordenCrear(adm, a.nombre, clave, propios));
         r.valores += int(propios.size()) - 1;
         for (std::size_t i = 1; i < a.claves.size(); ++i) {

@@ -32,6 +32,23 @@ TAlmacen& predeterminado() { return abridor() ? abridor()() : sqlite(TRegistry::
 
 void usarPredeterminado(std::function<TAlmacen&()> abrir) { abridor() = std::move(abrir); }
 
+bool otroPredeterminado() { return bool(abridor()); }
+
+std::optional<std::int32_t> comoEntero(int tipo, const std::string& datos) {
+    if (tipo != tipoEntero || datos.size() != 4)
+        return std::nullopt;
+    return std::int32_t(std::uint32_t(leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 4)));
+}
+
+std::optional<double> comoReal(int tipo, const std::string& datos) {
+    if (tipo != tipoBinario || datos.size() != 8)
+        return std::nullopt;
+    const std::uint64_t bits = leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 8);
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
 namespace {
 std::function<void(const QString&)>& avisador() {
     static std::function<void(const QString&)> f;
@@ -212,10 +229,10 @@ std::int32_t TRegistry::ReadInteger(const std::string& nombre) {
     if (!d->leer(nombre, tipo, datos) || datos.size() > 4)
         sinDatos(nombre);
     // A short number cannot be delivered whole: refused, not padded with guesses.
-    if (tipo != almacen::tipoEntero || datos.size() != 4)
+    const std::optional<std::int32_t> v = almacen::comoEntero(tipo, datos);
+    if (!v)
         tipoNoValido(nombre);
-    return std::int32_t(
-        std::uint32_t(almacen::leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 4)));
+    return *v;
 }
 
 void TRegistry::WriteInteger(const std::string& nombre, std::int32_t valor) {
@@ -229,12 +246,10 @@ double TRegistry::ReadFloat(const std::string& nombre) {
     std::string datos;
     if (!d->leer(nombre, tipo, datos) || datos.size() > 8)
         sinDatos(nombre);
-    if (tipo != almacen::tipoBinario || datos.size() != 8)
+    const std::optional<double> v = almacen::comoReal(tipo, datos);
+    if (!v)
         tipoNoValido(nombre);
-    const std::uint64_t bits = almacen::leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 8);
-    double v;
-    std::memcpy(&v, &bits, 8);
-    return v;
+    return *v;
 }
 
 void TRegistry::WriteFloat(const std::string& nombre, double valor) {

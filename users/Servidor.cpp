@@ -342,7 +342,7 @@ pg::TOrden ordenEscribir(const std::vector<std::string>& min, const std::vector<
 }
 
 pg::TOrden ordenCrearAlumno(const std::string& nombre, const std::string& verificador,
-                            const std::vector<almacen::TValorInicial>& valores) {
+                            const std::vector<almacen::TValor>& valores) {
     std::vector<std::string> nombres, datos;
     std::vector<long long> tipos;
     for (const auto& v : valores) {

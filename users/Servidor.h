@@ -60,7 +60,7 @@ pg::TOrden ordenEscribir(const std::vector<std::string>& min, const std::vector<
 // A learner's account, key and first values (names CP-1252; the password as a SCRAM
 // verifier made by the client).
 pg::TOrden ordenCrearAlumno(const std::string& nombre, const std::string& verificador,
-                            const std::vector<almacen::TValorInicial>& valores);
+                            const std::vector<almacen::TValor>& valores);
 pg::TOrden ordenIntento(const std::string& alumno, const historial::TIntento& i);
 // The drill's key figures added to the learner's: none, one or two orders.
 std::vector<pg::TOrden> ordenesCifras(const std::string& alumno, const historial::TCifras& c);

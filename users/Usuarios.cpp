@@ -62,26 +62,28 @@ std::string claveLeccion(const std::string& nombre, int n) {
 QString motivoNombreNoValido(const std::string& nombre) {
     if (nombre.find('\\') != std::string::npos)
         return QStringLiteral("El nombre no puede contener la barra invertida \\.");
+    if (almacen::TCuentas* c = almacen::predeterminado().cuentas())
+        return c->motivoNombreNoValido(nombre);
     return QString();
 }
 
-std::vector<almacen::TValorInicial> valoresIniciales(const std::string& guardada) {
+std::vector<almacen::TValor> valoresIniciales(const std::string& guardada) {
     const auto entero = [](const std::string& n, std::uint32_t v) {
         unsigned char b[4];
         almacen::ponerLE(b, v, 4);
-        return almacen::TValorInicial{n, almacen::tipoEntero, std::string(reinterpret_cast<char*>(b), 4)};
+        return almacen::TValor{n, almacen::tipoEntero, std::string(reinterpret_cast<char*>(b), 4)};
     };
     const auto real = [](const std::string& n, double v) {
         std::uint64_t bits;
         std::memcpy(&bits, &v, 8);
         unsigned char b[8];
         almacen::ponerLE(b, bits, 8);
-        return almacen::TValorInicial{n, almacen::tipoBinario, std::string(reinterpret_cast<char*>(b), 8)};
+        return almacen::TValor{n, almacen::tipoBinario, std::string(reinterpret_cast<char*>(b), 8)};
     };
     const auto color = [](const std::string& n, TColor c) {
         unsigned char b[4];
         almacen::ponerLE(b, c, 4);
-        return almacen::TValorInicial{n, almacen::tipoBinario, std::string(reinterpret_cast<char*>(b), 4)};
+        return almacen::TValor{n, almacen::tipoBinario, std::string(reinterpret_cast<char*>(b), 4)};
     };
     return {{vClave, almacen::tipoCadena, guardada + '\0'},
             entero(vLeccion, 1),
@@ -101,6 +103,10 @@ std::vector<almacen::TValorInicial> valoresIniciales(const std::string& guardada
 bool crearUsuario(const std::string& nombre, const std::string& clave) {
     if (!motivoNombreNoValido(nombre).isEmpty())
         return false;
+    // On a lab's server the learner is an account of the server, made with its key
+    // and values in one step; the server keeps the password, not a value.
+    if (almacen::TCuentas* c = almacen::predeterminado().cuentas())
+        return c->crear(nombre, clave, valoresIniciales(""));
     TRegistry r;
     r.OpenKey(claveProducto, true);
     if (r.KeyExists(cp1252::minusculas(nombre))) {
@@ -127,9 +133,34 @@ bool crearUsuario(const std::string& nombre, const std::string& clave) {
     return true;
 }
 
+TLecturaUsuario::~TLecturaUsuario() {
+    if (cuentas_)
+        cuentas_->anular();
+}
+
+void TLecturaUsuario::cerrar() {
+    reg_.CloseKey();
+    if (cuentas_)
+        cuentas_->aceptar();
+    cuentas_ = nullptr;
+}
+
 bool TLecturaUsuario::abrir(const std::string& nombre, const std::string& clave) {
     // A name with a backslash would reach into another learner's key.
-    if (nombre.find('\\') != std::string::npos || !reg_.OpenKey(claveUsuario(nombre), false))
+    if (nombre.find('\\') != std::string::npos)
+        return false;
+    if (almacen::TCuentas* c = almacen::predeterminado().cuentas()) {
+        if (!c->entrar(nombre, clave)) // the server checked the password
+            return false;
+        cuentas_ = c;
+        if (!reg_.OpenKey(claveUsuario(nombre), false)) {
+            cuentas_ = nullptr;
+            c->anular();
+            return false;
+        }
+        return true;
+    }
+    if (!reg_.OpenKey(claveUsuario(nombre), false))
         return false;
     if (!claves::comprobar(reg_.ReadString(vClave), clave)) {
         reg_.CloseKey();
@@ -213,6 +244,50 @@ std::optional<TCifrasGuardadas> leerCifras(const std::string& clave) {
 }
 
 } // namespace
+
+namespace {
+const almacen::TValor* buscar(const std::vector<almacen::TValor>& valores, const std::string& nombre) {
+    for (const auto& v : valores)
+        if (cp1252::minusculas(v.nombre) == nombre)
+            return &v;
+    return nullptr;
+}
+std::optional<std::int32_t> entero(const std::vector<almacen::TValor>& valores, const std::string& nombre) {
+    const almacen::TValor* v = buscar(valores, nombre);
+    return v ? almacen::comoEntero(v->tipo, v->datos) : std::nullopt;
+}
+std::optional<double> real(const std::vector<almacen::TValor>& valores, const std::string& nombre) {
+    const almacen::TValor* v = buscar(valores, nombre);
+    return v ? almacen::comoReal(v->tipo, v->datos) : std::nullopt;
+}
+} // namespace
+
+TCifrasGuardadas cifrasDe(const std::vector<almacen::TValor>& valores) {
+    TCifrasGuardadas c;
+    c.aciertos = entero(valores, vAciertos);
+    c.errores = entero(valores, vErrores);
+    c.pulsaciones = real(valores, vPulsaciones);
+    c.puntuacion = real(valores, vPuntuacion);
+    return c;
+}
+
+std::optional<std::int32_t> leccionDe(const std::vector<almacen::TValor>& valores) {
+    return entero(valores, vLeccion);
+}
+
+std::optional<int> numeroDeLeccion(const std::string& clave) {
+    const std::string min = cp1252::minusculas(clave);
+    const std::string prefijo = prefijoLeccion;
+    if (min.size() <= prefijo.size() || min.compare(0, prefijo.size(), prefijo) != 0)
+        return std::nullopt;
+    int n = 0;
+    for (std::size_t i = prefijo.size(); i < min.size(); ++i) {
+        if (min[i] < '0' || min[i] > '9' || n > 100000)
+            return std::nullopt;
+        n = n * 10 + (min[i] - '0');
+    }
+    return n > 0 ? std::optional<int>(n) : std::nullopt;
+}
 
 std::optional<TCifrasGuardadas> leerLeccion(const std::string& usuario, int n) {
     if (usuario.empty()) // the bare product key is nobody's
