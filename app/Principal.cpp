@@ -266,11 +266,14 @@ bool TForm1::focusNextPrevChild(bool) { return false; } // Tab is a key of the d
 void TForm1::procesarTecla(QKeyEvent* e) {
     quint16 vk = codigoVirtual(e);
     FormKeyDown(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
-    const QString texto = textoDeTecla(composicion_.get(), e);
+    pulsarTexto(this, textoDeTecla(composicion_.get(), e));
+}
+
+void TForm1::pulsarTexto(QObject* sender, const QString& texto) {
     for (char32_t c : texto.toUcs4()) {
         int b = cp1252::aByte(c);
         char key = b < 0 ? kSinCodigo : char(b);
-        FormKeyPress(this, key);
+        FormKeyPress(sender, key);
     }
 }
 
@@ -282,13 +285,8 @@ void TForm1::procesarSoltar(QKeyEvent* e) {
 }
 
 void TForm1::reenviarTecla(QObject* sender, QKeyEvent* e) {
-    activateWindow();
-    setFocus(Qt::OtherFocusReason);
-    for (char32_t c : textoDeTecla(composicion_.get(), e).toUcs4()) {
-        int b = cp1252::aByte(c);
-        char key = b < 0 ? kSinCodigo : char(b);
-        FormKeyPress(sender, key);
-    }
+    ventanas.devolverTeclado();
+    pulsarTexto(sender, textoDeTecla(composicion_.get(), e));
 }
 
 void TForm1::FormKeyDown(QObject* sender, quint16& key, TShiftState shift) {

@@ -150,6 +150,8 @@ protected:
 private:
     void crearMenu();
     void crearBarra();
+    // Each character of a key's text, as one CP-1252 byte, to FormKeyPress.
+    void pulsarTexto(QObject* sender, const QString& texto);
     void mostrarOcultar(QAction* item, QWidget* ventana);
     void ponerColor(QColor& dialogo, TColor& campo);
     std::unique_ptr<TComposicion> composicion_;

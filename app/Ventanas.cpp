@@ -37,6 +37,15 @@ void Ventanas::crear() {
     Form6->mostrar();
 }
 
+void Ventanas::devolverTeclado() {
+    if (!Form1)
+        return;
+    // On X11 the activation arrives later, from the server; with the focus set too, the
+    // main window's own widget is the one that takes the keys once it does.
+    Form1->activateWindow();
+    Form1->setFocus(Qt::OtherFocusReason);
+}
+
 void Ventanas::destruir() {
     delete Form1; // the other windows are its children
     *this = Ventanas{nullptr, nullptr, nullptr, nullptr,    nullptr, nullptr,

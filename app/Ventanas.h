@@ -36,4 +36,8 @@ struct Ventanas {
     void crear();
     // Destroys them (the side windows are children of Form1).
     void destruir();
+
+    // Gives the keyboard back to the main window, which handles every keystroke of an
+    // exercise: used by each window that passes a key on or hands the keyboard back.
+    void devolverTeclado();
 };

@@ -66,12 +66,9 @@ bool TForm2::eventFilter(QObject* o, QEvent* e) {
     if (o == Memo1) {
         switch (e->type()) {
         case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(e);
-            TForm1* f1 = ventanas.Form1;
             Memo1->clearFocus(); // at once: the window activation below is asynchronous
-            f1->activateWindow();
-            f1->setFocus(Qt::OtherFocusReason);
-            f1->procesarTecla(k);
+            ventanas.devolverTeclado();
+            ventanas.Form1->procesarTecla(static_cast<QKeyEvent*>(e));
             return true;
         }
         case QEvent::KeyRelease: ventanas.Form1->procesarSoltar(static_cast<QKeyEvent*>(e)); return true;
@@ -84,10 +81,8 @@ bool TForm2::eventFilter(QObject* o, QEvent* e) {
 // A key that reaches the window itself (it was just activated and its text does not
 // have the focus yet) takes the same road as one typed on the text.
 void TForm2::keyPressEvent(QKeyEvent* e) {
-    TForm1* f1 = ventanas.Form1;
-    f1->activateWindow();
-    f1->setFocus(Qt::OtherFocusReason);
-    f1->procesarTecla(e);
+    ventanas.devolverTeclado();
+    ventanas.Form1->procesarTecla(e);
 }
 
 void TForm2::keyReleaseEvent(QKeyEvent* e) { ventanas.Form1->procesarSoltar(e); }
@@ -158,8 +153,7 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
     TSesion& s = f1->sesion;
     if (Memo1->hasFocus()) {
         Memo1->clearFocus();
-        f1->activateWindow();
-        f1->setFocus(Qt::OtherFocusReason);
+        ventanas.devolverTeclado();
         f1->FormKeyPress(sender, key);
         key = 0;
         return;

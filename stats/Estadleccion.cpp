@@ -100,8 +100,7 @@ void TForm10::SpeedButton2Click() {
 
 void TForm10::SpeedButton3Click() {
     hide();
-    if (ventanas.Form1)
-        ventanas.Form1->activateWindow();
+    ventanas.devolverTeclado();
 }
 
 void TForm10::paintEvent(QPaintEvent*) {

@@ -45,6 +45,5 @@ protected:
 private:
     TSesion& sesion();
     void acumularSiFalta();
-    void volverAlPrincipal();
     bool acumularPendiente_ = false;
 };

@@ -212,8 +212,7 @@ bool TForm6::crearUsuario(const std::string& nombre, const std::string& clave) {
 
 void TForm6::entrar(int introduccion) {
     ventanas.Form2->cargarIntroduccion(introduccion);
-    ventanas.Form1->activateWindow();
-    ventanas.Form1->setFocus();
+    ventanas.devolverTeclado();
     ventanas.Form2->Memo1->ponerFondo(ventanas.Form1->sesion.colorPanel);
 }
 
