@@ -18,6 +18,7 @@
 #include "stats/Estadleccion.h"
 #include "stats/Final.h"
 #include "users/Inicio.h"
+#include "users/Usuarios.h"
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -242,6 +243,53 @@ private Q_SLOTS:
         QCOMPARE(s().aciertosLeccion, 1);
         QCOMPARE(s().erroresLeccion, 0);
         QCOMPARE(sonidos->reproducidos, std::vector<std::string>{"A"});
+    }
+
+    // Every window that passes a key on or hands the keyboard back leaves it with the
+    // main window, whichever window held it before.
+    void tecladoDeVuelta_data() {
+        QTest::addColumn<QString>("como");
+        for (const char* como : {"tecla en el texto", "tecla en la ventana de ejercicios",
+                                 "tecla en el teclado", "siguiente lección", "repetir lección",
+                                 "cerrar las estadísticas de la lección", "salir del juego", "entrar"})
+            QTest::newRow(como) << QString::fromUtf8(como);
+    }
+    void tecladoDeVuelta() {
+        QFETCH(QString, como);
+        sesionDeAlumno();
+        v.Form6->hide();
+        v.Form1->LeccinClick(1);
+        QTRY_VERIFY(v.Form2->Memo1->hasFocus());
+        QKeyEvent c(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+        if (como == QStringLiteral("tecla en el texto")) {
+            QApplication::sendEvent(v.Form2->Memo1, &c);
+        } else if (como == QStringLiteral("tecla en la ventana de ejercicios")) {
+            QApplication::sendEvent(v.Form2, &c);
+        } else if (como == QStringLiteral("tecla en el teclado")) {
+            QApplication::sendEvent(v.Form3, &c);
+        } else if (como == QStringLiteral("siguiente lección") || como == QStringLiteral("repetir lección")) {
+            v.Form7->mostrar();
+            QTRY_VERIFY(v.Form7->isActiveWindow());
+            if (como == QStringLiteral("siguiente lección"))
+                v.Form7->Button1Click();
+            else
+                v.Form7->Button2Click();
+        } else if (como == QStringLiteral("cerrar las estadísticas de la lección")) {
+            v.Form1->Globales1Click();
+            QTRY_VERIFY(v.Form10->isActiveWindow());
+            v.Form10->SpeedButton3Click();
+        } else if (como == QStringLiteral("salir del juego")) {
+            v.Form1->Misiles1Click();
+            v.Form2->pjuego->Button2Click();
+        } else {
+            usuarios::crearUsuario("vuelta", "clave");
+            v.Form1->cambiarClick();
+            QTRY_VERIFY(v.Form6->isActiveWindow());
+            v.Form6->Edit1->setText(QStringLiteral("vuelta"));
+            v.Form6->Edit2->setText(QStringLiteral("clave"));
+            v.Form6->Button1Click();
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v.Form1));
     }
 
     void teclasSinCaracterYBytesRaros() {
