@@ -289,6 +289,14 @@ void TForm1::reenviarTecla(QObject* sender, QKeyEvent* e) {
     pulsarTexto(sender, textoDeTecla(composicion_.get(), e));
 }
 
+// A dead key half typed goes with the keyboard: after a click on another window (or a
+// menu opened) the next letter types itself, as the learner's other programs do.
+void TForm1::focusOutEvent(QFocusEvent* e) {
+    QMainWindow::focusOutEvent(e);
+    if (composicion_)
+        composicion_->reiniciar();
+}
+
 void TForm1::FormKeyDown(QObject* sender, quint16& key, TShiftState shift) {
     ventanas.Form2->Memo1KeyDown(sender, key, shift);
 }

@@ -292,6 +292,72 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v.Form1));
     }
 
+    // A dead key then a letter types the accented letter; when the keyboard goes to
+    // another window between the two (a click there), the letter types itself, wherever
+    // it is typed next.
+    void teclaMuertaYFoco_data() {
+        QTest::addColumn<QString>("entre");   // the window that takes the keyboard between the two keys
+        QTest::addColumn<QString>("letraEn"); // the window the letter is typed on
+        QTest::addColumn<bool>("acentuada");  // the letter comes out as "á"
+        QTest::newRow("sin cambio") << QString() << "Form1" << true;
+        QTest::newRow("clic en el teclado") << "Form3"
+                                            << "Form3" << false;
+        QTest::newRow("clic en el texto") << "Form2"
+                                          << "Memo1" << false;
+        QTest::newRow("ida y vuelta") << "Form3"
+                                      << "Form1" << false;
+    }
+    void teclaMuertaYFoco() {
+        QFETCH(QString, entre);
+        QFETCH(QString, letraEn);
+        QFETCH(bool, acentuada);
+        // The locale's own compose table, not one the machine's user may have.
+        QTemporaryDir casa;
+        const QByteArray home = qgetenv("HOME"), archivoCompose = qgetenv("XCOMPOSEFILE");
+        qputenv("HOME", casa.path().toUtf8());
+        qunsetenv("XCOMPOSEFILE");
+        v.Form1->prepararTeclado();
+        qputenv("HOME", home);
+        if (!archivoCompose.isEmpty())
+            qputenv("XCOMPOSEFILE", archivoCompose);
+
+        sesionDeAlumno();
+        v.Form6->hide();
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("acento.txt"));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xC3\xA1\n"); // "á" in UTF-8
+        f.close();
+        pl->archivos.enqueue(ruta);
+        v.Form1->CargarFichero1Click();
+        v.devolverTeclado();
+        QTRY_VERIFY(v.Form1->hasFocus());
+
+        // The acute dead key and the a of the Spanish layout, as the X server sends them.
+        QKeyEvent muerta(QEvent::KeyPress, Qt::Key_Dead_Acute, Qt::NoModifier, 48, 0xFE51, 0);
+        QApplication::sendEvent(v.Form1, &muerta);
+        QWidget* otra = entre == QLatin1String("Form3") ? static_cast<QWidget*>(v.Form3) : v.Form2;
+        if (!entre.isEmpty()) {
+            otra->activateWindow();
+            if (entre == QLatin1String("Form2"))
+                v.Form2->Memo1MouseDown();
+            QTRY_VERIFY(otra->isActiveWindow());
+            QVERIFY(!v.Form1->hasFocus());
+        }
+        if (letraEn == QLatin1String("Form1") && !entre.isEmpty()) {
+            v.devolverTeclado();
+            QTRY_VERIFY(v.Form1->hasFocus());
+        }
+        QWidget* destino = letraEn == QLatin1String("Form3")   ? static_cast<QWidget*>(v.Form3)
+                           : letraEn == QLatin1String("Memo1") ? static_cast<QWidget*>(v.Form2->Memo1)
+                                                               : static_cast<QWidget*>(v.Form1);
+        QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, 0x61, 0, QStringLiteral("a"));
+        QApplication::sendEvent(destino, &a);
+        QCOMPARE(s().aciertosLeccion, acentuada ? 1 : 0);
+        QCOMPARE(s().erroresLeccion, acentuada ? 0 : 1);
+    }
+
     void teclasSinCaracterYBytesRaros() {
         sesionDeAlumno();
         v.Form1->LeccinClick(1);
