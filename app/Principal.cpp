@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -79,12 +78,8 @@ TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v) {
     setAttribute(Qt::WA_AlwaysShowToolTips);
     crearMenu();
     crearBarra();
-    const QRect pantalla =
-        QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
-    // The exercise window places itself below this height as it stands now (150);
-    // the strip takes its height of 80 once shown.
     move(0, 0);
-    resize(pantalla.width(), 150);
+    resize(anchoPantalla(), altoInicial);
 }
 
 TForm1::~TForm1() = default;
@@ -161,7 +156,7 @@ void TForm1::crearMenu() {
          &TForm1::Desactivar2Click);
     QMenu* Lecciones1 = barra->addMenu(QStringLiteral("Lecciones"));
     Lecciones1->setObjectName(QStringLiteral("Lecciones1"));
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= numeroLecciones; ++n) {
         QAction* a = Lecciones1->addAction(QStringLiteral("Lección %1").arg(n));
         a->setObjectName(QStringLiteral("Leccin%11").arg(n));
         Leccin[n] = a;
@@ -316,8 +311,8 @@ void TForm1::FormKeyUp(QObject* sender, quint16& key, TShiftState shift) {
 // Window
 
 void TForm1::FormResize() {
-    if (height() != 80)
-        resize(width(), 80);
+    if (height() != altoTira)
+        resize(width(), altoTira);
 }
 
 void TForm1::resizeEvent(QResizeEvent* e) {
@@ -391,7 +386,7 @@ void TForm1::LeccinClick(int n) {
 }
 
 void TForm1::SpeedButton10Click() {
-    if (sesion.leccion < 20) {
+    if (sesion.leccion < numeroLecciones) {
         ++sesion.leccion;
         ventanas.Form2->cargarIntroduccion(sesion.leccion);
         darFocoEjercicio(ventanas);
@@ -407,21 +402,21 @@ void TForm1::SpeedButton11Click() {
 }
 
 void TForm1::Fcil1Click() {
-    sesion.dificultad = 1;
+    sesion.dificultad = dificultadFacil;
     Fcil1->setChecked(true);
     Normal1->setChecked(false);
     Difcil1->setChecked(false);
     guardarPreferencias();
 }
 void TForm1::Normal1Click() {
-    sesion.dificultad = 2;
+    sesion.dificultad = dificultadNormal;
     Fcil1->setChecked(false);
     Normal1->setChecked(true);
     Difcil1->setChecked(false);
     guardarPreferencias();
 }
 void TForm1::Difcil1Click() {
-    sesion.dificultad = 3;
+    sesion.dificultad = dificultadDificil;
     Fcil1->setChecked(false);
     Normal1->setChecked(false);
     Difcil1->setChecked(true);
@@ -467,22 +462,23 @@ void marcarSonido(TForm1& f, QAction* item, QToolButton* boton) {
 
 void TForm1::Activar1Click() {
     marcarSonido(*this, Activar1, SpeedButton15);
-    sesion.sonido = 1;
+    sesion.sonido = sonidoLetra;
     guardarPreferencias();
 }
 void TForm1::Desactivar1Click() {
     marcarSonido(*this, Desactivar1, SpeedButton17);
-    sesion.sonido = 2;
+    sesion.sonido = sonidoTecla;
     guardarPreferencias();
 }
 void TForm1::Desactivar2Click() {
     marcarSonido(*this, Desactivar2, SpeedButton16);
-    sesion.sonido = 0;
+    sesion.sonido = sonidoNinguno;
     guardarPreferencias();
 }
 void TForm1::SpeedButton15MouseMove() {
-    SpeedButton15->setToolTip(sesion.sonido != 0 ? QStringLiteral("Desactiva el sonido de la pulsación")
-                                                 : QStringLiteral("Activa el sonido de la pulsación"));
+    SpeedButton15->setToolTip(sesion.sonido != sonidoNinguno
+                                  ? QStringLiteral("Desactiva el sonido de la pulsación")
+                                  : QStringLiteral("Activa el sonido de la pulsación"));
 }
 
 // Text file

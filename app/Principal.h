@@ -15,6 +15,7 @@
 // the exercise window's Memo1KeyPress: judging, colouring, counters, statistics).
 #include "core/Sesion.h"
 #include "core/Tipos.h"
+#include "lessons/Catalogo.h"
 #include <QFont>
 #include <QMainWindow>
 #include <memory>
@@ -33,6 +34,11 @@ public:
 
     Ventanas& ventanas;
     TSesion sesion;
+
+    // Its height as created, which the exercise window places itself below, and as
+    // the strip across the top of the screen it becomes once shown.
+    static constexpr int altoInicial = 150;
+    static constexpr int altoTira = 80;
 
     // --- menu items (designer names) ---
     QAction* cambiar = nullptr;
@@ -54,7 +60,7 @@ public:
     QAction* Activar1 = nullptr;
     QAction* Desactivar1 = nullptr;
     QAction* Desactivar2 = nullptr;
-    QAction* Leccin[21] = {}; // Leccin[1] is Leccin11 ... Leccin[20] is Leccin201
+    QAction* Leccin[numeroLecciones + 1] = {}; // Leccin[1] is Leccin11 ... Leccin[20] is Leccin201
     QAction* Misiles1 = nullptr;
     QAction* ayudaonline = nullptr;
     QAction* acercade = nullptr;

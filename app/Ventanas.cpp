@@ -10,6 +10,13 @@
 #include "stats/Estadleccion.h"
 #include "stats/Final.h"
 #include "users/Inicio.h"
+#include <QGuiApplication>
+#include <QScreen>
+
+int anchoPantalla() {
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    return pantalla ? pantalla->geometry().width() : 1024;
+}
 
 void Ventanas::crear() {
     construirCatalogo();

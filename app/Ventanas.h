@@ -15,6 +15,10 @@ class TPlataforma;
 class TReproductor;
 class RitmoPintado;
 
+// The primary screen's width, which the windows lay themselves out across; 1024 (the
+// narrowest screen they are drawn for) where there is none.
+int anchoPantalla();
+
 struct Ventanas {
     TForm1* Form1 = nullptr;   // "Tavelko Pulsaro", the main strip
     TForm2* Form2 = nullptr;   // "Cuadro de Ejercicios"

@@ -10,14 +10,8 @@
 #include "stats/Estadisticas.h"
 #include "stats/Final.h"
 #include "users/Usuarios.h"
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QScreen>
-
-namespace {
-constexpr TColor kRojoPuro = 0x0000FF;
-}
 
 TForm2::TForm2(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     setObjectName(QStringLiteral("Form2"));
@@ -31,8 +25,8 @@ TForm2::TForm2(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     pjuego->setObjectName(QStringLiteral("pjuego"));
     pjuego->setGeometry(8, 8, 521, 249);
     pjuego->hide();
-    // Placed below the main window as it stands now (150 high, not yet shown).
-    int arriba = v.Form1 ? v.Form1->frameGeometry().height() : 150;
+    // Placed below the main window as it stands now (not yet shown, at its first height).
+    int arriba = v.Form1 ? v.Form1->frameGeometry().height() : TForm1::altoInicial;
     move(0, arriba);
     resize(544, 298);
     enIntroduccion = false;
@@ -40,11 +34,7 @@ TForm2::TForm2(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     cargarIntroduccion(0);
 }
 
-void TForm2::FormCreate() {
-    const QScreen* s = QApplication::primaryScreen();
-    int ancho = s ? s->geometry().width() : 1024;
-    resize(ancho - 256, height());
-}
+void TForm2::FormCreate() { resize(anchoPantalla() - 256, height()); }
 
 void TForm2::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
@@ -121,7 +111,7 @@ void TForm2::cargarIntroduccion(int n) {
     Memo1->limpiar();
     TAtributos a = atributosNuevos();
     Memo1->agregarParrafo(introduccionDe(n), a);
-    a.color = kRojoPuro;
+    a.color = clRojo;
     Memo1->agregarParrafo(std::string(), a);
     Memo1->agregarParrafo(cp1252::deUtf8("Pulsa la tecla c para continuar."), a);
     Memo1->ponerCursor(0);

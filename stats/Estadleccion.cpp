@@ -2,6 +2,7 @@
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
+#include "lessons/Catalogo.h"
 #include "stats/Fondo.h"
 #include "stats/Formulas.h"
 #include "users/Registro.h"
@@ -89,7 +90,7 @@ void TForm10::leerResultados() {
 }
 
 void TForm10::SpeedButton1Click() {
-    if (leccionMostrada < 20)
+    if (leccionMostrada < numeroLecciones)
         mostrarLeccion(leccionMostrada + 1);
 }
 
