@@ -113,8 +113,8 @@ private Q_SLOTS:
         // The frame's close: refused while the help file cannot be removed (a folder of
         // its name stands for a viewer that holds it), then allowed.
         QTemporaryDir carpeta;
-        const QString antes = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(carpeta.path()));
+        prueba::CarpetaDeTrabajo trabajo(carpeta.path());
+        QVERIFY(trabajo.cambiada());
         QVERIFY(QDir(carpeta.path()).mkdir(QStringLiteral("resayuda.chm")));
         QVERIFY(!v.Form1->close());
         QCOMPARE(pl->mensajes, QStringList{QStringLiteral("Cierra antes la ventana de ayuda")});
@@ -123,7 +123,6 @@ private Q_SLOTS:
         QVERIFY(QDir(carpeta.path()).rmdir(QStringLiteral("resayuda.chm")));
         QVERIFY(v.Form1->close());
         QCOMPARE(pl->terminado, 3);
-        QDir::setCurrent(antes);
     }
 
     // "Cambiar Usuario" shows the login as it was left; "Nuevo Usuario" shows it empty.
