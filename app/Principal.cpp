@@ -143,6 +143,7 @@ void TForm1::crearMenu() {
     item(Difcultad1, Difcil1, "Difcil1", QStringLiteral("Difícil"), true, false, &TForm1::Difcil1Click);
     QMenu* Estadsticas1 = barra->addMenu(QStringLiteral("&Estadísticas"));
     Estadsticas1->setObjectName(QStringLiteral("Estadsticas1"));
+    // Crossed on purpose: Relativaacadaleccin1 carries "Globales", Globales1 "De cada lección".
     item(Estadsticas1, Relativaacadaleccin1, "Relativaacadaleccin1", QStringLiteral("Globales"), false, false,
          &TForm1::Relativaacadaleccin1Click);
     item(Estadsticas1, Globales1, "Globales1", QStringLiteral("De cada lección"), false, false,
@@ -279,6 +280,7 @@ void TForm1::procesarSoltar(QKeyEvent* e) {
     FormKeyUp(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
 }
 
+// On purpose only the press comes this way: the guide does not mark a key typed on a side window.
 void TForm1::reenviarTecla(QObject* sender, QKeyEvent* e) {
     ventanas.devolverTeclado();
     pulsarTexto(sender, textoDeTecla(composicion_.get(), e));
@@ -465,6 +467,7 @@ void TForm1::Activar1Click() {
     sesion.sonido = sonidoLetra;
     guardarPreferencias();
 }
+// "Desactivar1" is "Sonido Tecla": whatever its name says, it turns the key click on.
 void TForm1::Desactivar1Click() {
     marcarSonido(*this, Desactivar1, SpeedButton17);
     sesion.sonido = sonidoTecla;

@@ -184,6 +184,7 @@ void TForm5::actualizarEstadisticas() {
     ponerColor(eaerrores, s.colorMal);
     ponerCifra(eapulsaciones, cifraGeneral(s.pulsacionesLeccion));
 
+    // On purpose the display keeps the lesson's score: its record and its verdict take what this leaves.
     recalcularPuntuacion(s);
     ponerCifra(eapuntuacion, cifraCorta(s.puntuacionLeccion));
 

@@ -62,7 +62,7 @@ void TForm10::mostrarLeccion(int n) {
 void TForm10::leerResultados() {
     auto sinDatos = [this] {
         ponerTexto(Label1, QStringLiteral("Aciertos : sin datos"));
-        ponerTexto(Label2, QStringLiteral("Erroes : sin datos"));
+        ponerTexto(Label2, QStringLiteral("Erroes : sin datos")); // "Erroes", so spelt on purpose
         ponerTexto(Label3, QStringLiteral("Pulsaciones/Segundo : sin datos"));
         ponerTexto(Label4, QStringLiteral("Puntuación : sin datos"));
     };
