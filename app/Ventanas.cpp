@@ -10,6 +10,13 @@
 #include "stats/Estadleccion.h"
 #include "stats/Final.h"
 #include "users/Inicio.h"
+#include <QGuiApplication>
+#include <QScreen>
+
+int anchoPantalla() {
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    return pantalla ? pantalla->geometry().width() : 1024;
+}
 
 void Ventanas::crear() {
     construirCatalogo();
@@ -35,6 +42,15 @@ void Ventanas::crear() {
     Form1->show();
     Form1->FormResize();
     Form6->mostrar();
+}
+
+void Ventanas::devolverTeclado() {
+    if (!Form1)
+        return;
+    // On X11 the activation arrives later, from the server; with the focus set too, the
+    // main window's own widget is the one that takes the keys once it does.
+    Form1->activateWindow();
+    Form1->setFocus(Qt::OtherFocusReason);
 }
 
 void Ventanas::destruir() {

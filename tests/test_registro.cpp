@@ -62,8 +62,6 @@ int modo(const QString& ruta) {
     return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
-std::string cp(const char* utf8) { return cp1252::deUtf8(utf8); }
-
 QString mensajeDe(const std::function<void()>& f) {
     try {
         f();
