@@ -27,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -82,12 +81,8 @@ TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v) {
     setAttribute(Qt::WA_AlwaysShowToolTips);
     crearMenu();
     crearBarra();
-    const QRect pantalla =
-        QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
-    // The exercise window places itself below this height as it stands now (150);
-    // the strip takes its height of 80 once shown.
     move(0, 0);
-    resize(pantalla.width(), 150);
+    resize(anchoPantalla(), altoInicial);
 }
 
 TForm1::~TForm1() = default;
@@ -151,6 +146,7 @@ void TForm1::crearMenu() {
     item(Difcultad1, Difcil1, "Difcil1", QStringLiteral("Difícil"), true, false, &TForm1::Difcil1Click);
     QMenu* Estadsticas1 = barra->addMenu(QStringLiteral("&Estadísticas"));
     Estadsticas1->setObjectName(QStringLiteral("Estadsticas1"));
+    // Crossed on purpose: Relativaacadaleccin1 carries "Globales", Globales1 "De cada lección".
     item(Estadsticas1, Relativaacadaleccin1, "Relativaacadaleccin1", QStringLiteral("Globales"), false, false,
          &TForm1::Relativaacadaleccin1Click);
     item(Estadsticas1, Globales1, "Globales1", QStringLiteral("De cada lección"), false, false,
@@ -170,7 +166,7 @@ void TForm1::crearMenu() {
          &TForm1::Desactivar2Click);
     QMenu* Lecciones1 = barra->addMenu(QStringLiteral("Lecciones"));
     Lecciones1->setObjectName(QStringLiteral("Lecciones1"));
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= numeroLecciones; ++n) {
         QAction* a = Lecciones1->addAction(QStringLiteral("Lección %1").arg(n));
         a->setObjectName(QStringLiteral("Leccin%11").arg(n));
         Leccin[n] = a;
@@ -281,11 +277,14 @@ bool TForm1::focusNextPrevChild(bool) { return false; } // Tab is a key of the d
 void TForm1::procesarTecla(QKeyEvent* e) {
     quint16 vk = codigoVirtual(e);
     FormKeyDown(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
-    const QString texto = textoDeTecla(composicion_.get(), e);
+    pulsarTexto(this, textoDeTecla(composicion_.get(), e));
+}
+
+void TForm1::pulsarTexto(QObject* sender, const QString& texto) {
     for (char32_t c : texto.toUcs4()) {
         int b = cp1252::aByte(c);
         char key = b < 0 ? kSinCodigo : char(b);
-        FormKeyPress(this, key);
+        FormKeyPress(sender, key);
     }
 }
 
@@ -296,14 +295,18 @@ void TForm1::procesarSoltar(QKeyEvent* e) {
     FormKeyUp(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
 }
 
+// On purpose only the press comes this way: the guide does not mark a key typed on a side window.
 void TForm1::reenviarTecla(QObject* sender, QKeyEvent* e) {
-    activateWindow();
-    setFocus(Qt::OtherFocusReason);
-    for (char32_t c : textoDeTecla(composicion_.get(), e).toUcs4()) {
-        int b = cp1252::aByte(c);
-        char key = b < 0 ? kSinCodigo : char(b);
-        FormKeyPress(sender, key);
-    }
+    ventanas.devolverTeclado();
+    pulsarTexto(sender, textoDeTecla(composicion_.get(), e));
+}
+
+// A dead key half typed goes with the keyboard: after a click on another window (or a
+// menu opened) the next letter types itself, as the learner's other programs do.
+void TForm1::focusOutEvent(QFocusEvent* e) {
+    QMainWindow::focusOutEvent(e);
+    if (composicion_)
+        composicion_->reiniciar();
 }
 
 void TForm1::FormKeyDown(QObject* sender, quint16& key, TShiftState shift) {
@@ -325,8 +328,8 @@ void TForm1::FormKeyUp(QObject* sender, quint16& key, TShiftState shift) {
 // Window
 
 void TForm1::FormResize() {
-    if (height() != 80)
-        resize(width(), 80);
+    if (height() != altoTira)
+        resize(width(), altoTira);
 }
 
 void TForm1::resizeEvent(QResizeEvent* e) {
@@ -400,7 +403,7 @@ void TForm1::LeccinClick(int n) {
 }
 
 void TForm1::SpeedButton10Click() {
-    if (sesion.leccion < 20) {
+    if (sesion.leccion < numeroLecciones) {
         ++sesion.leccion;
         ventanas.Form2->cargarIntroduccion(sesion.leccion);
         darFocoEjercicio(ventanas);
@@ -416,21 +419,21 @@ void TForm1::SpeedButton11Click() {
 }
 
 void TForm1::Fcil1Click() {
-    sesion.dificultad = 1;
+    sesion.dificultad = dificultadFacil;
     Fcil1->setChecked(true);
     Normal1->setChecked(false);
     Difcil1->setChecked(false);
     guardarPreferencias();
 }
 void TForm1::Normal1Click() {
-    sesion.dificultad = 2;
+    sesion.dificultad = dificultadNormal;
     Fcil1->setChecked(false);
     Normal1->setChecked(true);
     Difcil1->setChecked(false);
     guardarPreferencias();
 }
 void TForm1::Difcil1Click() {
-    sesion.dificultad = 3;
+    sesion.dificultad = dificultadDificil;
     Fcil1->setChecked(false);
     Normal1->setChecked(false);
     Difcil1->setChecked(true);
@@ -491,22 +494,24 @@ void marcarSonido(TForm1& f, QAction* item, QToolButton* boton) {
 
 void TForm1::Activar1Click() {
     marcarSonido(*this, Activar1, SpeedButton15);
-    sesion.sonido = 1;
+    sesion.sonido = sonidoLetra;
     guardarPreferencias();
 }
+// "Desactivar1" is "Sonido Tecla": whatever its name says, it turns the key click on.
 void TForm1::Desactivar1Click() {
     marcarSonido(*this, Desactivar1, SpeedButton17);
-    sesion.sonido = 2;
+    sesion.sonido = sonidoTecla;
     guardarPreferencias();
 }
 void TForm1::Desactivar2Click() {
     marcarSonido(*this, Desactivar2, SpeedButton16);
-    sesion.sonido = 0;
+    sesion.sonido = sonidoNinguno;
     guardarPreferencias();
 }
 void TForm1::SpeedButton15MouseMove() {
-    SpeedButton15->setToolTip(sesion.sonido != 0 ? QStringLiteral("Desactiva el sonido de la pulsación")
-                                                 : QStringLiteral("Activa el sonido de la pulsación"));
+    SpeedButton15->setToolTip(sesion.sonido != sonidoNinguno
+                                  ? QStringLiteral("Desactiva el sonido de la pulsación")
+                                  : QStringLiteral("Activa el sonido de la pulsación"));
 }
 
 // Text file

@@ -15,6 +15,7 @@
 // the exercise window's Memo1KeyPress: judging, colouring, counters, statistics).
 #include "core/Sesion.h"
 #include "core/Tipos.h"
+#include "lessons/Catalogo.h"
 #include <QFont>
 #include <QMainWindow>
 #include <memory>
@@ -33,6 +34,11 @@ public:
 
     Ventanas& ventanas;
     TSesion sesion;
+
+    // Its height as created, which the exercise window places itself below, and as
+    // the strip across the top of the screen it becomes once shown.
+    static constexpr int altoInicial = 150;
+    static constexpr int altoTira = 80;
 
     // --- menu items (designer names) ---
     QAction* cambiar = nullptr;
@@ -54,7 +60,7 @@ public:
     QAction* Activar1 = nullptr;
     QAction* Desactivar1 = nullptr;
     QAction* Desactivar2 = nullptr;
-    QAction* Leccin[21] = {}; // Leccin[1] is Leccin11 ... Leccin[20] is Leccin201
+    QAction* Leccin[numeroLecciones + 1] = {}; // Leccin[1] is Leccin11 ... Leccin[20] is Leccin201
     QAction* Misiles1 = nullptr;
     QAction* ayudaonline = nullptr;
     QAction* acercade = nullptr;
@@ -152,12 +158,15 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     bool focusNextPrevChild(bool siguiente) override;
 
 private:
     void crearMenu();
     void crearBarra();
+    // Each character of a key's text, as one CP-1252 byte, to FormKeyPress.
+    void pulsarTexto(QObject* sender, const QString& texto);
     void mostrarOcultar(QAction* item, QWidget* ventana);
     void ponerColor(QColor& dialogo, TColor& campo);
     std::unique_ptr<TComposicion> composicion_;

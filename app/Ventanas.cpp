@@ -11,7 +11,14 @@
 #include "stats/Final.h"
 #include "users/Aviso.h"
 #include "users/Inicio.h"
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
+
+int anchoPantalla() {
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    return pantalla ? pantalla->geometry().width() : 1024;
+}
 
 void Ventanas::crear() {
     construirCatalogo();
@@ -39,6 +46,15 @@ void Ventanas::crear() {
     Form6->mostrar();
     instalarAvisos(*this);
     QTimer::singleShot(0, Form6, [f = Form6] { f->comprobarServidor(); });
+}
+
+void Ventanas::devolverTeclado() {
+    if (!Form1)
+        return;
+    // On X11 the activation arrives later, from the server; with the focus set too, the
+    // main window's own widget is the one that takes the keys once it does.
+    Form1->activateWindow();
+    Form1->setFocus(Qt::OtherFocusReason);
 }
 
 void Ventanas::destruir() {

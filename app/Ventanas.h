@@ -17,6 +17,10 @@ class TPlataforma;
 class TReproductor;
 class RitmoPintado;
 
+// The primary screen's width, which the windows lay themselves out across; 1024 (the
+// narrowest screen they are drawn for) where there is none.
+int anchoPantalla();
+
 struct Ventanas {
     TForm1* Form1 = nullptr;   // "Tavelko Pulsaro", the main strip
     TForm2* Form2 = nullptr;   // "Cuadro de Ejercicios"
@@ -41,4 +45,8 @@ struct Ventanas {
     void crear();
     // Destroys them (the side windows are children of Form1).
     void destruir();
+
+    // Gives the keyboard back to the main window, which handles every keystroke of an
+    // exercise: used by each window that passes a key on or hands the keyboard back.
+    void devolverTeclado();
 };

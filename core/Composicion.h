@@ -37,7 +37,8 @@ public:
     Resultado alimentar(quint32 keysym);
     // The composed text after Compuesto; empty after any other result.
     QString texto() const { return texto_; }
-    // Drops a sequence in progress (e.g. when the window loses the keyboard).
+    // Drops a sequence in progress. The main window calls it when it loses the keyboard:
+    // a dead key typed before a click elsewhere does not accent the letter typed after it.
     void reiniciar();
 
     // Whether a table was found, and the locale whose table is in use ("" if none).

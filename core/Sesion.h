@@ -11,7 +11,7 @@ struct TSesion {
     std::int32_t errores = 0;         // learner's cumulative wrong keystrokes
     std::int32_t aciertosLeccion = 0; // correct keystrokes of the current exercise
     std::int32_t erroresLeccion = 0;  // wrong keystrokes of the current exercise
-    std::int32_t dificultad = 0;      // 1 Fácil, 2 Normal, 3 Difícil
+    std::int32_t dificultad = 0;      // a TDificultad: 1 Fácil, 2 Normal, 3 Difícil
     float pulsaciones = 0;            // cumulative keystrokes per second
     float pulsacionesLeccion = 0;     // keystrokes per second of the current exercise
     float puntuacion = 0;             // cumulative score, 0 to 10
@@ -24,7 +24,7 @@ struct TSesion {
     TColor colorFuente = 0;           // text not typed yet
     bool practicaFichero = false;     // the exercise came from a text file
     bool practicaDebiles = false;     // the exercise is a practice of weak keys (no lesson record)
-    std::int32_t sonido = 0;          // 0 none, 1 letters, 2 key click
+    std::int32_t sonido = 0;          // a TModoSonido: 0 none, 1 letters, 2 key click
     std::string usuario;              // learner's name as typed (CP-1252)
     bool modoJuego = false;           // the game panel covers the exercise text
 

@@ -6,9 +6,9 @@ const char* const nombresSonidos[numeroSonidos] = {"A", "B", "C", "D", "E", "F",
                                                    "U", "V", "W", "X", "Y", "Z", "NX", "CLIC"};
 
 const char* sonidoPara(int sonido, unsigned char c) {
-    if (sonido == 2)
+    if (sonido == sonidoTecla)
         return "CLIC";
-    if (sonido != 1)
+    if (sonido != sonidoLetra)
         return nullptr;
     if (c >= 'a' && c <= 'z')
         return nombresSonidos[c - 'a'];

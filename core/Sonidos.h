@@ -2,6 +2,7 @@
 // Keystroke sounds: which of the 28 embedded sounds a typed character plays. The
 // player behind TReproductor lives with the windows (app/SonidosQt.h).
 #include "core/Reproductor.h"
+#include "core/Tipos.h"
 
 // The sound mode of the session: 0 none, 1 the letter's name, 2 a click for every key.
 // Returns "A".."Z" for a-z/A-Z, "NX" for ñ/Ñ (CP-1252 0xF1/0xD1) and "CLIC" for anything

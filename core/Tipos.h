@@ -10,6 +10,11 @@ constexpr TColor clBlanco = 0xFFFFFF;
 constexpr TColor clRojo = 0x0000FF;
 constexpr TColor clAzul = 0xFF0000;
 
+// The learner's sound mode and difficulty, numbered as the store keeps them
+// ("sonido", "dificultad"; TSesion holds them as 32-bit numbers).
+enum TModoSonido : std::int32_t { sonidoNinguno = 0, sonidoLetra = 1, sonidoTecla = 2 };
+enum TDificultad : std::int32_t { dificultadFacil = 1, dificultadNormal = 2, dificultadDificil = 3 };
+
 // Modifier state of a key event, as the key handlers receive it.
 enum : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
 using TShiftState = unsigned;

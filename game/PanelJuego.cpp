@@ -198,10 +198,7 @@ void TPanelJuego::Button2Click() {
     hide();
     if (ventanas.Form2)
         ventanas.Form2->Memo1->show();
-    if (ventanas.Form1) {
-        ventanas.Form1->activateWindow();
-        ventanas.Form1->setFocus(Qt::OtherFocusReason);
-    }
+    ventanas.devolverTeclado();
 }
 
 void TPanelJuego::Timer1Timer() {

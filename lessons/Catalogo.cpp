@@ -64,7 +64,7 @@ std::string bienvenida() {
 }
 
 std::vector<TLeccion> construir() {
-    std::vector<TLeccion> t(21);
+    std::vector<TLeccion> t(entradasCatalogo);
     auto intro = [&t](int n, const char* utf8) { t[n].introduccion = cp1252::deUtf8(utf8); };
     auto ejercicio = [&t](int n, const std::string& utf8) { t[n].ejercicio = cp1252::deUtf8(utf8.c_str()); };
 
@@ -356,10 +356,10 @@ void construirCatalogo() { catalogoLecciones(); }
 
 const std::string& introduccionDe(int n) {
     const auto& t = catalogoLecciones();
-    return (n >= 0 && n <= 20) ? t[n].introduccion : t[1].introduccion;
+    return (n >= 0 && n <= numeroLecciones) ? t[n].introduccion : t[1].introduccion;
 }
 
 const std::string& ejercicioDe(int n) {
     const auto& t = catalogoLecciones();
-    return (n >= 1 && n <= 20) ? t[n].ejercicio : t[1].ejercicio;
+    return (n >= 1 && n <= numeroLecciones) ? t[n].ejercicio : t[1].ejercicio;
 }

@@ -10,15 +10,20 @@ struct TLeccion {
     std::string ejercicio;    // one line, groups separated by single spaces; empty for the welcome entry
 };
 
+// The lessons of the course, numbered 1 to numeroLecciones; the catalogue has one
+// entry more, 0, the welcome text.
+constexpr int numeroLecciones = 20;
+constexpr int entradasCatalogo = numeroLecciones + 1;
+
 // Builds the table; calling it again does nothing. Start-up calls it before any window
 // exists so that no window ever pays for it in the middle of a keystroke.
 void construirCatalogo();
 
-// The 21 entries: 0 is the welcome text (no drill), 1 to 20 the lessons.
+// The entries: 0 is the welcome text (no drill), 1 to numeroLecciones the lessons.
 const std::vector<TLeccion>& catalogoLecciones();
 
 // The introduction of entry n (0 gives the welcome text); any other n gives lesson 1's.
 const std::string& introduccionDe(int n);
 
-// The drill of lesson n (1 to 20); any other n, 0 included, gives lesson 1's.
+// The drill of lesson n (1 to numeroLecciones); any other n, 0 included, gives lesson 1's.
 const std::string& ejercicioDe(int n);

@@ -14,13 +14,14 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
 constexpr qreal margen = 2; // blank pixels around the text, as an edit control keeps
+// The largest size in points: no dialog offers it; larger ones would only exhaust memory.
 constexpr int tamaMaximo = 1000;
-constexpr int tramoMaximo =
-    64; // characters per layout item // a size no dialog offers; larger ones would only exhaust memory
+constexpr int tramoMaximo = 64; // characters per layout item (see disponer)
 
 // What a byte shows as. Control bytes (a text file may hold any) get a visible
 // stand-in so they neither vanish nor break the layout; the cell keeps the byte.
@@ -50,6 +51,63 @@ bool mismaMetrica(const TAtributos& a, const TAtributos& b) {
 // Attributes that only change how the glyphs are painted.
 bool mismoDibujo(const TAtributos& a, const TAtributos& b) {
     return a.color == b.color && a.subrayado == b.subrayado && a.tachado == b.tachado;
+}
+
+// The display line that holds offset desp of a paragraph. Past the end of its text Qt
+// finds none: the last line is the one then. Invalid only for a paragraph with no line.
+inline QTextLine lineaDe(const QTextLayout& d, int desp) {
+    QTextLine l = d.lineForTextPosition(desp);
+    if (!l.isValid() && d.lineCount() > 0)
+        l = d.lineAt(d.lineCount() - 1);
+    return l;
+}
+
+// One glyph of a display line, with its place and its face (an index into the line's faces).
+struct Glifo {
+    QPointF sitio;
+    quint32 indice;
+    quint8 fuente;
+};
+
+// The glyphs of a display line of n cells, in the order of their places, when they
+// stand one to a cell: as many as the cells, or fewer only by the blanks where the
+// line wraps (those have no glyph and end the line). Their faces are added to fuentes.
+// Nothing when they do not: a line with glyphs shaped together takes the slow road.
+std::optional<std::vector<Glifo>> glifosPorCelda(const QTextLine& linea, const QList<QGlyphRun>& tramos,
+                                                 int n, int blancos, std::vector<QRawFont>& fuentes) {
+    qsizetype total = 0;
+    for (const QGlyphRun& g : tramos)
+        total += g.glyphIndexes().size();
+    if (tramos.size() > 255 || !(total == n || (total < n && total >= n - blancos)))
+        return std::nullopt;
+    std::vector<Glifo> todos;
+    todos.reserve(std::size_t(n));
+    for (const QGlyphRun& g : tramos) {
+        const QRawFont f = g.rawFont();
+        auto it = std::find(fuentes.begin(), fuentes.end(), f);
+        if (it == fuentes.end())
+            it = fuentes.insert(fuentes.end(), f);
+        const quint8 cual = quint8(it - fuentes.begin());
+        const QList<quint32> indices = g.glyphIndexes();
+        const QList<QPointF> sitios = g.positions();
+        for (qsizetype i = 0; i < indices.size(); ++i)
+            todos.push_back({sitios[i], indices[i], cual});
+    }
+    std::stable_sort(todos.begin(), todos.end(),
+                     [](const Glifo& a, const Glifo& b) { return a.sitio.x() < b.sitio.x(); });
+    // Should a glyph be missing elsewhere than at the end, the last one would sit at
+    // another cell's edge.
+    if (total > 0 &&
+        std::abs(todos.back().sitio.x() - linea.cursorToX(linea.textStart() + int(total) - 1)) > 0.5)
+        return std::nullopt;
+    return todos;
+}
+
+// The slow road: the glyph runs Qt lays out for cells [desde, hasta) of the line.
+void dibujarTramos(QPainter& pintor, const QTextLine& linea, const QPointF& origen, int desde, int hasta) {
+    const QList<QGlyphRun> tramos = linea.glyphRuns(linea.textStart() + desde, hasta - desde);
+    for (const QGlyphRun& g : tramos)
+        pintor.drawGlyphRun(origen, g);
 }
 
 } // namespace
@@ -90,8 +148,7 @@ TControlTexto::TControlTexto(QWidget* padre) : QAbstractScrollArea(padre) {
     familia_ = font().family();
     figurasControl_ = QFontMetrics(QFont(familia_)).inFontUcs4(0x2400);
     setFocusPolicy(Qt::ClickFocus);
-    setVerticalScrollBarPolicy(
-        Qt::ScrollBarAlwaysOn); // a bar that comes and goes would change the wrap width
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // one that came and went would change the wrap width
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -212,6 +269,14 @@ int TControlTexto::celdaDePosicion(int posicion) const {
     return desp < p.largo ? p.inicio + int(desp) : -1;
 }
 
+inline void TControlTexto::marcarSucio(int k, int celda) {
+    parrafos_[std::size_t(k)]->sucio = true;
+    const Parrafo& p = *parrafos_[std::size_t(k)];
+    if (celda == p.inicio + p.largo && k + 1 < int(parrafos_.size()))
+        parrafos_[std::size_t(k + 1)]->sucio = true; // a break cell sets the height of an empty neighbour
+    disposicionSucia_ = true;
+}
+
 void TControlTexto::ponerAtributos(int celda, const TAtributos& a) {
     if (celda < 0 || celda >= longitud())
         return;
@@ -221,12 +286,9 @@ void TControlTexto::ponerAtributos(int celda, const TAtributos& a) {
     const bool metrica = !mismaMetrica(v, a);
     v = a;
     const int k = parrafoDeCelda(celda);
-    Parrafo& p = *parrafos_[std::size_t(k)];
+    const Parrafo& p = *parrafos_[std::size_t(k)];
     if (metrica) {
-        p.sucio = true;
-        if (celda == p.inicio + p.largo && k + 1 < int(parrafos_.size()))
-            parrafos_[std::size_t(k + 1)]->sucio = true; // a break cell sets the height of an empty neighbour
-        disposicionSucia_ = true;
+        marcarSucio(k, celda);
         viewport()->update();
     } else if (celda < p.inicio + p.largo) {
         if (disposicionSucia_)
@@ -244,7 +306,7 @@ void TControlTexto::recorrer(const std::function<void(TAtributos&)>& regla) {
     bool cambio = false;
     const int n = int(parrafos_.size());
     for (int k = 0; k < n; ++k) {
-        Parrafo& p = *parrafos_[std::size_t(k)];
+        const Parrafo& p = *parrafos_[std::size_t(k)];
         const int fin = k + 1 < n ? parrafos_[std::size_t(k + 1)]->inicio : longitud();
         for (int c = p.inicio; c < fin; ++c) {
             TAtributos& a = atributos_[std::size_t(c)];
@@ -253,12 +315,8 @@ void TControlTexto::recorrer(const std::function<void(TAtributos&)>& regla) {
             if (a == antes)
                 continue;
             cambio = true;
-            if (!mismaMetrica(a, antes)) {
-                p.sucio = true;
-                if (c == p.inicio + p.largo && k + 1 < n)
-                    parrafos_[std::size_t(k + 1)]->sucio = true;
-                disposicionSucia_ = true;
-            }
+            if (!mismaMetrica(a, antes))
+                marcarSucio(k, c);
         }
     }
     if (!cambio)
@@ -383,68 +441,43 @@ void TControlTexto::disponer(int k, qreal anchura) {
 
 const TControlTexto::Linea& TControlTexto::lineaLista(const Parrafo& p, const QTextLine& linea) const {
     Linea& c = p.lineas[std::size_t(linea.lineNumber())];
-    if (c.listo)
-        return c;
-    c.listo = true;
+    if (!c.listo) {
+        llenarLinea(c, p, linea);
+        c.listo = true;
+    }
+    return c;
+}
+
+void TControlTexto::llenarLinea(Linea& c, const Parrafo& p, const QTextLine& linea) const {
     const int inicio = linea.textStart();
     const int n = std::max(0, std::min(inicio + linea.textLength(), p.largo) - inicio);
-    c.x.resize(std::size_t(n) + 1);
-    // Each cell one glyph: the glyphs of the whole line, put in the order of their
-    // places, are the cells' in order, and each one's place is its cell's left edge.
-    const QList<QGlyphRun> tramos = n > 0 ? linea.glyphRuns(inicio, n) : QList<QGlyphRun>();
-    qsizetype total = 0;
-    for (const QGlyphRun& g : tramos)
-        total += g.glyphIndexes().size();
-    // The blanks where a line wraps have no glyph: they end the line, after the rest.
     int blancos = 0;
     while (blancos < n && celdas_[std::size_t(p.inicio + inicio + n - 1 - blancos)] == ' ')
         ++blancos;
-    c.porCelda = tramos.size() <= 255 && (total == n || (total < n && total >= n - blancos));
-    struct Glifo {
-        QPointF sitio;
-        quint32 indice;
-        quint8 fuente;
-    };
-    std::vector<Glifo> todos;
-    if (c.porCelda) {
-        todos.reserve(std::size_t(n));
-        for (const QGlyphRun& g : tramos) {
-            const QRawFont f = g.rawFont();
-            auto it = std::find(c.fuentes.begin(), c.fuentes.end(), f);
-            if (it == c.fuentes.end())
-                it = c.fuentes.insert(c.fuentes.end(), f);
-            const quint8 cual = quint8(it - c.fuentes.begin());
-            const QList<quint32> indices = g.glyphIndexes();
-            const QList<QPointF> sitios = g.positions();
-            for (qsizetype i = 0; i < indices.size(); ++i)
-                todos.push_back({sitios[i], indices[i], cual});
-        }
-        std::stable_sort(todos.begin(), todos.end(),
-                         [](const Glifo& a, const Glifo& b) { return a.sitio.x() < b.sitio.x(); });
-        // Should a glyph be missing elsewhere than at the end, the last one would sit
-        // at another cell's edge: then the line takes the slow road.
-        if (total > 0 && std::abs(todos.back().sitio.x() - linea.cursorToX(inicio + int(total) - 1)) > 0.5)
-            c.porCelda = false;
-    }
-    if (c.porCelda) {
-        c.conGlifo = int(total);
+    const QList<QGlyphRun> tramos = n > 0 ? linea.glyphRuns(inicio, n) : QList<QGlyphRun>();
+    const std::optional<std::vector<Glifo>> glifos = glifosPorCelda(linea, tramos, n, blancos, c.fuentes);
+    c.porCelda = glifos.has_value();
+    c.x.resize(std::size_t(n) + 1);
+    // Each cell one glyph: the glyphs in the order of their places are the cells' in
+    // order, and each one's place is its cell's left edge. Qt measures the rest.
+    int medidas = 0;
+    if (glifos) {
+        const int total = int(glifos->size());
+        c.conGlifo = total;
         c.glifos.resize(total);
         c.sitios.resize(total);
         c.fuente.resize(std::size_t(total));
-        for (int i = 0; i < int(total); ++i) {
-            c.glifos[i] = todos[std::size_t(i)].indice;
-            c.sitios[i] = todos[std::size_t(i)].sitio;
-            c.fuente[std::size_t(i)] = todos[std::size_t(i)].fuente;
-            c.x[std::size_t(i)] = todos[std::size_t(i)].sitio.x();
+        for (int i = 0; i < total; ++i) {
+            const Glifo& g = (*glifos)[std::size_t(i)];
+            c.glifos[i] = g.indice;
+            c.sitios[i] = g.sitio;
+            c.fuente[std::size_t(i)] = g.fuente;
+            c.x[std::size_t(i)] = g.sitio.x();
         }
-        for (int i = int(total); i < n; ++i)
-            c.x[std::size_t(i)] = linea.cursorToX(inicio + i);
-    } else {
-        for (int i = 0; i < n; ++i)
-            c.x[std::size_t(i)] = linea.cursorToX(inicio + i);
+        medidas = total;
     }
-    c.x[std::size_t(n)] = linea.cursorToX(inicio + n);
-    return c;
+    for (int i = medidas; i <= n; ++i)
+        c.x[std::size_t(i)] = linea.cursorToX(inicio + i);
 }
 
 void TControlTexto::asegurarDisposicion() {
@@ -477,9 +510,7 @@ void TControlTexto::actualizarBarra() {
 QRectF TControlTexto::rectanguloLinea(int k, int desp) {
     asegurarDisposicion();
     const Parrafo& p = *parrafos_[std::size_t(k)];
-    QTextLine l = p.disposicion.lineForTextPosition(std::min(desp, p.largo));
-    if (!l.isValid() && p.disposicion.lineCount() > 0)
-        l = p.disposicion.lineAt(p.disposicion.lineCount() - 1);
+    const QTextLine l = lineaDe(p.disposicion, std::min(desp, p.largo));
     const qreal arriba = margen + p.y - verticalScrollBar()->value();
     if (!l.isValid())
         return QRectF(0, arriba, viewport()->width(), p.alto);
@@ -518,10 +549,29 @@ void TControlTexto::asegurarVisible(int celda) {
 
 // ---------------------------------------------------------------- painting
 
+inline void TControlTexto::dibujarCeldas(QPainter& pintor, const Linea& c, const QPointF& origen, int desde,
+                                         int hasta) {
+    // Blanks that end a wrapped line have no glyph.
+    hasta = std::min(hasta, c.conGlifo);
+    // One slice per face.
+    for (int k = desde; k < hasta;) {
+        const int f = c.fuente[std::size_t(k)];
+        int m = k + 1;
+        while (m < hasta && c.fuente[std::size_t(m)] == f)
+            ++m;
+        if (c.fuenteTrozo != f) {
+            c.trozo.setRawFont(c.fuentes[std::size_t(f)]);
+            c.fuenteTrozo = f;
+        }
+        c.trozo.setRawData(c.glifos.constData() + k, c.sitios.constData() + k, m - k);
+        pintor.drawGlyphRun(origen, c.trozo);
+        k = m;
+    }
+}
+
 void TControlTexto::dibujarLinea(QPainter& pintor, const Parrafo& p, const QTextLine& linea,
                                  const QPointF& origen, const QRect& zona) const {
     const Linea& c = lineaLista(p, linea);
-    const int inicio = linea.textStart();
     const int n = int(c.x.size()) - 1;
     // A keystroke repaints a few cells, not the whole line: only the characters
     // under the zone are drawn, with a few on each side whose ink may reach into it.
@@ -532,7 +582,7 @@ void TControlTexto::dibujarLinea(QPainter& pintor, const Parrafo& p, const QText
     const int desde =
         std::max(0, int(std::upper_bound(bordes, bordes + n, izquierda) - bordes) - 1 - vecinos);
     const int hasta = std::min(n, int(std::lower_bound(bordes, bordes + n, derecha) - bordes) + vecinos);
-    const TAtributos* at = atributos_.data() + p.inicio + inicio;
+    const TAtributos* at = atributos_.data() + p.inicio + linea.textStart();
     QFontMetricsF fm(font());
     const TAtributos* medidas = nullptr; // whose metrics fm holds
     // One glyph run per stretch of equal colour and decoration: the positions come
@@ -545,25 +595,10 @@ void TControlTexto::dibujarLinea(QPainter& pintor, const Parrafo& p, const QText
             ++j;
         const QColor color = aQColor(a.color);
         pintor.setPen(color);
-        if (c.porCelda) {
-            for (int k = i; k < std::min(j, c.conGlifo);) {
-                const int f = c.fuente[std::size_t(k)];
-                int m = k + 1;
-                while (m < std::min(j, c.conGlifo) && c.fuente[std::size_t(m)] == f)
-                    ++m;
-                if (c.fuenteTrozo != f) {
-                    c.trozo.setRawFont(c.fuentes[std::size_t(f)]);
-                    c.fuenteTrozo = f;
-                }
-                c.trozo.setRawData(c.glifos.constData() + k, c.sitios.constData() + k, m - k);
-                pintor.drawGlyphRun(origen, c.trozo);
-                k = m;
-            }
-        } else {
-            const QList<QGlyphRun> tramos = linea.glyphRuns(inicio + i, j - i);
-            for (const QGlyphRun& g : tramos)
-                pintor.drawGlyphRun(origen, g);
-        }
+        if (c.porCelda)
+            dibujarCeldas(pintor, c, origen, i, j);
+        else
+            dibujarTramos(pintor, linea, origen, i, j);
         // The lines are drawn here rather than by the glyph runs, which leave out
         // blanks: an underlined space (a typed space) must show its line too.
         if (decorado) {
@@ -621,9 +656,7 @@ void TControlTexto::paintEvent(QPaintEvent* e) {
         const int k = parrafoDeCelda(cursor_);
         const Parrafo& p = *parrafos_[std::size_t(k)];
         const int desp = std::min(cursor_ - p.inicio, p.largo);
-        QTextLine l = p.disposicion.lineForTextPosition(desp);
-        if (!l.isValid() && p.disposicion.lineCount() > 0)
-            l = p.disposicion.lineAt(p.disposicion.lineCount() - 1);
+        const QTextLine l = lineaDe(p.disposicion, desp);
         if (l.isValid()) {
             const qreal x = margen + l.cursorToX(desp);
             const qreal y = arriba + p.y + l.y();
@@ -711,9 +744,7 @@ void TControlTexto::lineaDeCelda(int celda, int* inicio, int* fin) {
     const int k = parrafoDeCelda(celda);
     const Parrafo& p = *parrafos_[std::size_t(k)];
     const int salto = k + 1 < int(parrafos_.size()) ? 1 : 0; // the break cell ends the paragraph's last line
-    QTextLine l = p.disposicion.lineForTextPosition(std::min(celda - p.inicio, p.largo));
-    if (!l.isValid() && p.disposicion.lineCount() > 0)
-        l = p.disposicion.lineAt(p.disposicion.lineCount() - 1);
+    const QTextLine l = lineaDe(p.disposicion, std::min(celda - p.inicio, p.largo));
     if (p.largo == 0 || !l.isValid()) {
         *inicio = p.inicio;
         *fin = p.inicio + p.largo + salto;
@@ -731,9 +762,7 @@ QRect TControlTexto::rectanguloDeCelda(int celda) {
     const int k = parrafoDeCelda(celda);
     const Parrafo& p = *parrafos_[std::size_t(k)];
     const int desp = std::min(celda - p.inicio, p.largo);
-    QTextLine l = p.disposicion.lineForTextPosition(desp);
-    if (!l.isValid() && p.disposicion.lineCount() > 0)
-        l = p.disposicion.lineAt(p.disposicion.lineCount() - 1);
+    const QTextLine l = lineaDe(p.disposicion, desp);
     if (!l.isValid())
         return QRect();
     const qreal x1 = l.cursorToX(desp);

@@ -106,9 +106,16 @@ private:
     // The stretch of one character on its line, widened by the line's height on each
     // side so that a glyph's ink beyond its advance is covered too.
     QRectF rectanguloCelda(int parrafo, int desplazamiento); // viewport coordinates
+    // The paragraph k waits for a layout: the cell's metrics changed.
+    void marcarSucio(int k, int celda);
+    // The line's cache, filled on its first use by llenarLinea: the x of each cell's
+    // edge and, where each cell is one glyph, the glyphs to draw.
     const Linea& lineaLista(const Parrafo& p, const QTextLine& linea) const;
+    void llenarLinea(Linea& c, const Parrafo& p, const QTextLine& linea) const;
     void dibujarLinea(QPainter& pintor, const Parrafo& p, const QTextLine& linea, const QPointF& origen,
                       const QRect& zona) const;
+    // The fast road: slices of the glyphs the line keeps, cells [desde, hasta).
+    static void dibujarCeldas(QPainter& pintor, const Linea& c, const QPointF& origen, int desde, int hasta);
     void actualizarCursor();
     TAtributos marcaDe(int parrafo) const;
     QFont fuenteDe(const TAtributos& a) const;

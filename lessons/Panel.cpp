@@ -11,14 +11,8 @@
 #include "stats/Estadisticas.h"
 #include "stats/Final.h"
 #include "users/Usuarios.h"
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QScreen>
-
-namespace {
-constexpr TColor kRojoPuro = 0x0000FF;
-}
 
 TForm2::TForm2(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     setObjectName(QStringLiteral("Form2"));
@@ -32,8 +26,8 @@ TForm2::TForm2(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     pjuego->setObjectName(QStringLiteral("pjuego"));
     pjuego->setGeometry(8, 8, 521, 249);
     pjuego->hide();
-    // Placed below the main window as it stands now (150 high, not yet shown).
-    int arriba = v.Form1 ? v.Form1->frameGeometry().height() : 150;
+    // Placed below the main window as it stands now (not yet shown, at its first height).
+    int arriba = v.Form1 ? v.Form1->frameGeometry().height() : TForm1::altoInicial;
     move(0, arriba);
     resize(544, 298);
     enIntroduccion = false;
@@ -42,11 +36,7 @@ TForm2::TForm2(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     cargarIntroduccion(0);
 }
 
-void TForm2::FormCreate() {
-    const QScreen* s = QApplication::primaryScreen();
-    int ancho = s ? s->geometry().width() : 1024;
-    resize(ancho - 256, height());
-}
+void TForm2::FormCreate() { resize(anchoPantalla() - 256, height()); }
 
 void TForm2::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
@@ -68,12 +58,9 @@ bool TForm2::eventFilter(QObject* o, QEvent* e) {
     if (o == Memo1) {
         switch (e->type()) {
         case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(e);
-            TForm1* f1 = ventanas.Form1;
             Memo1->clearFocus(); // at once: the window activation below is asynchronous
-            f1->activateWindow();
-            f1->setFocus(Qt::OtherFocusReason);
-            f1->procesarTecla(k);
+            ventanas.devolverTeclado();
+            ventanas.Form1->procesarTecla(static_cast<QKeyEvent*>(e));
             return true;
         }
         case QEvent::KeyRelease: ventanas.Form1->procesarSoltar(static_cast<QKeyEvent*>(e)); return true;
@@ -86,10 +73,8 @@ bool TForm2::eventFilter(QObject* o, QEvent* e) {
 // A key that reaches the window itself (it was just activated and its text does not
 // have the focus yet) takes the same road as one typed on the text.
 void TForm2::keyPressEvent(QKeyEvent* e) {
-    TForm1* f1 = ventanas.Form1;
-    f1->activateWindow();
-    f1->setFocus(Qt::OtherFocusReason);
-    f1->procesarTecla(e);
+    ventanas.devolverTeclado();
+    ventanas.Form1->procesarTecla(e);
 }
 
 void TForm2::keyReleaseEvent(QKeyEvent* e) { ventanas.Form1->procesarSoltar(e); }
@@ -129,7 +114,7 @@ void TForm2::cargarIntroduccion(int n) {
     Memo1->limpiar();
     TAtributos a = atributosNuevos();
     Memo1->agregarParrafo(introduccionDe(n), a);
-    a.color = kRojoPuro;
+    a.color = clRojo;
     Memo1->agregarParrafo(std::string(), a);
     Memo1->agregarParrafo(cp1252::deUtf8("Pulsa la tecla c para continuar."), a);
     Memo1->ponerCursor(0);
@@ -173,8 +158,7 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
     TSesion& s = f1->sesion;
     if (Memo1->hasFocus()) {
         Memo1->clearFocus();
-        f1->activateWindow();
-        f1->setFocus(Qt::OtherFocusReason);
+        ventanas.devolverTeclado();
         f1->FormKeyPress(sender, key);
         key = 0;
         return;

@@ -53,7 +53,7 @@ public:
     void mostrarMayusculas();
 
     void FormCreate();
-    bool FormCloseQuery() { return false; }
+    bool FormCloseQuery() { return false; } // always, on purpose: the exercise window is never closed
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -7,13 +7,11 @@
 #include "stats/Fondo.h"
 #include "stats/Formulas.h"
 #include <QGlyphRun>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRawFont>
-#include <QScreen>
 #include <QTimer>
 #include <utility>
 
@@ -156,9 +154,7 @@ void TForm5::FormCreate() {
         arriba = panel->y();
         setFixedHeight(panel->height());
     }
-    const QScreen* pantalla = QGuiApplication::primaryScreen();
-    const int anchoPantalla = pantalla ? pantalla->geometry().width() : 1024;
-    move(anchoPantalla - frameGeometry().width() - 4, arriba);
+    move(anchoPantalla() - frameGeometry().width() - 4, arriba);
 }
 
 void TForm5::encenderReloj() {
@@ -188,6 +184,7 @@ void TForm5::actualizarEstadisticas() {
     ponerColor(eaerrores, s.colorMal);
     ponerCifra(eapulsaciones, cifraGeneral(s.pulsacionesLeccion));
 
+    // On purpose the display keeps the lesson's score: its record and its verdict take what this leaves.
     recalcularPuntuacion(s);
     ponerCifra(eapuntuacion, cifraCorta(s.puntuacionLeccion));
 

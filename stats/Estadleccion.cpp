@@ -2,6 +2,7 @@
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
+#include "lessons/Catalogo.h"
 #include "stats/Fondo.h"
 #include "stats/Formulas.h"
 #include "users/Usuarios.h"
@@ -64,7 +65,7 @@ void TForm10::leerResultados() {
                                             : usuarios::leerGlobales(usuario);
     if (!cifras) {
         ponerTexto(Label1, QStringLiteral("Aciertos : sin datos"));
-        ponerTexto(Label2, QStringLiteral("Erroes : sin datos"));
+        ponerTexto(Label2, QStringLiteral("Erroes : sin datos")); // "Erroes", so spelt on purpose
         ponerTexto(Label3, QStringLiteral("Pulsaciones/Segundo : sin datos"));
         ponerTexto(Label4, QStringLiteral("Puntuación : sin datos"));
         return;
@@ -82,7 +83,7 @@ void TForm10::leerResultados() {
 }
 
 void TForm10::SpeedButton1Click() {
-    if (leccionMostrada < 20)
+    if (leccionMostrada < numeroLecciones)
         mostrarLeccion(leccionMostrada + 1);
 }
 
@@ -93,8 +94,7 @@ void TForm10::SpeedButton2Click() {
 
 void TForm10::SpeedButton3Click() {
     hide();
-    if (ventanas.Form1)
-        ventanas.Form1->activateWindow();
+    ventanas.devolverTeclado();
 }
 
 void TForm10::paintEvent(QPaintEvent*) {

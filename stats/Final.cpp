@@ -116,7 +116,7 @@ void TForm7::Button1Click() {
         s.leccion += 1;
     ventanas.Form2->cargarIntroduccion(s.leccion);
     hide();
-    volverAlPrincipal();
+    ventanas.devolverTeclado(); // the keys of the next exercise belong to the main window
     ventanas.Form1->guardarProgreso();
 }
 
@@ -124,7 +124,7 @@ void TForm7::Button2Click() {
     acumularSiFalta();
     TSesion& s = sesion();
     hide();
-    volverAlPrincipal();
+    ventanas.devolverTeclado(); // the keys of the next exercise belong to the main window
     if (s.practicaDebiles) {
         // A new practice drill; as after a text file, nothing is saved here.
         practicarDebiles(ventanas);
@@ -141,14 +141,6 @@ void TForm7::Button2Click() {
     }
     ventanas.Form2->cargarIntroduccion(s.leccion);
     ventanas.Form1->guardarProgreso();
-}
-
-void TForm7::volverAlPrincipal() {
-    // The keys of the next exercise belong to the main window.
-    if (ventanas.Form1) {
-        ventanas.Form1->activateWindow();
-        ventanas.Form1->setFocus();
-    }
 }
 
 void TForm7::paintEvent(QPaintEvent*) {

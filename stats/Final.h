@@ -33,7 +33,7 @@ public:
     void FormPaint();
     void Button1Click();
     void Button2Click();
-    bool FormCloseQuery() { return false; }
+    bool FormCloseQuery() { return false; } // always, on purpose: only the two buttons leave it
 
     static const QString textoSuperada;
     static const QString textoNoSuperada;
@@ -45,6 +45,5 @@ protected:
 private:
     TSesion& sesion();
     void acumularSiFalta();
-    void volverAlPrincipal();
     bool acumularPendiente_ = false;
 };

@@ -2,11 +2,19 @@
 // Shared set-up of the test programs: a private data folder (so the learner store
 // of the machine is never touched) and the Spanish locale. Tests of the rules link
 // nucleo alone and use PULSARO_TEST_NUCLEO; window tests include ComunVentanas.h.
+#include "core/Codec.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <clocale>
+#include <string>
+
+// The CP-1252 bytes of a text written in this source (UTF-8) or held as a QString, as
+// the rules and the store keep text.
+inline std::string cp(const char* utf8) { return cp1252::deUtf8(utf8); }
+inline std::string cp(const QString& texto) { return cp1252::deQString(texto); }
 
 namespace prueba {
 
@@ -22,6 +30,23 @@ inline QString prepararEntorno() {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     return carpeta.path();
 }
+
+// Makes a folder the working folder for as long as it lives: a check that fails and
+// leaves the test early still puts the old one back.
+class CarpetaDeTrabajo {
+public:
+    explicit CarpetaDeTrabajo(const QString& ruta) : antes_(QDir::currentPath()) {
+        cambiada_ = QDir::setCurrent(ruta);
+    }
+    ~CarpetaDeTrabajo() { QDir::setCurrent(antes_); }
+    CarpetaDeTrabajo(const CarpetaDeTrabajo&) = delete;
+    CarpetaDeTrabajo& operator=(const CarpetaDeTrabajo&) = delete;
+    bool cambiada() const { return cambiada_; }
+
+private:
+    QString antes_;
+    bool cambiada_ = false;
+};
 
 } // namespace prueba
 

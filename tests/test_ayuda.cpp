@@ -1,8 +1,8 @@
 // The help file: written out once, opened unchanged afterwards, removed at close,
 // close refused while it cannot be removed, and links under its name left alone.
 #include "ComunVentanas.h"
+#include "Dobles.h"
 #include "app/Ayuda.h"
-#include "app/Plataforma.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -10,21 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-// Records what the help commands ask of the desktop; the dialogs are never reached.
-class PlataformaDePrueba : public TPlataforma {
-public:
-    QStringList mensajes, errores;
-    QList<QUrl> abiertos;
-    void mensaje(QWidget*, const QString& texto, const QString&) override { mensajes << texto; }
-    bool pregunta(QWidget*, const QString&, const QString&) override { return false; }
-    void error(QWidget*, const QString& texto) override { errores << texto; }
-    QString abrirArchivo(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QColor elegirColor(QWidget*, const QColor& inicial) override { return inicial; }
-    QFont elegirFuente(QWidget*, const QFont& inicial, QColor&) override { return inicial; }
-    void abrirUrl(const QUrl& url) override { abiertos << url; }
-    void terminar() override {}
-};
 
 QByteArray leer(const QString& ruta) {
     QFile f(ruta);
@@ -51,39 +36,35 @@ private Q_SLOTS:
 
     void seEscribeUnaVezYSeAbreSinTocar() {
         QTemporaryDir dir;
-        PlataformaDePrueba p;
+        PlataformaPrueba p;
         const QString ruta = dir.filePath("resayuda.chm");
 
         ayuda::mostrar(p, nullptr, dir.path());
         QVERIFY(p.errores.isEmpty());
         QCOMPARE(leer(ruta), documento());
-        QCOMPARE(p.abiertos, QList<QUrl>{QUrl::fromLocalFile(ruta)});
+        QCOMPARE(p.abiertas, QList<QUrl>{QUrl::fromLocalFile(ruta)});
 
         // A file already there, even one that differs, is opened as it is.
         QVERIFY(escribirArchivo(ruta, "cambiado a mano"));
         ayuda::mostrar(p, nullptr, dir.path());
         QCOMPARE(leer(ruta), QByteArray("cambiado a mano"));
-        QCOMPARE(p.abiertos.size(), 2);
-        QCOMPARE(p.abiertos.last(), QUrl::fromLocalFile(ruta));
+        QCOMPARE(p.abiertas.size(), 2);
+        QCOMPARE(p.abiertas.last(), QUrl::fromLocalFile(ruta));
         QVERIFY(p.errores.isEmpty());
         QVERIFY(!ayuda::escribir(dir.path()).escrito);
     }
 
     void usaLaCarpetaDeTrabajo() {
         QTemporaryDir dir;
-        const QString antes = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir.path()));
-        PlataformaDePrueba p;
+        prueba::CarpetaDeTrabajo trabajo(dir.path());
+        QVERIFY(trabajo.cambiada());
+        PlataformaPrueba p;
         ayuda::mostrar(p, nullptr);
-        const bool escrito = QFile::exists(dir.filePath("resayuda.chm"));
-        const bool cerrado = ayuda::cerrar(p, nullptr);
-        const bool borrado = !QFile::exists(dir.filePath("resayuda.chm"));
-        QDir::setCurrent(antes);
-        QVERIFY(escrito);
-        QCOMPARE(p.abiertos.value(0).toLocalFile(),
+        QVERIFY(QFile::exists(dir.filePath("resayuda.chm")));
+        QCOMPARE(p.abiertas.value(0).toLocalFile(),
                  QFileInfo(dir.filePath("resayuda.chm")).absoluteFilePath());
-        QVERIFY(cerrado);
-        QVERIFY(borrado);
+        QVERIFY(ayuda::cerrar(p, nullptr));
+        QVERIFY(!QFile::exists(dir.filePath("resayuda.chm")));
     }
 
     // What stands under the name at close, and whether the program may close.
@@ -101,7 +82,7 @@ private Q_SLOTS:
         QFETCH(QString, ocupante);
         QFETCH(bool, puedeCerrar);
         QTemporaryDir dir, fuera;
-        PlataformaDePrueba p;
+        PlataformaPrueba p;
         const QString ruta = dir.filePath("resayuda.chm");
         const QString ajeno = fuera.filePath("ajeno.txt");
         QVERIFY(escribirArchivo(ajeno, "no es nuestro"));
@@ -144,7 +125,7 @@ private Q_SLOTS:
     void nadaSeEscribeAtravesDeUnEnlace() {
         QFETCH(QString, ocupante);
         QTemporaryDir dir, fuera;
-        PlataformaDePrueba p;
+        PlataformaPrueba p;
         const QString ruta = dir.filePath("resayuda.chm");
         const QString ajeno = fuera.filePath("ajeno.txt");
         const QString destinoColgante = fuera.filePath("no-existe");
@@ -157,7 +138,7 @@ private Q_SLOTS:
             QVERIFY(QDir(dir.path()).mkdir("resayuda.chm"));
 
         ayuda::mostrar(p, nullptr, dir.path());
-        QVERIFY(p.abiertos.isEmpty());
+        QVERIFY(p.abiertas.isEmpty());
         QCOMPARE(p.errores.size(), 1);
         QVERIFY(p.errores.first().contains(ruta));
         QCOMPARE(leer(ajeno), QByteArray("no es nuestro"));
@@ -167,10 +148,10 @@ private Q_SLOTS:
 
     void unaCarpetaImposibleSeExplicaYNoSeAbre() {
         QTemporaryDir dir;
-        PlataformaDePrueba p;
+        PlataformaPrueba p;
         const QString noHay = dir.filePath("no/hay/tal/carpeta");
         ayuda::mostrar(p, nullptr, noHay);
-        QVERIFY(p.abiertos.isEmpty());
+        QVERIFY(p.abiertas.isEmpty());
         QCOMPARE(p.errores.size(), 1);
         QVERIFY(p.errores.first().startsWith(QStringLiteral("No se puede crear el archivo de ayuda")));
         QVERIFY(p.errores.first().contains(QStringLiteral("la carpeta no existe")));

@@ -14,8 +14,6 @@
 
 namespace {
 
-std::string cp(const QString& s) { return cp1252::deQString(s); }
-
 QStringList veces(const QString& palabra, int n) {
     QStringList l;
     for (int i = 0; i < n; ++i)

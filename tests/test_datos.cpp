@@ -16,8 +16,6 @@ namespace {
 
 const char* const producto = "SOFTWARE\\Tavelko\\Pulsaro";
 
-std::string cp(const char* utf8) { return cp1252::deUtf8(utf8); }
-
 // Every key below `ruta`, with its values' types and bytes, in one comparable text.
 void volcar(TRegistry& r, const std::string& ruta, QStringList& salida) {
     r.CloseKey();

@@ -1,12 +1,11 @@
 // The statistics windows in the running window set: live figures and their colours,
 // the lesson-finished verdict and its buttons, the per-lesson window over a real store.
 #include "ComunVentanas.h"
+#include "Dobles.h"
 #include "app/Colores.h"
-#include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
-#include "core/Reproductor.h"
 #include "lessons/Catalogo.h"
 #include "lessons/Panel.h"
 #include "stats/Estadisticas.h"
@@ -27,25 +26,6 @@ namespace {
 
 constexpr TColor bien = 0x008000;
 constexpr TColor mal = 0x0000FF;
-
-// Answers every dialog without showing it and keeps the messages it was asked to show.
-class TPlataformaPrueba : public TPlataforma {
-public:
-    QStringList mensajes;
-    void mensaje(QWidget*, const QString& texto, const QString&) override { mensajes << texto; }
-    bool pregunta(QWidget*, const QString&, const QString&) override { return false; }
-    void error(QWidget*, const QString& texto) override { mensajes << texto; }
-    QString abrirArchivo(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QColor elegirColor(QWidget*, const QColor& inicial) override { return inicial; }
-    QFont elegirFuente(QWidget*, const QFont& inicial, QColor&) override { return inicial; }
-    void abrirUrl(const QUrl&) override {}
-    void terminar() override {}
-};
-
-class TMudo : public TReproductor {
-public:
-    void reproducir(const char*) override {}
-};
 
 // Paints the window now, as the screen does when the window comes up or is uncovered.
 bool pintar(QWidget* w) {
@@ -78,23 +58,20 @@ const std::vector<std::string> cuatroValores{"puntuacion", "pulsaciones", "acier
 
 class TestEstadisticas : public QObject {
     Q_OBJECT
-    TPlataformaPrueba plataforma;
-    TMudo mudo;
+    PlataformaPrueba* pl = nullptr;
+    TReproductorGrabador* sonidos = nullptr;
     Ventanas v;
 
     TSesion& s() { return v.Form1->sesion; }
 
 private Q_SLOTS:
     void init() {
-        plataforma.mensajes.clear();
-        v.plataforma = &plataforma;
-        v.sonidos = &mudo;
-        v.crear();
+        crearVentanasDePrueba(v, pl, sonidos);
         s().colorBien = bien;
         s().colorMal = mal;
         s().dificultad = 1;
     }
-    void cleanup() { v.destruir(); }
+    void cleanup() { destruirVentanasDePrueba(v, pl, sonidos); }
 
     void creacion() {
         TForm5* f = v.Form5;
@@ -357,8 +334,8 @@ private Q_SLOTS:
         v.Form2->enIntroduccion = false;
         v.Form7->mostrar();
         v.Form7->Button2Click();
-        QVERIFY(!plataforma.mensajes.isEmpty());
-        QVERIFY(plataforma.mensajes.last().contains(QStringLiteral("practica.txt")));
+        QVERIFY(!pl->mensajes.isEmpty());
+        QVERIFY(pl->mensajes.last().contains(QStringLiteral("practica.txt")));
         QVERIFY(v.Form2->enIntroduccion);
         QVERIFY(v.Form7->isHidden());
     }

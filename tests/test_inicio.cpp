@@ -2,7 +2,7 @@
 // creating a learner, logging in with other capitals, the messages, Enter in the
 // boxes, the stored difficulty and sound applied, and closing before and after login.
 #include "ComunVentanas.h"
-#include "app/Plataforma.h"
+#include "Dobles.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Ajustes.h"
@@ -19,22 +19,6 @@
 
 namespace {
 
-// Stands in for the desktop: records what the windows ask of it.
-class TPlataformaPrueba : public TPlataforma {
-public:
-    QStringList mensajes;
-    QList<QUrl> direcciones;
-    int terminado = 0;
-    void mensaje(QWidget*, const QString& texto, const QString&) override { mensajes << texto; }
-    bool pregunta(QWidget*, const QString&, const QString&) override { return true; }
-    void error(QWidget*, const QString& texto) override { mensajes << texto; }
-    QString abrirArchivo(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QColor elegirColor(QWidget*, const QColor& c) override { return c; }
-    QFont elegirFuente(QWidget*, const QFont& f, QColor&) override { return f; }
-    void abrirUrl(const QUrl& url) override { direcciones << url; }
-    void terminar() override { ++terminado; }
-};
-
 std::int32_t guardado(const std::string& nombre, const char* valor) {
     TRegistry r;
     if (!r.OpenKey(usuarios::claveUsuario(nombre), false))
@@ -46,7 +30,7 @@ std::int32_t guardado(const std::string& nombre, const char* valor) {
 
 class TestInicio : public QObject {
     Q_OBJECT
-    TPlataformaPrueba plataforma;
+    PlataformaPrueba plataforma;
     Ventanas v;
     TForm6* f = nullptr;
     TSesion& sesion() { return v.Form1->sesion; }
@@ -306,7 +290,7 @@ private Q_SLOTS:
         QTest::keyClicks(f->Memo1, QStringLiteral("xyz"));
         QCOMPARE(f->Memo1->toPlainText(), pista);
         f->Image1Click();
-        QCOMPARE(plataforma.direcciones.last(), QUrl(QString::fromUtf8(direccionWeb)));
+        QCOMPARE(plataforma.abiertas.last(), QUrl(QString::fromUtf8(direccionWeb)));
     }
 };
 

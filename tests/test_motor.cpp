@@ -1,4 +1,5 @@
-// Judging drill keystrokes: counters, the cursor, line ends and the end of a drill.
+// Judging drill keystrokes: verdicts, counters, the cursor, line ends, the last letter
+// and the end of a drill, one row per drill typed.
 #include "Comun.h"
 #include "lessons/Motor.h"
 #include <QCoreApplication>
@@ -6,102 +7,129 @@
 
 using motor::Veredicto;
 
+namespace {
+// One letter per verdict, for readable rows: b right, m wrong, f end, i ignored.
+char letra(Veredicto v) {
+    switch (v) {
+    case Veredicto::Correcta: return 'b';
+    case Veredicto::Incorrecta: return 'm';
+    case Veredicto::Fin: return 'f';
+    case Veredicto::Ignorada: return 'i';
+    }
+    return '?';
+}
+} // namespace
+
 class TestMotor : public QObject {
     Q_OBJECT
-    struct Estado {
-        std::int32_t posicion = 1;
-        char ultima = 0;
-        TSesion s;
-        motor::Juicio teclear(const std::string& T, char c) {
-            return motor::juzgar(T, posicion, c, ultima, s);
-        }
-    };
-
 private Q_SLOTS:
-    void todoBien() {
-        const std::string T = "asdfg asdfg\r\n";
-        Estado e;
-        e.s.aciertos = 100;
-        for (char c : std::string("asdfg asdfg"))
-            QCOMPARE(e.teclear(T, c).veredicto, Veredicto::Correcta);
-        QCOMPARE(e.s.aciertosLeccion, 11);
-        QCOMPARE(e.s.aciertos, 111);
-        QCOMPARE(e.s.erroresLeccion, 0);
-        // The drill ends only at the keystroke after the last character, whatever it is.
-        QCOMPARE(e.posicion, 12);
-        QCOMPARE(e.teclear(T, 'z').veredicto, Veredicto::Fin);
-        QCOMPARE(e.s.erroresLeccion, 0);
-        QCOMPARE(e.posicion, int(T.size()) + 2);
-        QCOMPARE(e.teclear(T, 'a').veredicto, Veredicto::Ignorada);
-        QCOMPARE(e.s.aciertosLeccion, 11);
+    // texto: the exercise text as the control hands it out; desde: posicion before the
+    // first key; teclas: the keys typed; veredictos: one letter per key (see letra);
+    // juzgadas: the position judged at each key; ultimas: ultimaLetra after each key,
+    // starting from 'z'; aciertos, errores: the exercise's counters at the end (the
+    // learner's running counters, from 100 and 50, grow by the same); posicion: at the end.
+    void juzgar_data() {
+        QTest::addColumn<QByteArray>("texto");
+        QTest::addColumn<int>("desde");
+        QTest::addColumn<QByteArray>("teclas");
+        QTest::addColumn<QByteArray>("veredictos");
+        QTest::addColumn<QList<int>>("juzgadas");
+        QTest::addColumn<QByteArray>("ultimas");
+        QTest::addColumn<int>("aciertos");
+        QTest::addColumn<int>("errores");
+        QTest::addColumn<int>("posicion");
+
+        // The drill ends only at the keystroke after the last character, whatever it is;
+        // a key after that moves nothing.
+        QTest::newRow("todo bien") << QByteArray("asdfg asdfg\r\n") << 1 << QByteArray("asdfg asdfgza")
+                                   << QByteArray("bbbbbbbbbbbfi")
+                                   << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15}
+                                   << QByteArray("zsdfg asdfggg") << 11 << 0 << 15;
+        QTest::newRow("todo mal") << QByteArray("qwert\r\n") << 1 << QByteArray("xxxxxx")
+                                  << QByteArray("mmmmmf") << QList<int>{1, 2, 3, 4, 5, 8}
+                                  << QByteArray("zwertt") << 0 << 5 << 9;
+        // No correction: Backspace is a wrong key and the cursor goes on.
+        QTest::newRow("el retroceso no corrige")
+            << QByteArray("abc\r\n") << 1 << QByteArray("x\bc") << QByteArray("mmb") << QList<int>{1, 2, 3}
+            << QByteArray("zbc") << 1 << 2 << 4;
+        // The CR LF between two paragraphs costs no keystroke.
+        QTest::newRow("salto de línea")
+            << QByteArray("ab\r\ncd\r\n") << 1 << QByteArray("abcd ") << QByteArray("bbbbf")
+            << QList<int>{1, 2, 5, 6, 9} << QByteArray("zbcdd") << 4 << 0 << 10;
+        QTest::newRow("mayúsculas y acentos cuentan") << QByteArray("\xE1"
+                                                                    "A\r\n")
+                                                      << 1 << QByteArray("aa") << QByteArray("mm")
+                                                      << QList<int>{1, 2} << QByteArray("zA") << 0 << 2 << 3;
+        QTest::newRow("acento y mayúscula exactos")
+            << QByteArray("\xE1"
+                          "A\r\n")
+            << 1
+            << QByteArray("\xE1"
+                          "A")
+            << QByteArray("bb") << QList<int>{1, 2} << QByteArray("zA") << 2 << 0 << 3;
+        // ultimaLetra is not written at the first character, nor past the last.
+        QTest::newRow("última letra")
+            << QByteArray("ab c\r\n") << 1 << QByteArray("ab cx") << QByteArray("bbbbf")
+            << QList<int>{1, 2, 3, 4, 7} << QByteArray("zb cc") << 4 << 0 << 8;
+        QTest::newRow("texto vacío") << QByteArray("\r\n") << 1 << QByteArray("a") << QByteArray("f")
+                                     << QList<int>{3} << QByteArray("z") << 0 << 0 << 4;
+        // Just past the text the end is still to be done (its work failed at the
+        // keystroke before): this key does it again.
+        QTest::newRow("fin repetido") << QByteArray("ab\r\n") << 5 << QByteArray("aa") << QByteArray("fi")
+                                      << QList<int>{5, 6} << QByteArray("zz") << 0 << 0 << 6;
+        QTest::newRow("antes del texto") << QByteArray("ab\r\n") << 0 << QByteArray("a") << QByteArray("i")
+                                         << QList<int>{0} << QByteArray("z") << 0 << 0 << 0;
     }
-    void todoMal() {
-        const std::string T = "qwert\r\n";
-        Estado e;
-        for (int i = 0; i < 5; ++i)
-            QCOMPARE(e.teclear(T, 'x').veredicto, Veredicto::Incorrecta);
-        QCOMPARE(e.teclear(T, 'x').veredicto, Veredicto::Fin);
-        QCOMPARE(e.s.erroresLeccion, 5);
-        QCOMPARE(e.s.errores, 5);
-        QCOMPARE(e.s.aciertosLeccion, 0);
+    void juzgar() {
+        QFETCH(QByteArray, texto);
+        QFETCH(int, desde);
+        QFETCH(QByteArray, teclas);
+        QFETCH(QByteArray, veredictos);
+        QFETCH(QList<int>, juzgadas);
+        QFETCH(QByteArray, ultimas);
+        QFETCH(int, aciertos);
+        QFETCH(int, errores);
+        QFETCH(int, posicion);
+        const std::string T = texto.toStdString();
+        std::int32_t p = desde;
+        char ultima = 'z';
+        TSesion s;
+        s.aciertos = 100;
+        s.errores = 50;
+        QByteArray dados, ultimasDadas;
+        QList<int> juzgadasDadas;
+        for (char tecla : teclas) {
+            const motor::Juicio j = motor::juzgar(T, p, tecla, ultima, s);
+            dados += letra(j.veredicto);
+            juzgadasDadas << j.posicion;
+            ultimasDadas += ultima;
+        }
+        QCOMPARE(dados, veredictos);
+        QCOMPARE(juzgadasDadas, juzgadas);
+        QCOMPARE(ultimasDadas, ultimas);
+        QCOMPARE(s.aciertosLeccion, aciertos);
+        QCOMPARE(s.erroresLeccion, errores);
+        QCOMPARE(s.aciertos, 100 + aciertos);
+        QCOMPARE(s.errores, 50 + errores);
+        QCOMPARE(p, posicion);
     }
-    void retrocesoNoCorrige() {
-        const std::string T = "abc\r\n";
-        Estado e;
-        QCOMPARE(e.teclear(T, 'x').veredicto, Veredicto::Incorrecta);
-        QCOMPARE(e.teclear(T, '\b').veredicto, Veredicto::Incorrecta);
-        QCOMPARE(e.posicion, 3);
-        QCOMPARE(e.s.erroresLeccion, 2);
-        QCOMPARE(e.teclear(T, 'c').veredicto, Veredicto::Correcta);
-    }
-    void saltoDeLinea() {
-        // Two paragraphs: the CR LF between them costs no keystroke.
-        const std::string T = "ab\r\ncd\r\n";
-        Estado e;
-        e.teclear(T, 'a');
-        e.teclear(T, 'b');
-        auto j = e.teclear(T, 'c');
-        QCOMPARE(j.veredicto, Veredicto::Correcta);
-        QCOMPARE(j.posicion, 5);
-        QCOMPARE(e.teclear(T, 'd').veredicto, Veredicto::Correcta);
-        QCOMPARE(e.teclear(T, ' ').veredicto, Veredicto::Fin);
-        QCOMPARE(e.s.aciertosLeccion, 4);
-    }
-    void mayusculasYAcentosCuentan() {
-        const std::string T = "\xE1"
-                              "A\r\n";
-        Estado e;
-        QCOMPARE(e.teclear(T, 'a').veredicto, Veredicto::Incorrecta);
-        QCOMPARE(e.teclear(T, 'a').veredicto, Veredicto::Incorrecta);
-    }
-    void ultimaLetra() {
-        const std::string T = "ab c\r\n";
-        Estado e;
-        e.ultima = 'z';
-        e.teclear(T, 'a');
-        QCOMPARE(e.ultima, 'z'); // not written at the first character
-        e.teclear(T, 'b');
-        QCOMPARE(e.ultima, 'b');
-        e.teclear(T, ' ');
-        QCOMPARE(e.ultima, ' ');
-        e.teclear(T, 'c');
-        QCOMPARE(e.ultima, 'c');
-        e.teclear(T, 'x'); // the end: posicion passes L, ultimaLetra stays
-        QCOMPARE(e.ultima, 'c');
-    }
-    void textoVacio() {
-        const std::string T = "\r\n";
-        Estado e;
-        QCOMPARE(e.teclear(T, 'a').veredicto, Veredicto::Fin);
-        QCOMPARE(e.s.aciertosLeccion + e.s.erroresLeccion, 0);
+
+    // Any byte may be typed: only the one in the text is right.
+    void cualquierByte_data() {
+        QTest::addColumn<int>("byte");
+        for (int b = 0; b < 256; ++b)
+            QTest::addRow("0x%02X", b) << b;
     }
     void cualquierByte() {
-        for (int b = 0; b < 256; ++b) {
-            Estado e;
-            const std::string T = "a\r\n";
-            auto j = e.teclear(T, char(b));
-            QCOMPARE(j.veredicto, b == 'a' ? Veredicto::Correcta : Veredicto::Incorrecta);
-        }
+        QFETCH(int, byte);
+        const std::string T = "a\r\n";
+        std::int32_t p = 1;
+        char ultima = 0;
+        TSesion s;
+        const motor::Juicio j = motor::juzgar(T, p, char(byte), ultima, s);
+        QCOMPARE(j.veredicto, byte == 'a' ? Veredicto::Correcta : Veredicto::Incorrecta);
+        QCOMPARE(s.aciertosLeccion + s.erroresLeccion, 1);
+        QCOMPARE(p, 2);
     }
 };
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-std::string cp(const char* utf8) { return cp1252::deUtf8(utf8); }
-
 // The raw bytes of a value of a key, "" when it is absent.
 QByteArray bytes(const std::string& clave, const std::string& valor) {
     TRegistry r;

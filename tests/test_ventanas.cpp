@@ -18,6 +18,7 @@
 #include "stats/Estadleccion.h"
 #include "stats/Final.h"
 #include "users/Inicio.h"
+#include "users/Usuarios.h"
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -112,8 +113,8 @@ private Q_SLOTS:
         // The frame's close: refused while the help file cannot be removed (a folder of
         // its name stands for a viewer that holds it), then allowed.
         QTemporaryDir carpeta;
-        const QString antes = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(carpeta.path()));
+        prueba::CarpetaDeTrabajo trabajo(carpeta.path());
+        QVERIFY(trabajo.cambiada());
         QVERIFY(QDir(carpeta.path()).mkdir(QStringLiteral("resayuda.chm")));
         QVERIFY(!v.Form1->close());
         QCOMPARE(pl->mensajes, QStringList{QStringLiteral("Cierra antes la ventana de ayuda")});
@@ -122,7 +123,6 @@ private Q_SLOTS:
         QVERIFY(QDir(carpeta.path()).rmdir(QStringLiteral("resayuda.chm")));
         QVERIFY(v.Form1->close());
         QCOMPARE(pl->terminado, 3);
-        QDir::setCurrent(antes);
     }
 
     // "Cambiar Usuario" shows the login as it was left; "Nuevo Usuario" shows it empty.
@@ -242,6 +242,119 @@ private Q_SLOTS:
         QCOMPARE(s().aciertosLeccion, 1);
         QCOMPARE(s().erroresLeccion, 0);
         QCOMPARE(sonidos->reproducidos, std::vector<std::string>{"A"});
+    }
+
+    // Every window that passes a key on or hands the keyboard back leaves it with the
+    // main window, whichever window held it before.
+    void tecladoDeVuelta_data() {
+        QTest::addColumn<QString>("como");
+        for (const char* como : {"tecla en el texto", "tecla en la ventana de ejercicios",
+                                 "tecla en el teclado", "siguiente lección", "repetir lección",
+                                 "cerrar las estadísticas de la lección", "salir del juego", "entrar"})
+            QTest::newRow(como) << QString::fromUtf8(como);
+    }
+    void tecladoDeVuelta() {
+        QFETCH(QString, como);
+        sesionDeAlumno();
+        v.Form6->hide();
+        v.Form1->LeccinClick(1);
+        QTRY_VERIFY(v.Form2->Memo1->hasFocus());
+        QKeyEvent c(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+        if (como == QStringLiteral("tecla en el texto")) {
+            QApplication::sendEvent(v.Form2->Memo1, &c);
+        } else if (como == QStringLiteral("tecla en la ventana de ejercicios")) {
+            QApplication::sendEvent(v.Form2, &c);
+        } else if (como == QStringLiteral("tecla en el teclado")) {
+            QApplication::sendEvent(v.Form3, &c);
+        } else if (como == QStringLiteral("siguiente lección") || como == QStringLiteral("repetir lección")) {
+            v.Form7->mostrar();
+            QTRY_VERIFY(v.Form7->isActiveWindow());
+            if (como == QStringLiteral("siguiente lección"))
+                v.Form7->Button1Click();
+            else
+                v.Form7->Button2Click();
+        } else if (como == QStringLiteral("cerrar las estadísticas de la lección")) {
+            v.Form1->Globales1Click();
+            QTRY_VERIFY(v.Form10->isActiveWindow());
+            v.Form10->SpeedButton3Click();
+        } else if (como == QStringLiteral("salir del juego")) {
+            v.Form1->Misiles1Click();
+            v.Form2->pjuego->Button2Click();
+        } else {
+            usuarios::crearUsuario("vuelta", "clave");
+            v.Form1->cambiarClick();
+            QTRY_VERIFY(v.Form6->isActiveWindow());
+            v.Form6->Edit1->setText(QStringLiteral("vuelta"));
+            v.Form6->Edit2->setText(QStringLiteral("clave"));
+            v.Form6->Button1Click();
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v.Form1));
+    }
+
+    // A dead key then a letter types the accented letter; when the keyboard goes to
+    // another window between the two (a click there), the letter types itself, wherever
+    // it is typed next.
+    void teclaMuertaYFoco_data() {
+        QTest::addColumn<QString>("entre");   // the window that takes the keyboard between the two keys
+        QTest::addColumn<QString>("letraEn"); // the window the letter is typed on
+        QTest::addColumn<bool>("acentuada");  // the letter comes out as "á"
+        QTest::newRow("sin cambio") << QString() << "Form1" << true;
+        QTest::newRow("clic en el teclado") << "Form3"
+                                            << "Form3" << false;
+        QTest::newRow("clic en el texto") << "Form2"
+                                          << "Memo1" << false;
+        QTest::newRow("ida y vuelta") << "Form3"
+                                      << "Form1" << false;
+    }
+    void teclaMuertaYFoco() {
+        QFETCH(QString, entre);
+        QFETCH(QString, letraEn);
+        QFETCH(bool, acentuada);
+        // The locale's own compose table, not one the machine's user may have.
+        QTemporaryDir casa;
+        const QByteArray home = qgetenv("HOME"), archivoCompose = qgetenv("XCOMPOSEFILE");
+        qputenv("HOME", casa.path().toUtf8());
+        qunsetenv("XCOMPOSEFILE");
+        v.Form1->prepararTeclado();
+        qputenv("HOME", home);
+        if (!archivoCompose.isEmpty())
+            qputenv("XCOMPOSEFILE", archivoCompose);
+
+        sesionDeAlumno();
+        v.Form6->hide();
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("acento.txt"));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xC3\xA1\n"); // "á" in UTF-8
+        f.close();
+        pl->archivos.enqueue(ruta);
+        v.Form1->CargarFichero1Click();
+        v.devolverTeclado();
+        QTRY_VERIFY(v.Form1->hasFocus());
+
+        // The acute dead key and the a of the Spanish layout, as the X server sends them.
+        QKeyEvent muerta(QEvent::KeyPress, Qt::Key_Dead_Acute, Qt::NoModifier, 48, 0xFE51, 0);
+        QApplication::sendEvent(v.Form1, &muerta);
+        QWidget* otra = entre == QLatin1String("Form3") ? static_cast<QWidget*>(v.Form3) : v.Form2;
+        if (!entre.isEmpty()) {
+            otra->activateWindow();
+            if (entre == QLatin1String("Form2"))
+                v.Form2->Memo1MouseDown();
+            QTRY_VERIFY(otra->isActiveWindow());
+            QVERIFY(!v.Form1->hasFocus());
+        }
+        if (letraEn == QLatin1String("Form1") && !entre.isEmpty()) {
+            v.devolverTeclado();
+            QTRY_VERIFY(v.Form1->hasFocus());
+        }
+        QWidget* destino = letraEn == QLatin1String("Form3")   ? static_cast<QWidget*>(v.Form3)
+                           : letraEn == QLatin1String("Memo1") ? static_cast<QWidget*>(v.Form2->Memo1)
+                                                               : static_cast<QWidget*>(v.Form1);
+        QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, 0x61, 0, QStringLiteral("a"));
+        QApplication::sendEvent(destino, &a);
+        QCOMPARE(s().aciertosLeccion, acentuada ? 1 : 0);
+        QCOMPARE(s().erroresLeccion, acentuada ? 0 : 1);
     }
 
     void teclasSinCaracterYBytesRaros() {

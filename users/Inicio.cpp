@@ -179,17 +179,17 @@ bool TForm6::cargarUsuario(const std::string& nombre, const std::string& clave) 
     s.tama = leida.tama;
     s.dificultad = leida.dificultad;
     switch (s.dificultad) {
-    case 1:
+    case dificultadFacil:
         f1.Fcil1->setChecked(true);
         f1.Normal1->setChecked(false);
         f1.Difcil1->setChecked(false);
         break;
-    case 2:
+    case dificultadNormal:
         f1.Fcil1->setChecked(false);
         f1.Normal1->setChecked(true);
         f1.Difcil1->setChecked(false);
         break;
-    case 3:
+    case dificultadDificil:
         f1.Fcil1->setChecked(false);
         f1.Normal1->setChecked(false);
         f1.Difcil1->setChecked(true);
@@ -197,9 +197,9 @@ bool TForm6::cargarUsuario(const std::string& nombre, const std::string& clave) 
     default: break;
     }
     s.sonido = sonido;
-    if (s.sonido == 0)
+    if (s.sonido == sonidoNinguno)
         f1.Desactivar2Click();
-    else if (s.sonido == 1)
+    else if (s.sonido == sonidoLetra)
         f1.Activar1Click();
     else
         f1.Desactivar1Click();
@@ -212,8 +212,7 @@ bool TForm6::crearUsuario(const std::string& nombre, const std::string& clave) {
 
 void TForm6::entrar(int introduccion) {
     ventanas.Form2->cargarIntroduccion(introduccion);
-    ventanas.Form1->activateWindow();
-    ventanas.Form1->setFocus();
+    ventanas.devolverTeclado();
     ventanas.Form2->Memo1->ponerFondo(ventanas.Form1->sesion.colorPanel);
 }
 

@@ -4,7 +4,8 @@
 # acute dead key then the vowel) and must come out without a single error. Midway the
 # learner clicks into the exercise text, and later on the virtual keyboard, and types on:
 # the next character judged is still the one at the cursor, even when its first key is
-# the dead key, which reaches another window than the main one.
+# the dead key, which reaches another window than the main one. A dead key pressed just
+# before the second click goes with the keyboard and accents nothing.
 source "$(dirname "$0")/comun.sh"
 EJERCICIO="$(realpath "${2:?ruta del programa ejercicio_e2e}")"
 
@@ -36,6 +37,7 @@ corte2=$(siguiente_acento $((largo * 3 / 4)))
 teclear "${drill:0:corte1}"
 xdotool mousemove --window "$(ventana "Cuadro de Ejercicios")" 200 200 click 1
 teclear "${drill:corte1:corte2-corte1}"
+tecla 48
 xdotool mousemove --window "$(ventana "Teclado virtual")" 200 10 click 1
 teclear "${drill:corte2}"
 # The keystroke after the last character ends the drill.
