@@ -21,7 +21,6 @@
 
 namespace {
 
-std::string cp(const char* utf8) { return cp1252::deUtf8(utf8); }
 
 QString mensajeDe(const std::function<void()>& f) {
     try {
