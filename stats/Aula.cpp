@@ -32,7 +32,7 @@ namespace {
 
 constexpr int rolOrden = Qt::UserRole + 1; // what a column sorts by
 constexpr int rolAlumno = Qt::UserRole + 2;
-constexpr int columnasFijas = 5;           // name, lesson, keystrokes/s, score, last activity
+constexpr int columnasFijas = 5; // name, lesson, keystrokes/s, score, last activity
 
 almacen::TCuentas* cuentasDelAlmacen() {
     try {
@@ -124,7 +124,8 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.Form1, Qt::Dialog), ventanas(v) {
     connect(clave, &QPushButton::clicked, this, [this] { claveClick(); });
     connect(cerrar, &QPushButton::clicked, this, [this] { hide(); });
     pedirArchivo = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar el aula"), QStringLiteral("aula.csv"),
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar el aula"),
+                                            QStringLiteral("aula.csv"),
                                             QStringLiteral("Hojas de cálculo CSV (*.csv)"));
     };
     pedirClave = [this](const QString& alumno) { return preguntarClave(this, alumno); };
@@ -142,7 +143,8 @@ void TFormAula::mostrar() {
 bool TFormAula::leer() {
     almacen::TCuentas* c = cuentasDelAlmacen();
     if (!c) {
-        ventanas.plataforma->mensaje(this, QStringLiteral("El aula solo se ve con el almacén en un servidor."),
+        ventanas.plataforma->mensaje(this,
+                                     QStringLiteral("El aula solo se ve con el almacén en un servidor."),
                                      QStringLiteral("Aula"));
         return false;
     }
@@ -216,10 +218,12 @@ bool TFormAula::exportarA(const QString& ruta) {
     const std::string texto = resumenaula::csv(alumnos_, QTimeZone::systemTimeZone());
     QSaveFile f(ruta);
     // The class's figures are the learners' own: for the teacher's eyes only.
-    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+    if (!f.open(QIODevice::WriteOnly) ||
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         f.write(texto.data(), qint64(texto.size())) != qint64(texto.size()) || !f.commit()) {
-        ventanas.plataforma->mensaje(this, QStringLiteral("No se puede escribir «%1»: %2.").arg(ruta, f.errorString()),
-                                     QStringLiteral("Aula"));
+        ventanas.plataforma->mensaje(
+            this, QStringLiteral("No se puede escribir «%1»: %2.").arg(ruta, f.errorString()),
+            QStringLiteral("Aula"));
         return false;
     }
     return true;
@@ -228,13 +232,16 @@ bool TFormAula::exportarA(const QString& ruta) {
 void TFormAula::exportarClick() {
     const QString ruta = pedirArchivo ? pedirArchivo() : QString();
     if (!ruta.isEmpty() && exportarA(ruta))
-        ventanas.plataforma->mensaje(this, QStringLiteral("El aula está en «%1».").arg(ruta), QStringLiteral("Aula"));
+        ventanas.plataforma->mensaje(this, QStringLiteral("El aula está en «%1».").arg(ruta),
+                                     QStringLiteral("Aula"));
 }
 
 void TFormAula::claveClick() {
-    const QModelIndexList elegidas = tabla->selectionModel() ? tabla->selectionModel()->selectedRows() : QModelIndexList();
+    const QModelIndexList elegidas =
+        tabla->selectionModel() ? tabla->selectionModel()->selectedRows() : QModelIndexList();
     if (elegidas.isEmpty()) {
-        ventanas.plataforma->mensaje(this, QStringLiteral("Elige primero en la tabla al alumno."), QStringLiteral("Aula"));
+        ventanas.plataforma->mensaje(this, QStringLiteral("Elige primero en la tabla al alumno."),
+                                     QStringLiteral("Aula"));
         return;
     }
     const std::string alumno = alumnoDeFila(elegidas.front().row());

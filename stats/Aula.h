@@ -28,8 +28,8 @@ public:
 
     Ventanas& ventanas;
 
-    QLabel* estado = nullptr;     // how many learners, when read
-    QTableView* tabla = nullptr;  // one row per learner
+    QLabel* estado = nullptr;    // how many learners, when read
+    QTableView* tabla = nullptr; // one row per learner
     QPushButton* actualizar = nullptr;
     QPushButton* exportar = nullptr;
     QPushButton* clave = nullptr; // "Nueva contraseña..."

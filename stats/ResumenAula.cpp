@@ -57,16 +57,17 @@ std::string csv(const std::vector<TAlumno>& alumnos, const QTimeZone& zona) {
             s += (i ? "," : "") + csv::campo(campos[i]);
         s += "\r\n";
     };
-    QStringList cabecera{QStringLiteral("alumno"), QStringLiteral("lección"), QStringLiteral("pulsaciones por segundo"),
-                         QStringLiteral("puntuación"), QStringLiteral("última actividad")};
+    QStringList cabecera{QStringLiteral("alumno"), QStringLiteral("lección"),
+                         QStringLiteral("pulsaciones por segundo"), QStringLiteral("puntuación"),
+                         QStringLiteral("última actividad")};
     for (int n = 1; n <= hasta; ++n)
         cabecera << QStringLiteral("lección %1").arg(n);
     fila(cabecera);
     for (const TAlumno& a : alumnos) {
         QStringList campos{cp1252::aQString(a.nombre), a.leccion ? QString::number(*a.leccion) : QString(),
                            numero(a.pulsaciones, 2), numero(a.puntuacion, 2),
-                           a.ultima ? QDateTime::fromSecsSinceEpoch(a.ultima, zona).toString(
-                                          QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                           a.ultima ? QDateTime::fromSecsSinceEpoch(a.ultima, zona)
+                                          .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                     : QString()};
         for (int n = 1; n <= hasta; ++n) {
             const auto it = a.lecciones.find(n);

@@ -24,8 +24,8 @@ struct TAlumno {
     std::optional<std::int32_t> leccion;
     std::optional<double> pulsaciones; // the running figures, as the last saved progress left them
     std::optional<double> puntuacion;
-    std::int64_t ultima = 0;              // seconds since 1970 (UTC); 0: nothing saved yet
-    std::map<int, TLeccion> lecciones;    // by lesson number
+    std::int64_t ultima = 0;           // seconds since 1970 (UTC); 0: nothing saved yet
+    std::map<int, TLeccion> lecciones; // by lesson number
 };
 
 std::vector<TAlumno> resumir(const std::vector<almacen::TFilaAula>& filas);

@@ -33,3 +33,12 @@ target_compile_definitions(test_aula PRIVATE ESCRITOR_AULA="$<TARGET_FILE:escrit
 # A learner's role, through psql, cannot read or change another learner's data.
 servidor_prueba(servidor_seguridad COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/servidor/seguridad.sh
                 $<TARGET_FILE:pulsaro-datos> $<TARGET_FILE:escritor_aula>)
+
+# Window tests on a lab's server.
+foreach(nombre test_aulaventanas)
+  add_executable(${nombre} ${CMAKE_CURRENT_SOURCE_DIR}/servidor/${nombre}.cpp Comun.h ComunVentanas.h Dobles.h
+                 servidor/Servidor.h)
+  target_link_libraries(${nombre} PRIVATE ventanas Qt6::Test)
+  target_include_directories(${nombre} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/servidor)
+  servidor_prueba(${nombre} COMMAND $<TARGET_FILE:${nombre}>)
+endforeach()

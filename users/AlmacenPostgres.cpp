@@ -328,7 +328,17 @@ public:
                 return 0; // made by path when the group is sent: it exists or is created then
             sinConexion();
         }
-        const pg::TFilas f = consultar("hijo1", {pg::entero(*r), pg::texto(min)});
+        pg::TFilas f;
+        if (enGrupo_ && !lectura_) {
+            // Lost just now: as when the server was away before, the path makes the key.
+            const std::optional<pg::TFilas> talVez =
+                consultarSiResponde("hijo1", {pg::entero(*r), pg::texto(min)});
+            if (!talVez)
+                return 0;
+            f = *talVez;
+        } else {
+            f = consultar("hijo1", {pg::entero(*r), pg::texto(min)});
+        }
         if (f.filas == 0)
             return 0;
         const Id id = std::stoll(f.en(0, 0).value_or("0"));
@@ -822,6 +832,20 @@ private:
             return; // made again at the next use
         s_.perdida = true;
         enviador_.quiero(s_.alumno);
+    }
+
+    // Nothing when the server does not answer (the connection is then given up).
+    std::optional<pg::TFilas> consultarSiResponde(const std::string& nombre,
+                                                  std::vector<pg::TValor> valores) {
+        std::vector<pg::TFilas> r;
+        pg::TFallo f;
+        if (s_.cx->ejecutar({{nombre, std::move(valores)}}, &r, plazoLectura, f))
+            return r.empty() ? pg::TFilas() : std::move(r[0]);
+        if (f.clase == pg::Clase::Red) {
+            perder();
+            return std::nullopt;
+        }
+        fallar(mensaje(f, QStringLiteral("leer los datos")));
     }
 
     pg::TFilas consultar(const std::string& nombre, std::vector<pg::TValor> valores) {

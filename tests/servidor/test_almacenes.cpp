@@ -15,7 +15,6 @@
 
 namespace {
 
-
 QString mensajeDe(const std::function<void()>& f) {
     try {
         f();

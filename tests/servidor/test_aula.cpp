@@ -21,7 +21,6 @@
 
 namespace {
 
-
 QString mensajeDe(const std::function<void()>& f) {
     try {
         f();
