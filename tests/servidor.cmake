@@ -42,3 +42,9 @@ foreach(nombre test_aulaventanas)
   target_include_directories(${nombre} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/servidor)
   servidor_prueba(${nombre} COMMAND $<TARGET_FILE:${nombre}>)
 endforeach()
+
+# End to end: a learner created on one machine goes on at another, the server stops
+# mid-drill; the faults of a lab at start-up (tests/e2e/aula.sh).
+servidor_prueba(e2e_aula COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/aula.sh $<TARGET_FILE:pulsaro>
+                $<TARGET_FILE:pulsaro-datos>)
+set_tests_properties(e2e_aula PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
