@@ -172,7 +172,6 @@ void TFormAula::llenar() {
     modelo_->setHorizontalHeaderLabels(cabecera);
     for (int n = 1; n <= lecciones; ++n)
         modelo_->horizontalHeaderItem(columnasFijas + n - 1)->setToolTip(QStringLiteral("Lección %1").arg(n));
-    const QLocale local;
     for (const resumenaula::TAlumno& a : alumnos_) {
         const QString nombre = cp1252::aQString(a.nombre);
         QList<QStandardItem*> fila;
@@ -182,7 +181,7 @@ void TFormAula::llenar() {
         fila << celda(a.pulsaciones ? cifraCorta(*a.pulsaciones) : QString(), a.pulsaciones.value_or(-1));
         fila << celda(a.puntuacion ? cifraCorta(*a.puntuacion) : QString(), a.puntuacion.value_or(-1));
         const QDateTime cuando = QDateTime::fromSecsSinceEpoch(a.ultima);
-        fila << celda(a.ultima ? local.toString(cuando, QLocale::ShortFormat) : QStringLiteral("nunca"),
+        fila << celda(a.ultima ? cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QStringLiteral("nunca"),
                       qlonglong(a.ultima));
         for (int n = 1; n <= lecciones; ++n) {
             const auto it = a.lecciones.find(n);
