@@ -163,7 +163,8 @@ void TForm1::crearMenu() {
     Lecciones1->setObjectName(QStringLiteral("Lecciones1"));
     for (int n = 1; n <= 20; ++n) {
         QAction* a = Lecciones1->addAction(QStringLiteral("Lección %1").arg(n));
-        a->setObjectName(QStringLiteral("Leccin%11").arg(n));
+        // Leccin11 for 1 ... Leccin201 for 20: the number, then a final 1.
+        a->setObjectName(QStringLiteral("Leccin%1").arg(n) + QLatin1Char('1'));
         Leccin[n] = a;
         connect(a, &QAction::triggered, this, [this, n] { LeccinClick(n); });
     }
@@ -331,12 +332,12 @@ void TForm1::closeEvent(QCloseEvent* e) {
     ventanas.plataforma->terminar();
 }
 
-void TForm1::Salir1Click() { ventanas.plataforma->terminar(); }
+void TForm1::Salir1Click() { terminarPrograma(); }
 
 void TForm1::SpeedButton4Click() {
     if (ventanas.plataforma->pregunta(this, QStringLiteral("¿Seguro que deseas cerrar el programa?"),
                                       QStringLiteral("Confirmación de cierre")))
-        ventanas.plataforma->terminar();
+        terminarPrograma();
 }
 
 // --------------------------------------------------------------------------------------
@@ -483,10 +484,12 @@ void TForm1::SpeedButton15MouseMove() {
 void TForm1::CargarFichero1Click() {
     QString ruta = ventanas.plataforma->abrirArchivo(
         this, QStringLiteral("Abrir"), QStringLiteral("Archivos de texto. (*.txt)"), dialogoabrir);
+    // The dialog keeps the file chosen, whether or not it loads.
+    if (!ruta.isEmpty())
+        dialogoabrir = ruta;
     if (!ruta.isEmpty() && ventanas.Form2->cargarArchivo(ruta)) {
         ventanas.Form2->enIntroduccion = false;
         sesion.practicaFichero = true;
-        dialogoabrir = ruta;
     }
     darFocoEjercicio(ventanas);
 }

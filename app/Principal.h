@@ -138,6 +138,8 @@ public:
     void guardarProgreso();
     void abrirJuego();
     bool borrarAyuda();
+    // Ends the program from any of its ways out, taking the help document away first.
+    void terminarPrograma();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

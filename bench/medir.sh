@@ -2,7 +2,8 @@
 # Start-up, memory and processor time per keystroke of the real program under Xvfb
 # with the Spanish layout. Usage: bench/medir.sh build/pulsaro [repeticiones]
 # Prints one table: first window mapped, all windows mapped, event loop idle,
-# resident memory 3 s after start, processor time per keystroke at 10 and at 200
+# resident memory 3 s after start, private memory in a drill (pages no other process
+# shares: Private_Clean + Private_Dirty), processor time per keystroke at 10 and at 200
 # keys per second, and how often the process wakes while a drill waits.
 set -euo pipefail
 PULSARO="$(realpath "${1:?ruta del programa pulsaro}")"
@@ -107,6 +108,8 @@ ritmo_mediano() { for _ in 1 2 3; do medir_ritmo "$@"; echo; done | mediana; }
 cpu10=$(ritmo_mediano 100 50)
 cpu200=$(ritmo_mediano 5 100)
 kill -0 "$PID_P" 2>/dev/null || fallo "el programa terminó durante las pulsaciones"
+# Memory of this process alone, in a drill: what a second program would not share.
+privada=$(awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' /proc/"$PID_P"/smaps_rollup)
 
 # The drill now waits with its clock running: count the wakes over 5 s. A context
 # switch is also counted when a thread waits a moment on another, so where strace is
@@ -131,12 +134,13 @@ porSegundoProceso() {
 
 fila() { LC_ALL=C printf '%-58s %12s %-6s %s\n' "$@"; }
 fila medida valor unidad objetivo
-fila "arranque: primera ventana visible, mediana ($VECES)" "$(printf '%s\n' "${primeras[@]}" | mediana)" ms "<= 150"
+fila "arranque: primera ventana visible, mediana ($VECES)" "$(printf '%s\n' "${primeras[@]}" | mediana)" ms "<= 100"
 fila "arranque: las ventanas de inicio visibles, mediana" "$(printf '%s\n' "${todas[@]}" | mediana)" ms "-"
 fila "arranque: ventanas visibles y bucle en reposo, mediana" "$(printf '%s\n' "${reposos[@]}" | mediana)" ms "<= 300"
 fila "arranque: CPU hasta la primera ventana, mediana" "$(printf '%s\n' "${cpuprimeras[@]}" | mediana)" ms "-"
 fila "arranque: CPU hasta el reposo, mediana" "$(printf '%s\n' "${cpureposos[@]}" | mediana)" ms "-"
-fila "memoria residente 3 s tras arrancar" "$(LC_ALL=C awk -v k="$rss" 'BEGIN {printf "%.1f", k / 1024}')" MB "<= 45"
+fila "memoria residente 3 s tras arrancar" "$(LC_ALL=C awk -v k="$rss" 'BEGIN {printf "%.1f", k / 1024}')" MB "<= 39"
+fila "memoria privada en un ejercicio" "$(LC_ALL=C awk -v k="$privada" 'BEGIN {printf "%.1f", k / 1024}')" MB "<= 10"
 fila "CPU por pulsación a 10 por segundo" "$cpu10" ms "<= 3"
 fila "CPU por pulsación a 200 por segundo" "$cpu200" ms "<= 0.7"
 fila "esperas del bucle por segundo, ejercicio en espera" "$esperas" "/s" "<= 1"
