@@ -1,16 +1,29 @@
 // Pulsaro: a touch-typing tutor for the Spanish keyboard.
 #include "app/Aplicacion.h"
+#include "app/Linea.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ritmo.h"
 #include "app/SonidosQt.h"
 #include "app/Ventanas.h"
+#include <QStringList>
 #include <QTimer>
+#include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
-    prepararEntornoGrafico();
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    const linea::Orden orden = linea::leer(argumentos);
+    if (!orden.seguir) {
+        std::fputs(orden.salida.toLocal8Bit().constData(), stdout);
+        std::fputs(orden.error.toLocal8Bit().constData(), stderr);
+        return orden.codigo;
+    }
+    const bool plataformaFijada = prepararEntornoGrafico(argumentos);
     TAplicacion app(argc, argv);
+    terminarEntornoGrafico(plataformaFijada);
     app.setApplicationName(QStringLiteral("pulsaro"));
     app.setOrganizationName(QStringLiteral("Tavelko"));
     app.cargarTraducciones();

@@ -16,8 +16,12 @@ PULSARO_PAQUETES=(
   xvfb xauth x11-xkb-utils xdotool x11-apps imagemagick
   # sound assets and their checks
   espeak-ng sox
-  # desktop integration checks
-  desktop-file-utils appstream
+  # desktop integration checks, the Debian package's check, and the desktop opener help needs
+  desktop-file-utils appstream lintian xdg-utils
+  # a Wayland session with XWayland, and Qt's Wayland platform to show the choice matters
+  weston xwayland qt6-wayland
+  # a real window manager for the close-box check
+  openbox wmctrl
   # locales for the Spanish tests
   locales
 )
