@@ -8,12 +8,21 @@ namespace linea {
 namespace {
 
 // Qt's own command-line options that take a value, and those that take none.
-const QStringList opcionesQtConValor = {
-    QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-    QStringLiteral("plugin"),   QStringLiteral("display"),            QStringLiteral("geometry"),
-    QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowtitle"), QStringLiteral("qwindowicon"),
-    QStringLiteral("style"),    QStringLiteral("stylesheet"),         QStringLiteral("session"),
-    QStringLiteral("name"),     QStringLiteral("title"),              QStringLiteral("qmljsdebugger")};
+const QStringList opcionesQtConValor = {QStringLiteral("platform"),
+                                        QStringLiteral("platformpluginpath"),
+                                        QStringLiteral("platformtheme"),
+                                        QStringLiteral("plugin"),
+                                        QStringLiteral("display"),
+                                        QStringLiteral("geometry"),
+                                        QStringLiteral("qwindowgeometry"),
+                                        QStringLiteral("qwindowtitle"),
+                                        QStringLiteral("qwindowicon"),
+                                        QStringLiteral("style"),
+                                        QStringLiteral("stylesheet"),
+                                        QStringLiteral("session"),
+                                        QStringLiteral("name"),
+                                        QStringLiteral("title"),
+                                        QStringLiteral("qmljsdebugger")};
 const QStringList opcionesQtSinValor = {QStringLiteral("reverse"), QStringLiteral("nograb"),
                                         QStringLiteral("dograb"), QStringLiteral("sync"),
                                         QStringLiteral("widgetcount")};
@@ -48,17 +57,16 @@ QStringList lineasVersion() {
 QString textoVersion() { return lineasVersion().join(QLatin1Char('\n')) + QLatin1Char('\n'); }
 
 QString textoAyuda() {
-    return QStringLiteral(
-        "Uso: pulsaro [OPCIÓN]\n"
-        "Curso de mecanografía para el teclado español, en veinte lecciones.\n"
-        "\n"
-        "  --help       muestra esta ayuda y termina\n"
-        "  --version    muestra la versión y termina\n"
-        "\n"
-        "Sin opciones abre el programa. Acepta también las opciones de pantalla de Qt,\n"
-        "como «-platform xcb». Los datos de cada alumno se guardan en\n"
-        "~/.local/share/pulsaro/; «pulsaro-datos» hace y recupera copias de seguridad.\n"
-        "Más información en «man pulsaro».\n");
+    return QStringLiteral("Uso: pulsaro [OPCIÓN]\n"
+                          "Curso de mecanografía para el teclado español, en veinte lecciones.\n"
+                          "\n"
+                          "  --help       muestra esta ayuda y termina\n"
+                          "  --version    muestra la versión y termina\n"
+                          "\n"
+                          "Sin opciones abre el programa. Acepta también las opciones de pantalla de Qt,\n"
+                          "como «-platform xcb». Los datos de cada alumno se guardan en\n"
+                          "~/.local/share/pulsaro/; «pulsaro-datos» hace y recupera copias de seguridad.\n"
+                          "Más información en «man pulsaro».\n");
 }
 
 Orden leer(const QStringList& argumentos) {

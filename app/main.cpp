@@ -1,5 +1,6 @@
 // Pulsaro: a touch-typing tutor for the Spanish keyboard.
 #include "app/Aplicacion.h"
+#include "app/CierreX11.h"
 #include "app/Linea.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     ventanas.ritmo->ponerIntervalo(RitmoPintado::intervaloDePantalla());
+    CierrePrincipalX11 cierre(ventanas.Form1);
+    app.installNativeEventFilter(&cierre);
     // The sounds and the compose tables load once the windows are on screen,
     // off the start-up path.
     QTimer::singleShot(0, &app, [&sonidos, &ventanas] {

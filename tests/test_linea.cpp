@@ -14,11 +14,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("salidaEmpieza");
         QTest::addColumn<QString>("errorContiene");
         QTest::newRow("sin argumentos") << QStringList{} << true << 0 << QString() << QString();
-        QTest::newRow("--version") << QStringList{"--version"} << false << 0 << "Tavelko Pulsaro " << QString();
+        QTest::newRow("--version") << QStringList{"--version"} << false << 0 << "Tavelko Pulsaro "
+                                   << QString();
         QTest::newRow("--help") << QStringList{"--help"} << false << 0 << "Uso: pulsaro" << QString();
         QTest::newRow("-h") << QStringList{"-h"} << false << 0 << "Uso: pulsaro" << QString();
-        QTest::newRow("-platform xcb") << QStringList{"-platform", "xcb"} << true << 0 << QString() << QString();
-        QTest::newRow("--platform=xcb") << QStringList{"--platform=xcb"} << true << 0 << QString() << QString();
+        QTest::newRow("-platform xcb")
+            << QStringList{"-platform", "xcb"} << true << 0 << QString() << QString();
+        QTest::newRow("--platform=xcb")
+            << QStringList{"--platform=xcb"} << true << 0 << QString() << QString();
         QTest::newRow("-reverse") << QStringList{"-reverse"} << true << 0 << QString() << QString();
         QTest::newRow("-platform sin valor")
             << QStringList{"-platform"} << false << 2 << QString() << "le falta su valor";
@@ -61,16 +64,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("wayland");
         QTest::addColumn<QByteArray>("display");
         QTest::addColumn<QByteArray>("elegida");
-        QTest::newRow("Wayland con XWayland") << false << QByteArray() << QByteArray("wayland-0")
-                                              << QByteArray(":0") << QByteArray("xcb");
-        QTest::newRow("Wayland sin X") << false << QByteArray() << QByteArray("wayland-0") << QByteArray()
-                                       << QByteArray();
+        QTest::newRow("Wayland con XWayland")
+            << false << QByteArray() << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("xcb");
+        QTest::newRow("Wayland sin X")
+            << false << QByteArray() << QByteArray("wayland-0") << QByteArray() << QByteArray();
         QTest::newRow("solo X") << false << QByteArray() << QByteArray() << QByteArray(":0") << QByteArray();
-        QTest::newRow("QT_QPA_PLATFORM fijado") << false << QByteArray("wayland") << QByteArray("wayland-0")
-                                                << QByteArray(":0") << QByteArray();
+        QTest::newRow("QT_QPA_PLATFORM fijado")
+            << false << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray();
         QTest::newRow("-platform en la línea")
             << true << QByteArray() << QByteArray("wayland-0") << QByteArray(":0") << QByteArray();
-        QTest::newRow("sin pantalla") << false << QByteArray() << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("sin pantalla")
+            << false << QByteArray() << QByteArray() << QByteArray() << QByteArray();
     }
     void plataforma() {
         QFETCH(bool, enArgumentos);

@@ -3,6 +3,7 @@
 #include "ComunVentanas.h"
 #include "Dobles.h"
 #include "app/Acerca.h"
+#include "app/CierreX11.h"
 #include "app/Colores.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
@@ -147,6 +148,27 @@ private Q_SLOTS:
         QCOMPARE(pl->terminado, 3);
         QVERIFY(!QFileInfo::exists(carpeta.filePath(QStringLiteral("resayuda.chm"))));
         QDir::setCurrent(antes);
+    }
+
+    // Before the first login the login window keeps the keyboard (application-modal),
+    // and Qt drops the desktop's close request for the main window: the program takes
+    // it itself, so the main window's close box still ends the program.
+    void cierreDelMarcoAntesDeEntrar() {
+        CierrePrincipalX11 cierre(v.Form1, 101, 102);
+        const auto id = std::uintptr_t(v.Form1->winId());
+        QVERIFY(v.Form6->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(v.Form6));
+        QVERIFY(!cierre.atender(id, 101, 999));     // another protocol (a ping, say)
+        QVERIFY(!cierre.atender(id + 1, 101, 102)); // another window's close
+        QVERIFY(!cierre.atender(id, 555, 102));     // another kind of message
+        QVERIFY(cierre.atender(id, 101, 102));
+        QCOMPARE(pl->terminado, 0); // closed from the event loop, not inside the X event
+        QTRY_COMPARE(pl->terminado, 1);
+        QVERIFY(pl->mensajes.isEmpty());
+        // With nothing modal up Qt delivers the request itself; the filter stays out.
+        v.Form6->hide();
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!cierre.atender(id, 101, 102));
     }
 
     // Every way out takes the help file away, not only the frame's close; a folder of
