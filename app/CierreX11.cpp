@@ -1,15 +1,15 @@
 #include "app/CierreX11.h"
 #include <QApplication>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QTimer>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 namespace {
 std::uint32_t atomo(xcb_connection_t* conexion, const char* nombre) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(conexion, xcb_intern_atom(conexion, 1, uint16_t(qstrlen(nombre)), nombre), nullptr);
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        conexion, xcb_intern_atom(conexion, 1, uint16_t(qstrlen(nombre)), nombre), nullptr);
     const std::uint32_t a = r ? r->atom : 0;
     std::free(r);
     return a;
