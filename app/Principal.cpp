@@ -453,6 +453,8 @@ void TForm1::SpeedButton5Click() { ventanas.plataforma->abrirUrl(QUrl(QString::f
 // Sound mode
 namespace {
 void marcarSonido(TForm1& f, QAction* item, QToolButton* boton) {
+    if (f.ventanas.sonidos)
+        f.ventanas.sonidos->preparar(item == f.Desactivar2 ? 0 : 1); // the sounds load when first needed
     for (QAction* a : {f.Activar1, f.Desactivar1, f.Desactivar2})
         a->setChecked(a == item);
     for (QToolButton* b : {f.SpeedButton15, f.SpeedButton16, f.SpeedButton17})

@@ -5,7 +5,7 @@
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ritmo.h"
-#include "app/SonidosQt.h"
+#include "app/SonidosDiferidos.h"
 #include "app/Ventanas.h"
 #include <QStringList>
 #include <QTimer>
@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
         return orden.codigo;
     }
     const bool plataformaFijada = prepararEntornoGrafico(argumentos);
+    // The menu bar is drawn inside the main window strip; asking the
+    // desktop for a global one would open a session-bus connection for nothing.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     TAplicacion app(argc, argv);
     terminarEntornoGrafico(plataformaFijada);
     app.setApplicationName(QStringLiteral("pulsaro"));
@@ -32,7 +35,7 @@ int main(int argc, char** argv) {
 
     TPlataformaQt plataforma;
     app.plataforma = &plataforma;
-    TReproductorQt sonidos;
+    TReproductorDiferido sonidos;
     Ventanas ventanas;
     ventanas.plataforma = &plataforma;
     ventanas.sonidos = &sonidos;
@@ -45,12 +48,9 @@ int main(int argc, char** argv) {
     ventanas.ritmo->ponerIntervalo(RitmoPintado::intervaloDePantalla());
     CierrePrincipalX11 cierre(ventanas.Form1);
     app.installNativeEventFilter(&cierre);
-    // The sounds and the compose tables load once the windows are on screen,
-    // off the start-up path.
-    QTimer::singleShot(0, &app, [&sonidos, &ventanas] {
-        ventanas.Form1->prepararTeclado();
-        sonidos.cargar();
-    });
+    // The compose tables load once the windows are on screen, off the start-up path;
+    // the sounds once a learner's sound mode is on (TReproductorDiferido).
+    QTimer::singleShot(0, &app, [&ventanas] { ventanas.Form1->prepararTeclado(); });
     int r = app.exec();
     ventanas.destruir();
     return r;
