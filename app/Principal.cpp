@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -265,6 +266,8 @@ void TForm1::keyReleaseEvent(QKeyEvent* e) { procesarSoltar(e); }
 bool TForm1::focusNextPrevChild(bool) { return false; } // Tab is a key of the drill
 
 void TForm1::procesarTecla(QKeyEvent* e) {
+    if (!composicion_)
+        prepararTeclado(); // normally done at the login, before any key can come here
     quint16 vk = codigoVirtual(e);
     FormKeyDown(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
     const QString texto = textoDeTecla(composicion_.get(), e);
@@ -453,8 +456,11 @@ void TForm1::SpeedButton5Click() { ventanas.plataforma->abrirUrl(QUrl(QString::f
 // Sound mode
 namespace {
 void marcarSonido(TForm1& f, QAction* item, QToolButton* boton) {
+    // A learner's settings are being applied: what the drill needs loads now, from the
+    // event loop (the sounds if they can be heard, the desktop's compose tables).
     if (f.ventanas.sonidos)
-        f.ventanas.sonidos->preparar(item == f.Desactivar2 ? 0 : 1); // the sounds load when first needed
+        f.ventanas.sonidos->preparar(item == f.Desactivar2 ? 0 : 1);
+    QTimer::singleShot(0, &f, [&f] { f.prepararTeclado(); });
     for (QAction* a : {f.Activar1, f.Desactivar1, f.Desactivar2})
         a->setChecked(a == item);
     for (QToolButton* b : {f.SpeedButton15, f.SpeedButton16, f.SpeedButton17})

@@ -87,9 +87,11 @@ bool TReproductorDiferido::haySonidoPosible() {
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (!xdg.isEmpty())
         configuraciones.prepend(xdg + QStringLiteral("/pulse/client.conf"));
+    // Filtered by hand: a name filter would bring in the regular-expression engine.
     const QDir conf(QStringLiteral("/etc/pulse/client.conf.d"));
-    for (const QString& n : conf.entryList({QStringLiteral("*.conf")}, QDir::Files))
-        configuraciones << conf.filePath(n);
+    for (const QString& n : conf.entryList(QDir::Files))
+        if (n.endsWith(QLatin1String(".conf")))
+            configuraciones << conf.filePath(n);
     for (const QString& c : configuraciones)
         if (nombraServidor(c))
             return true;

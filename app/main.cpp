@@ -48,9 +48,8 @@ int main(int argc, char** argv) {
     ventanas.ritmo->ponerIntervalo(RitmoPintado::intervaloDePantalla());
     CierrePrincipalX11 cierre(ventanas.Form1);
     app.installNativeEventFilter(&cierre);
-    // The compose tables load once the windows are on screen, off the start-up path;
-    // the sounds once a learner's sound mode is on (TReproductorDiferido).
-    QTimer::singleShot(0, &app, [&ventanas] { ventanas.Form1->prepararTeclado(); });
+    // The compose tables and the sounds load when a learner logs in (the login window
+    // has the keyboard until then); the sounds only if they can be heard.
     int r = app.exec();
     ventanas.destruir();
     return r;
