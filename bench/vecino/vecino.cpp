@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     auto* centro = new QWidget;
     auto* capas = new QVBoxLayout(centro);
     auto* texto = new QTextEdit;
-    texto->setPlainText(QStringLiteral("El veloz murciélago hindú comía feliz cardillo y kiwi.\n").repeated(40));
+    texto->setPlainText(
+        QStringLiteral("El veloz murciélago hindú comía feliz cardillo y kiwi.\n").repeated(40));
     capas->addWidget(texto);
     auto* formulario = new QFormLayout;
     formulario->addRow(QStringLiteral("Nombre:"), new QLineEdit);
