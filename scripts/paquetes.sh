@@ -9,7 +9,7 @@ PULSARO_PAQUETES=(
   # Qt 6 and the libraries the program links
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 libqt6multimedia6
   qt6-translations-l10n qt6-qpa-plugins libgl-dev
-  libsqlite3-dev sqlite3 libsodium-dev libxkbcommon-dev libx11-data
+  libsqlite3-dev sqlite3 libsodium-dev libxkbcommon-dev libx11-data libxcb1-dev
   # help document compiler and viewer
   fp-utils xchm
   # desktop under test: X server, Spanish layout, key sender, screenshots
