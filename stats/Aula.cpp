@@ -181,7 +181,8 @@ void TFormAula::llenar() {
         fila << celda(a.pulsaciones ? cifraCorta(*a.pulsaciones) : QString(), a.pulsaciones.value_or(-1));
         fila << celda(a.puntuacion ? cifraCorta(*a.puntuacion) : QString(), a.puntuacion.value_or(-1));
         const QDateTime cuando = QDateTime::fromSecsSinceEpoch(a.ultima);
-        fila << celda(a.ultima ? cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QStringLiteral("nunca"),
+        fila << celda(a.ultima ? cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                               : QStringLiteral("nunca"),
                       qlonglong(a.ultima));
         for (int n = 1; n <= lecciones; ++n) {
             const auto it = a.lecciones.find(n);

@@ -368,6 +368,8 @@ private Q_SLOTS:
             c = prueba::conexionComo(lab, "pulsaro_laboratorio", "otra");
         else if (c == "*/otra")
             c = lab.substr(0, lab.rfind('/')) + "/otra";
+        else if (c == "*?sslmode=require")
+            c = lab + "?sslmode=require";
         QString m;
         try {
             auto a = almacen::abrirPostgres(c, QStringLiteral("«almacen.conf»"), buzon());

@@ -104,7 +104,8 @@ private Q_SLOTS:
     void nombreReservado() {
         escribir(QStringLiteral("Profesor"), QStringLiteral("x"));
         v.Form6->Button2Click();
-        QVERIFY2(pl->mensajes.value(0).contains(QStringLiteral("reservado")), qPrintable(pl->mensajes.value(0)));
+        QVERIFY2(pl->mensajes.value(0).contains(QStringLiteral("reservado")),
+                 qPrintable(pl->mensajes.value(0)));
         QVERIFY(sesion().usuario.empty());
     }
 
