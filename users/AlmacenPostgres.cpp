@@ -257,6 +257,8 @@ void TEnviador::bucle() {
         }
         if (pararYa_)
             return;
+        if (!queda)
+            cx_.reset(); // nothing waits: the server keeps no idle connection of ours
         // Again soon while something waits, less often while the server stays away.
         espera = !queda ? 60000 : bien ? 500 : std::min(espera * 2, 15000);
         if (bien && queda)
