@@ -21,7 +21,9 @@ trap 'bash "$SERVIDOR" borrar "$TRABAJO/servidor" >/dev/null 2>&1 || true; rm -r
 export XDG_DATA_HOME="$TRABAJO/datos" LC_ALL=C.UTF-8
 
 ADMIN="$(bash "$SERVIDOR" crear "$TRABAJO/servidor" --seguro)"
-LAB="$("$DATOS" aula preparar "$ADMIN" </dev/null | tail -n 1)"
+PREPARADO="$("$DATOS" aula preparar "$ADMIN" </dev/null)"
+LAB="$(printf '%s\n' "$PREPARADO" | tail -n 1)"
+CLAVE_PROFESOR="$(printf '%s\n' "$PREPARADO" | sed -n 's/^Cuenta de profesor «docente» creada con la contraseña: //p')"
 psql_admin() { psql -X -A -t -q "$ADMIN" -c "$1"; }
 
 echo "Servidor privado en 127.0.0.1 (fsync activado); $ALUMNOS alumnos, $SEGUNDOS s cada uno." >&2
@@ -37,7 +39,18 @@ for i in $(seq 1 "$ALUMNOS"); do
   "$CLIENTE" ejercicios "$LAB" "$TRABAJO/buzon$i" "alumno$i" "clave$i" "$SEGUNDOS" $((i * 1000 / ALUMNOS)) \
     >"$TRABAJO/cliente$i.txt" 2>"$TRABAJO/cliente$i.err" &
 done
-sleep $((SEGUNDOS / 2))
+sleep $((SEGUNDOS / 2 - 1))
+# The server's memory with every learner connected: proportional set size (shared
+# pages split among the processes that share them).
+maestro=$(head -n 1 "$TRABAJO/servidor/datos/postmaster.pid")
+pss_kb() { awk '/^Pss:/{s+=$2} END{print s+0}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
+memoria=$(pss_kb "$maestro")
+conexiones=0
+for p in $(ps -o pid= --ppid "$maestro"); do
+  memoria=$((memoria + $(pss_kb "$p")))
+  ps -o args= -p "$p" | grep -q "pulsaro_alumno" && conexiones=$((conexiones + 1))
+done
+sleep 1
 t0=$(date +%s.%N)
 bash "$SERVIDOR" parar "$TRABAJO/servidor"
 t1=$(date +%s.%N)
@@ -68,6 +81,23 @@ teclas=$(psql_admin "SELECT count(*) FROM pulsaro.tecla t WHERE t.caracter = 97 
 
 # A row of the table (the width counted in characters, not bytes).
 fila() { printf '%s%*s %s\n' "$1" $((60 - ${#1})) "" "$2"; }
+# The teacher's window on a school of 500 learners with the 20 lessons done: rows
+# added by the administrator, as the program would have written them.
+psql_admin "INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alumno)
+  SELECT p.id, 'escuela' || n, 'escuela' || n, 'escuela' || n FROM pulsaro.clave p, generate_series(1, 500) n
+  WHERE p.alumnos"
+psql_admin "INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alumno)
+  SELECT a.id, 'leccion' || l, 'leccion' || l, a.alumno FROM pulsaro.clave a, generate_series(1, 20) l
+  WHERE a.alumno LIKE 'escuela%' AND a.nombre_min = a.alumno"
+psql_admin "INSERT INTO pulsaro.valor(clave, nombre, nombre_min, tipo, datos, alumno)
+  SELECT c.id, v.n, v.n, v.t, v.d, c.alumno FROM pulsaro.clave c,
+  (VALUES ('puntuacion', 3, '\\x0000000000001e40'::bytea), ('pulsaciones', 3, '\\x0000000000000c40'::bytea),
+          ('aciertos', 4, '\\xc8000000'::bytea), ('errores', 4, '\\x03000000'::bytea), ('leccion', 4, '\\x01000000'::bytea)) v(n, t, d)
+  WHERE c.alumno LIKE 'escuela%'"
+"$CLIENTE" aula "$LAB" "$TRABAJO/buzon0" docente "$CLAVE_PROFESOR" 7 >"$TRABAJO/aula.txt"
+alumnos_aula=$(awk '/^aula /{print $2; exit}' "$TRABAJO/aula.txt")
+awk '/^aula /{print $3}' "$TRABAJO/aula.txt" | tail -n 5 >"$TRABAJO/aula-ms.txt"
+
 percentil() { # file, p (0-100)
   sort -n "$1" | awk -v p="$2" '{v[NR]=$1} END {if (NR==0) {print "-"; exit} i=int((NR*p+99)/100); if (i<1) i=1; printf "%.2f", v[i]}'
 }
@@ -92,6 +122,8 @@ fila "Fin de ejercicio, percentil 99 (todos)" "$(percentil "$TRABAJO/escrituras.
 fila "Fin de ejercicio, máximo (todos)" "$(percentil "$TRABAJO/escrituras.txt" 100) ms"
 fila "Fin de ejercicio, mediana (lejos del reinicio)" "$(percentil "$TRABAJO/escrituras-tranquilas.txt" 50) ms"
 fila "Fin de ejercicio, percentil 99 (lejos del reinicio)" "$(percentil "$TRABAJO/escrituras-tranquilas.txt" 99) ms"
+fila "Memoria del servidor con $conexiones conexiones de alumnos (PSS)" "$((memoria / 1024)) MiB"
+fila "Ventana «Aula» con $alumnos_aula alumnos: leer y resumir, mediana" "$(percentil "$TRABAJO/aula-ms.txt" 50) ms"
 fila "Entrada con SCRAM, mediana (200 seguidas)" "$(percentil "$TRABAJO/entradas-ms.txt" 50) ms"
 fila "Entrada con SCRAM, percentil 99 (200 seguidas)" "$(percentil "$TRABAJO/entradas-ms.txt" 99) ms"
 fila "Entrada con SCRAM, mediana ($ALUMNOS a la vez)" "$(percentil "$TRABAJO/entradas-a-la-vez.txt" 50) ms"

@@ -5,10 +5,13 @@
 //   pulsaro-bench-aula crear    <conexión> <buzón> <alumno> <clave>
 //   pulsaro-bench-aula entradas <conexión> <buzón> <alumno> <clave> <veces>
 //   pulsaro-bench-aula ejercicios <conexión> <buzón> <alumno> <clave> <segundos> <desfase ms>
+//   pulsaro-bench-aula aula     <conexión> <buzón> <profesor> <clave> <veces>
 // Prints "entrada <ms>" for each login, "ok <n> <ms>" once drill n's group was
 // confirmed (on the server or kept in the outbox) with the time it took, and at the end
-// "vacio" when the outbox emptied, or "pendientes <n>".
+// "vacio" when the outbox emptied, or "pendientes <n>"; for "aula", "aula <alumnos>
+// <ms>" each time the teacher's window reads and sums up the class.
 #include "stats/Historial.h"
+#include "stats/ResumenAula.h"
 #include "users/AlmacenPostgres.h"
 #include "users/Buzon.h"
 #include "users/Cuentas.h"
@@ -74,6 +77,15 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("contraseña no aceptada");
             c.aceptar();
             std::printf("entrada %.2f\n", ms(t));
+        }
+        if (orden == "aula") {
+            const int lecturas = argc > 6 ? std::atoi(argv[6]) : 5;
+            for (int i = 0; i < lecturas; ++i) {
+                const auto t = Reloj::now();
+                const auto alumnos = resumenaula::resumir(c.aula());
+                std::printf("aula %zu %.2f\n", alumnos.size(), ms(t));
+            }
+            return 0;
         }
         if (orden != "ejercicios")
             return 0;
