@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # A private, throwaway PostgreSQL server for the tests and benchmarks that need one.
-#   servidor.sh con CARPETA -- ORDEN...   starts a new server in CARPETA, runs ORDEN
-#                                         with its addresses in the environment, and
-#                                         stops the server and removes CARPETA after,
-#                                         whatever ORDEN did
+#   servidor.sh con CARPETA -- ORDEN...   starts a new server, runs ORDEN with its
+#                                         addresses in the environment, and stops the
+#                                         server and removes it after, whatever ORDEN
+#                                         did; CARPETA only notes where the server is
+#                                         (the server itself lives in a temporary folder
+#                                         that the unprivileged user can reach)
 #   servidor.sh crear CARPETA [--seguro]  makes and starts a new server (--seguro: the
 #                                         disk is synced, as a real server is)
 #   servidor.sh parar CARPETA             stops it (the data stays)
 #   servidor.sh hundir CARPETA            kills it as a crash would (the data stays)
 #   servidor.sh arrancar CARPETA          starts it again
 #   servidor.sh borrar CARPETA            stops it and removes CARPETA
-#   servidor.sh limpiar CARPETA           stops every server left inside CARPETA (a
-#                                         test killed before its own clean-up)
+#   servidor.sh limpiar CARPETA           stops and removes every server noted inside
+#                                         CARPETA (a test killed before its clean-up)
 # The server listens on loopback (a free port) and on a socket inside CARPETA only,
 # asks every role for its password (SCRAM-SHA-256), and runs as an unprivileged user
 # when started by root. Environment given to ORDEN:
@@ -112,10 +114,12 @@ borrar() {
 }
 
 limpiar() {
-  local d
+  local nota
   [ -d "$1" ] || return 0
-  for d in "$1"/*/; do
-    [ -d "$d/datos" ] && borrar "$d"
+  for nota in "$1"/*/servidor; do
+    [ -f "$nota" ] || continue
+    borrar "$(cat "$nota")"
+    rm -rf "$(dirname "$nota")"
   done
   return 0
 }
@@ -130,14 +134,16 @@ case "$orden" in
   limpiar) limpiar "$2" ;;
   conexion) conexion "$2" ;;
   con)
-    dir="$2"
+    nota="$2"
     shift 2
     [ "${1:-}" = "--" ] && shift
-    rm -rf "$dir"
-    trap 'borrar "$dir"' EXIT
+    rm -rf "$nota"
+    mkdir -p "$nota"
+    dir="$(mktemp -d "${TMPDIR:-/tmp}/pulsaro-servidor.XXXXXX")"
+    echo "$dir" >"$nota/servidor"
+    trap 'borrar "$dir"; rm -rf "$nota"' EXIT
     trap 'exit 130' INT TERM
     crear "$dir" >/dev/null
-    dir="$(cd "$dir" && pwd)"
     export PULSARO_PRUEBA_SERVIDOR="$(conexion "$dir")"
     export PULSARO_PRUEBA_SERVIDOR_DIR="$dir"
     export PULSARO_PRUEBA_SERVIDOR_ORDEN="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
