@@ -21,6 +21,14 @@ trap 'bash "$SERVIDOR" borrar "$TRABAJO/servidor" >/dev/null 2>&1 || true; rm -r
 export XDG_DATA_HOME="$TRABAJO/datos" LC_ALL=C.UTF-8
 
 ADMIN="$(bash "$SERVIDOR" crear "$TRABAJO/servidor" --seguro)"
+# What the server itself spends: each statement's time and the WAL's syncs.
+{
+  echo "shared_preload_libraries = 'pg_stat_statements'"
+  echo "track_wal_io_timing = on"
+} >>"$TRABAJO/servidor/datos/postgresql.conf"
+bash "$SERVIDOR" parar "$TRABAJO/servidor"
+bash "$SERVIDOR" arrancar "$TRABAJO/servidor"
+psql -X -q "$ADMIN" -c "CREATE EXTENSION pg_stat_statements" >/dev/null
 PREPARADO="$("$DATOS" aula preparar "$ADMIN" </dev/null)"
 LAB="$(printf '%s\n' "$PREPARADO" | tail -n 1)"
 CLAVE_PROFESOR="$(printf '%s\n' "$PREPARADO" | sed -n 's/^Cuenta de profesor «docente» creada con la contraseña: //p')"
@@ -34,6 +42,7 @@ wait
 # Logins one after another, on a quiet server: the time a learner waits at "&Aceptar".
 "$CLIENTE" entradas "$LAB" "$TRABAJO/buzon1" alumno1 clave1 200 >"$TRABAJO/entradas.txt"
 
+psql_admin "SELECT pg_stat_statements_reset(), pg_stat_reset_shared('wal')" >/dev/null
 # Each program with its own outbox, as each machine has; started 25 ms apart.
 for i in $(seq 1 "$ALUMNOS"); do
   "$CLIENTE" ejercicios "$LAB" "$TRABAJO/buzon$i" "alumno$i" "clave$i" "$SEGUNDOS" $((i * 1000 / ALUMNOS)) \
@@ -81,6 +90,15 @@ teclas=$(psql_admin "SELECT count(*) FROM pulsaro.tecla t WHERE t.caracter = 97 
 
 # A row of the table (the width counted in characters, not bytes).
 fila() { printf '%s%*s %s\n' "$1" $((60 - ${#1})) "" "$2"; }
+# The server's own share of a drill's group: its statements' execution, and one sync of
+# the WAL at the commit (pg_stat_statements, pg_stat_wal; counters since the restart).
+servidor_ms=$(psql_admin "SELECT round((sum(total_exec_time) / nullif(max(calls) FILTER (WHERE query LIKE 'INSERT INTO pulsaro.grupo%'), 0))::numeric, 2)
+  FROM pg_stat_statements WHERE query LIKE 'INSERT INTO pulsaro.grupo%' OR query LIKE 'SELECT pulsaro.ruta(%'
+  OR query LIKE 'SELECT pulsaro.escribir(%' OR query LIKE 'INSERT INTO pulsaro.intento%'
+  OR query LIKE 'INSERT INTO pulsaro.tecla%' OR query LIKE 'INSERT INTO pulsaro.confusion%'")
+sync_ms=$(psql_admin "SELECT round((wal_sync_time / nullif(wal_sync, 0))::numeric, 2) FROM pg_stat_wal")
+carga=$(cut -d' ' -f1-3 /proc/loadavg)
+
 # The teacher's window on a school of 500 learners with the 20 lessons done: rows
 # added by the administrator, as the program would have written them.
 psql_admin "INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alumno)
@@ -122,6 +140,9 @@ fila "Fin de ejercicio, percentil 99 (todos)" "$(percentil "$TRABAJO/escrituras.
 fila "Fin de ejercicio, máximo (todos)" "$(percentil "$TRABAJO/escrituras.txt" 100) ms"
 fila "Fin de ejercicio, mediana (lejos del reinicio)" "$(percentil "$TRABAJO/escrituras-tranquilas.txt" 50) ms"
 fila "Fin de ejercicio, percentil 99 (lejos del reinicio)" "$(percentil "$TRABAJO/escrituras-tranquilas.txt" 99) ms"
+fila "Servidor: ejecución de las sentencias de un grupo, media" "$servidor_ms ms"
+fila "Servidor: una sincronización del WAL (fdatasync), media" "$sync_ms ms"
+fila "Carga de la máquina al terminar (1, 5 y 15 min; $(nproc) procesadores)" "$carga"
 fila "Memoria del servidor con $conexiones conexiones de alumnos (PSS)" "$((memoria / 1024)) MiB"
 fila "Ventana «Aula» con $alumnos_aula alumnos: leer y resumir, mediana" "$(percentil "$TRABAJO/aula-ms.txt" 50) ms"
 fila "Entrada con SCRAM, mediana (200 seguidas)" "$(percentil "$TRABAJO/entradas-ms.txt" 50) ms"

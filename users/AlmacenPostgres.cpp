@@ -981,6 +981,15 @@ private:
         hechos_.clear();
         if (ordenes.empty())
             return;
+        {
+            // A key's values in one order each: one path on the server, not one per value.
+            std::vector<int> primera;
+            ordenes = servidor::juntarEscrituras(std::move(ordenes), &primera);
+            std::vector<Info> juntas;
+            for (int i : primera)
+                juntas.push_back(info[std::size_t(i)]);
+            info = std::move(juntas);
+        }
         std::vector<pg::TFilas> r;
         pg::TFallo f;
         if (s_.alumno.empty()) {

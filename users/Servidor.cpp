@@ -1,5 +1,6 @@
 #include "users/Servidor.h"
 #include "core/Codec.h"
+#include <algorithm>
 #include <map>
 
 namespace servidor {
@@ -124,6 +125,20 @@ const Paso pasos[] = {
      "   ON CONFLICT (clave, nombre_min) DO UPDATE SET nombre = excluded.nombre, tipo = excluded.tipo,"
      "   datos = excluded.datos, cambiado = now();"
      " END $f$"},
+    {1, "esq1_escribir_valores",
+     // Several values of one key at once, in their order (a group's writes to one key).
+     "CREATE FUNCTION pulsaro.escribir_valores(p_min text[], p_nombres text[], v_nombres text[], v_min text[],"
+     " v_tipos integer[], v_datos bytea[]) RETURNS void LANGUAGE plpgsql AS $f$"
+     " DECLARE k bigint := pulsaro.ruta(p_min, p_nombres); a text;"
+     " BEGIN"
+     "  IF k = 0 THEN RAISE EXCEPTION USING ERRCODE = 'PU011', MESSAGE = 'la raíz no guarda valores'; END IF;"
+     "  SELECT alumno INTO a FROM pulsaro.clave WHERE id = k;"
+     "  INSERT INTO pulsaro.valor(clave, nombre, nombre_min, tipo, datos, alumno)"
+     "   SELECT k, x.n, x.m, x.t, x.d, a FROM unnest(v_nombres, v_min, v_tipos, v_datos) WITH ORDINALITY"
+     "   AS x(n, m, t, d, o) ORDER BY x.o"
+     "   ON CONFLICT (clave, nombre_min) DO UPDATE SET nombre = excluded.nombre, tipo = excluded.tipo,"
+     "   datos = excluded.datos, cambiado = now();"
+     " END $f$"},
     {1, "esq1_crear_alumno",
      // Role, key and first values in one transaction; false when the name is taken (also
      // when another machine takes it at this very moment: CREATE ROLE waits for it).
@@ -190,7 +205,8 @@ const Paso pasos[] = {
     {1, "esq1_permisos_esquema", "GRANT USAGE ON SCHEMA pulsaro TO pulsaro, pulsaro_laboratorio"},
     {1, "esq1_permisos_funciones",
      "GRANT EXECUTE ON FUNCTION pulsaro.yo(), pulsaro.minusculas(text), pulsaro.ruta(text[], text[]),"
-     " pulsaro.escribir(text[], text[], text, text, integer, bytea) TO pulsaro"},
+     " pulsaro.escribir(text[], text[], text, text, integer, bytea),"
+     " pulsaro.escribir_valores(text[], text[], text[], text[], integer[], bytea[]) TO pulsaro"},
     {1, "esq1_permiso_crear",
      "GRANT EXECUTE ON FUNCTION pulsaro.crear_alumno(text, text, text[], integer[], bytea[]) TO pulsaro_laboratorio"},
     {1, "esq1_permiso_restablecer",
@@ -229,6 +245,8 @@ const std::map<std::string, const char*>& ordenes() {
         {"claves_de1", "SELECT id, padre, nombre_min FROM pulsaro.clave WHERE alumno = $1 OR alumno IS NULL"},
         {"ruta1", "SELECT pulsaro.ruta($1::text[], $2::text[])"},
         {"escribir1", "SELECT pulsaro.escribir($1::text[], $2::text[], $3, $4, $5::integer, $6::bytea)"},
+        {"escribir_valores1",
+         "SELECT pulsaro.escribir_valores($1::text[], $2::text[], $3::text[], $4::text[], $5::integer[], $6::bytea[])"},
         {"grupo1", "INSERT INTO pulsaro.grupo(alumno, id) VALUES ($1, $2::uuid)"},
         {"crear_alumno1", "SELECT pulsaro.crear_alumno($1, $2, $3::text[], $4::integer[], $5::bytea[])"},
         {"restablecer1", "SELECT pulsaro.restablecer_clave($1, $2)"},
@@ -339,6 +357,57 @@ pg::TOrden ordenEscribir(const std::vector<std::string>& min, const std::vector<
     return {"escribir1",
             {pg::textos(min), pg::textos(nombres), pg::texto(aUtf8(valor)), pg::texto(alumno(valor)),
              pg::entero(tipo), pg::bytes(datos)}};
+}
+
+std::vector<pg::TOrden> juntarEscrituras(std::vector<pg::TOrden> ordenes, std::vector<int>* primera) {
+    std::vector<pg::TOrden> r;
+    if (primera)
+        primera->clear();
+    std::vector<std::string> nombres, mins, datos;
+    std::vector<long long> tipos;
+    std::size_t desde = 0; // the first order of the run being joined
+    const auto cerrar = [&](std::size_t hasta) {
+        if (nombres.empty())
+            return;
+        if (nombres.size() == 1) {
+            r.push_back(std::move(ordenes[desde]));
+        } else {
+            r.push_back({"escribir_valores1",
+                         {ordenes[desde].valores[0], ordenes[desde].valores[1], pg::textos(nombres),
+                          pg::textos(mins), pg::enteros(tipos), pg::textos(datos)}});
+        }
+        if (primera)
+            primera->push_back(int(desde));
+        nombres.clear();
+        mins.clear();
+        datos.clear();
+        tipos.clear();
+        desde = hasta;
+    };
+    for (std::size_t i = 0; i < ordenes.size(); ++i) {
+        pg::TOrden& o = ordenes[i];
+        const bool escritura = o.nombre == "escribir1" && o.valores.size() == 6;
+        const bool mismaClave = escritura && !nombres.empty() &&
+                                o.valores[0].bytes == ordenes[desde].valores[0].bytes &&
+                                std::find(mins.begin(), mins.end(), o.valores[3].bytes) == mins.end();
+        if (!mismaClave)
+            cerrar(i);
+        if (!escritura) {
+            r.push_back(std::move(o));
+            if (primera)
+                primera->push_back(int(i));
+            desde = i + 1;
+            continue;
+        }
+        if (nombres.empty())
+            desde = i;
+        nombres.push_back(o.valores[2].bytes);
+        mins.push_back(o.valores[3].bytes);
+        tipos.push_back(std::stoll(o.valores[4].bytes));
+        datos.push_back("\\x" + QByteArray::fromStdString(o.valores[5].bytes).toHex().toStdString());
+    }
+    cerrar(ordenes.size());
+    return r;
 }
 
 pg::TOrden ordenCrearAlumno(const std::string& nombre, const std::string& verificador,

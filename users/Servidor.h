@@ -59,6 +59,11 @@ pg::TOrden ordenEscribir(const std::vector<std::string>& min, const std::vector<
                          const std::string& valor, int tipo, const std::string& datos);
 // A learner's account, key and first values (names CP-1252; the password as a SCRAM
 // verifier made by the client).
+// The same writes with each run of values written to one key (all of different names)
+// as one order: one path looked up on the server instead of one per value. `primera`
+// gets, for each order returned, the index of the first order it stands for.
+std::vector<pg::TOrden> juntarEscrituras(std::vector<pg::TOrden> ordenes,
+                                         std::vector<int>* primera = nullptr);
 pg::TOrden ordenCrearAlumno(const std::string& nombre, const std::string& verificador,
                             const std::vector<almacen::TValor>& valores);
 pg::TOrden ordenIntento(const std::string& alumno, const historial::TIntento& i);

@@ -23,8 +23,8 @@
 #include <QThread>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     }
     const std::string orden = argv[1], conexion = argv[2], alumno = argv[4], clave = argv[5];
     try {
-        auto almacen = almacen::abrirPostgres(conexion, QStringLiteral("la prueba"), QString::fromLocal8Bit(argv[3]));
+        auto almacen =
+            almacen::abrirPostgres(conexion, QStringLiteral("la prueba"), QString::fromLocal8Bit(argv[3]));
         almacen::TAlmacen* a = almacen.get();
         almacen::usarPredeterminado([a]() -> almacen::TAlmacen& { return *a; });
         almacen::TCuentas& c = *almacen->cuentas();
