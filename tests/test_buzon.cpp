@@ -66,13 +66,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ordenes"); // key:value per write, or "*" another statement
         QTest::addColumn<QString>("juntas");  // what is sent: a key with its values, or "*"
         QTest::addColumn<QList<int>>("primera");
-        QTest::newRow("un registro de lección") << "l3:puntuacion l3:pulsaciones l3:aciertos l3:errores l3:leccion"
-                                                << "l3(5)" << QList<int>{0};
-        QTest::newRow("un valor solo") << "l3:aciertos" << "l3:aciertos" << QList<int>{0};
-        QTest::newRow("dos claves") << "l3:a l3:b al:c al:d" << "l3(2) al(2)" << QList<int>{0, 2};
-        QTest::newRow("el mismo valor dos veces") << "l3:a l3:b l3:a" << "l3(2) l3:a" << QList<int>{0, 2};
-        QTest::newRow("otra sentencia en medio") << "l3:a * l3:b l3:c" << "l3:a * l3(2)" << QList<int>{0, 1, 2};
-        QTest::newRow("solo otras") << "* *" << "* *" << QList<int>{0, 1};
+        QTest::newRow("un registro de lección")
+            << "l3:puntuacion l3:pulsaciones l3:aciertos l3:errores l3:leccion"
+            << "l3(5)" << QList<int>{0};
+        QTest::newRow("un valor solo") << "l3:aciertos"
+                                       << "l3:aciertos" << QList<int>{0};
+        QTest::newRow("dos claves") << "l3:a l3:b al:c al:d"
+                                    << "l3(2) al(2)" << QList<int>{0, 2};
+        QTest::newRow("el mismo valor dos veces") << "l3:a l3:b l3:a"
+                                                  << "l3(2) l3:a" << QList<int>{0, 2};
+        QTest::newRow("otra sentencia en medio") << "l3:a * l3:b l3:c"
+                                                 << "l3:a * l3(2)" << QList<int>{0, 1, 2};
+        QTest::newRow("solo otras") << "* *"
+                                    << "* *" << QList<int>{0, 1};
     }
     void juntar() {
         QFETCH(QString, ordenes);
@@ -94,8 +100,8 @@ private Q_SLOTS:
             if (o.nombre == "intento2")
                 dichas << "*";
             else if (o.nombre == "escribir1")
-                dichas << QString::fromStdString(o.valores[1].bytes).section(',', 1).remove('"').remove('}') + ':' +
-                              QString::fromStdString(o.valores[2].bytes);
+                dichas << QString::fromStdString(o.valores[1].bytes).section(',', 1).remove('"').remove('}') +
+                              ':' + QString::fromStdString(o.valores[2].bytes);
             else {
                 QCOMPARE(o.nombre, std::string("escribir_valores1"));
                 const int n = QString::fromStdString(o.valores[2].bytes).count(',') + 1;
