@@ -92,10 +92,12 @@ teclas=$(psql_admin "SELECT count(*) FROM pulsaro.tecla t WHERE t.caracter = 97 
 fila() { printf '%s%*s %s\n' "$1" $((60 - ${#1})) "" "$2"; }
 # The server's own share of a drill's group: its statements' execution, and one sync of
 # the WAL at the commit (pg_stat_statements, pg_stat_wal; counters since the restart).
-servidor_ms=$(psql_admin "SELECT round((sum(total_exec_time) / nullif(max(calls) FILTER (WHERE query LIKE 'INSERT INTO pulsaro.grupo%'), 0))::numeric, 2)
+servidor_ms=$(psql_admin "SELECT round((sum(total_exec_time) / nullif(sum(calls) FILTER (WHERE query LIKE 'INSERT INTO pulsaro.grupo%'), 0))::numeric, 2)
   FROM pg_stat_statements WHERE query LIKE 'INSERT INTO pulsaro.grupo%' OR query LIKE 'SELECT pulsaro.ruta(%'
-  OR query LIKE 'SELECT pulsaro.escribir(%' OR query LIKE 'INSERT INTO pulsaro.intento%'
+  OR query LIKE 'SELECT pulsaro.escribir%' OR query LIKE 'INSERT INTO pulsaro.intento%'
   OR query LIKE 'INSERT INTO pulsaro.tecla%' OR query LIKE 'INSERT INTO pulsaro.confusion%'")
+[ -n "${PULSARO_BENCH_DATOS:-}" ] && psql_admin "SELECT round(mean_exec_time::numeric, 3), calls, left(query, 60)
+  FROM pg_stat_statements ORDER BY total_exec_time DESC LIMIT 12" >"$TRABAJO/sentencias.txt"
 sync_ms=$(psql_admin "SELECT round((wal_sync_time / nullif(wal_sync, 0))::numeric, 2) FROM pg_stat_wal")
 carga=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -148,4 +150,6 @@ fila "Ventana «Aula» con $alumnos_aula alumnos: leer y resumir, mediana" "$(pe
 fila "Entrada con SCRAM, mediana (200 seguidas)" "$(percentil "$TRABAJO/entradas-ms.txt" 50) ms"
 fila "Entrada con SCRAM, percentil 99 (200 seguidas)" "$(percentil "$TRABAJO/entradas-ms.txt" 99) ms"
 fila "Entrada con SCRAM, mediana ($ALUMNOS a la vez)" "$(percentil "$TRABAJO/entradas-a-la-vez.txt" 50) ms"
+# The raw figures, for a closer look: PULSARO_BENCH_DATOS=carpeta.
+[ -n "${PULSARO_BENCH_DATOS:-}" ] && mkdir -p "$PULSARO_BENCH_DATOS" && cp "$TRABAJO"/*.txt "$PULSARO_BENCH_DATOS"/
 [ "$perdidos" -eq 0 ] && [ "$dobles" -eq 0 ] && [ "$fallidos" -eq 0 ] && [ "$sin_vaciar" -eq 0 ]
