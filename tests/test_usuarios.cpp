@@ -119,7 +119,8 @@ public:
             }
         return almacen::Lectura::Ausente;
     }
-    bool escribir(almacen::Id clave, const std::string& nombre, int tipo, const std::string& d) override {
+    bool escribir(almacen::Id clave, const std::string& nombre, int tipo, const std::string& d,
+                  QString&) override {
         for (auto& v : datos.valores)
             if (v.clave == clave && igual(v.nombre, nombre)) {
                 v = {clave, nombre, tipo, d};
@@ -268,8 +269,8 @@ private Q_SLOTS:
     void carga_data() {
         QTest::addColumn<QString>("danado");
         QTest::addColumn<QString>("como");
-        QTest::addColumn<QString>("mensaje");
-        QTest::addColumn<int>("leidos"); // how many of the 11 values reached the session
+        QTest::addColumn<QString>("mensaje"); // the store's message, after the Spanish sentence
+        QTest::addColumn<int>("leidos");      // how many of the 11 values reached the session
         QTest::newRow("intacto") << ""
                                  << ""
                                  << "" << 11;
@@ -278,7 +279,10 @@ private Q_SLOTS:
                                              << "Invalid data type for 'leccion'" << 4;
         QTest::newRow("errores ausente") << "errores"
                                          << "ausente"
-                                         << "Failed to get data for 'errores'" << 1;
+                                         << "" << 11;
+        QTest::newRow("sonido ausente") << "sonido"
+                                        << "ausente"
+                                        << "" << 11;
         QTest::newRow("puntuacion vacía") << "puntuacion"
                                           << "vacio"
                                           << "Invalid data type for 'puntuacion'" << 3;
@@ -289,6 +293,9 @@ private Q_SLOTS:
                                                << "cadena"
                                                << "Invalid data type for 'color mal'" << 6;
     }
+    // Values load in order straight into the session; a damaged one stops the load
+    // there, in Spanish, and leaves the earlier ones done. A missing colour is no
+    // error; any other missing value gives its start value, with a note, and is saved.
     void carga() {
         QFETCH(QString, danado);
         QFETCH(QString, como);
@@ -306,6 +313,7 @@ private Q_SLOTS:
         usuarios::guardarPreferencias(guardada);
         if (!danado.isEmpty())
             danar(nombre, danado.toLatin1().constData(), como.toLatin1().constData());
+        const bool falta = como == "ausente" && danado != "color mal";
 
         TSesion s;
         s.colorMal = 0x00ABCDEF; // a missing colour leaves this alone
@@ -317,9 +325,13 @@ private Q_SLOTS:
         } catch (const ERegistryException& e) {
             error = QString::fromUtf8(e.what());
         }
-        QCOMPARE(error, mensaje);
+        QCOMPARE(error.isEmpty(), mensaje.isEmpty());
+        if (!mensaje.isEmpty()) {
+            QVERIFY2(error.startsWith(QStringLiteral("No se pueden cargar los datos del alumno «")), qPrintable(error));
+            QVERIFY2(error.endsWith(mensaje + "."), qPrintable(error));
+        }
         const int campos[11] = {s.aciertos == 40,
-                                s.errores == 4,
+                                s.errores == (danado == "errores" ? 0 : 4),
                                 s.pulsaciones == 1.5f,
                                 s.puntuacion == 7.5f,
                                 s.leccion == 6,
@@ -332,8 +344,63 @@ private Q_SLOTS:
                                 s.dificultad == 3};
         for (int i = 0; i < 11; ++i)
             QVERIFY2(bool(campos[i]) == (i < leidos), qPrintable(QStringLiteral("valor %1").arg(i)));
-        if (error.isEmpty())
-            QCOMPARE(l.leerSonido(), 2);
+        if (!error.isEmpty())
+            return;
+        QCOMPARE(l.leerSonido(), danado == "sonido" ? 1 : 2);
+        const QString nota = l.completar();
+        QCOMPARE(!nota.isEmpty(), falta);
+        QVERIFY(!falta || nota.contains(danado));
+        if (falta) // saved with its start value: the next login finds the learner whole
+            QCOMPARE(bytes(usuarios::claveUsuario(nombre), danado.toStdString()),
+                     QByteArray::fromHex(danado == "sonido" ? "01000000" : "00000000"));
+    }
+
+    // A learner an older version left half-created, killed after k of its 13 values
+    // (the key itself, then "clave", "leccion", ... in order): never locked out.
+    // With a password it logs in, missing values at their start values with a note;
+    // without one, "Nuevo usuario" creates it again.
+    void medioCreado_data() {
+        QTest::addColumn<int>("k");
+        for (int k = 0; k <= 13; ++k)
+            QTest::addRow("%d valores", k) << k;
+    }
+    void medioCreado() {
+        QFETCH(int, k);
+        const std::string nombre = "medio" + std::to_string(k);
+        QVERIFY(usuarios::crearUsuario("completo", "x") || k > 0);
+        {
+            // What the older version wrote before the kill: the same values, one by one.
+            TRegistry origen, r;
+            QVERIFY(origen.OpenKey(usuarios::claveUsuario("completo"), false));
+            QVERIFY(r.OpenKey(usuarios::claveUsuario(nombre), true));
+            const auto nombres = origen.GetValueNames();
+            QCOMPARE(int(nombres.size()), 13);
+            for (int i = 0; i < k; ++i) {
+                int tipo = 0;
+                std::string datos;
+                QVERIFY(origen.ReadRaw(nombres[std::size_t(i)], tipo, datos));
+                r.WriteRaw(nombres[std::size_t(i)], tipo, datos);
+            }
+        }
+        usuarios::TLecturaUsuario l;
+        const bool conClave = k > 0;
+        QCOMPARE(l.abrir(nombre, "x"), conClave);
+        QCOMPARE(usuarios::crearUsuario(nombre, "nueva"), !conClave);
+        if (!conClave)
+            QVERIFY(l.abrir(nombre, "nueva"));
+        TSesion s;
+        l.leerDatos(s);
+        QCOMPARE(l.leerSonido(), 1);
+        const QString nota = l.completar();
+        QCOMPARE(nota.isEmpty(), !conClave || k == 13);
+        l.cerrar();
+        QCOMPARE(s.leccion, 1);
+        QCOMPARE(s.tama, 12);
+        QCOMPARE(s.dificultad, 2);
+        QCOMPARE(valores(usuarios::claveUsuario(nombre)).size(), std::size_t(13));
+        QVERIFY(l.abrir(nombre, conClave ? "x" : "nueva"));
+        l.leerDatos(s);
+        QVERIFY(l.completar().isEmpty()); // whole now
     }
 
     void guardarSoloSiExiste_data() {
@@ -464,7 +531,12 @@ private Q_SLOTS:
         QCOMPARE(bool(c->errores), leidos > 1);
         QCOMPARE(bool(c->pulsaciones), leidos > 2);
         QCOMPARE(bool(c->puntuacion), leidos > 3);
-        QCOMPARE(c->fallo ? QString::fromUtf8(c->fallo->what()) : QString(), fallo);
+        QCOMPARE(bool(c->fallo), !fallo.isEmpty());
+        if (c->fallo) { // Spanish first, the store's own message as detail
+            const QString m = QString::fromUtf8(c->fallo->what());
+            QVERIFY2(m.startsWith(QStringLiteral("No se pueden leer las cifras de la lección")), qPrintable(m));
+            QVERIFY2(m.endsWith(fallo + "."), qPrintable(m));
+        }
         if (n == 0) {
             QCOMPARE(*c->aciertos, 7);
             QCOMPARE(*c->errores, 1);

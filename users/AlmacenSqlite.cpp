@@ -229,13 +229,24 @@ public:
 
     // One statement, so one commit outside a group: the value is either wholly
     // replaced or untouched.
-    bool escribir(Id clave, const std::string& nombre, int tipo, const std::string& datos) override {
+    bool escribir(Id clave, const std::string& nombre, int tipo, const std::string& datos,
+                  QString& motivo) override {
         Uso u(*this, "INSERT INTO valor(clave, nombre, nombre_min, tipo, datos) VALUES(?1, ?2, ?3, ?4, ?5) "
                      "ON CONFLICT(clave, nombre_min) DO UPDATE SET nombre = excluded.nombre, "
                      "tipo = excluded.tipo, datos = excluded.datos");
         u.entero(1, clave).texto(2, aUtf8(nombre)).texto(3, minUtf8(nombre));
         u.entero(4, tipo).datos(5, datos);
-        return u.paso() == SQLITE_DONE;
+        const int rc = u.paso();
+        if (rc == SQLITE_DONE)
+            return true;
+        switch (rc & 0xFF) {
+        case SQLITE_CONSTRAINT:
+        case SQLITE_TOOBIG:
+        case SQLITE_MISMATCH:
+        case SQLITE_RANGE: break; // the value itself
+        default: motivo = explicacion(rc, archivo);
+        }
+        return false;
     }
 
     bool enTransaccion() override { return sqlite3_get_autocommit(db) == 0; }
@@ -362,7 +373,7 @@ TAlmacen& sqlite(const QString& archivo) {
     }
     auto a = std::make_unique<TAlmacenSqlite>(db, archivo);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000); // a second running copy waits for the first
+    sqlite3_busy_timeout(db, espera()); // a second running copy waits for the first, a moment
     a->comprobarEsquema();          // throws, and the connection closes, if the file is not usable
     return *mapa.emplace(archivo, std::move(a)).first->second;
 }

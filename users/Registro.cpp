@@ -32,6 +32,32 @@ TAlmacen& predeterminado() { return abridor() ? abridor()() : sqlite(TRegistry::
 
 void usarPredeterminado(std::function<TAlmacen&()> abrir) { abridor() = std::move(abrir); }
 
+namespace {
+// A quarter of a second: long enough for another copy's group of writes to end,
+// short enough that a window never seems to freeze.
+int esperaMs = 250;
+
+struct Interrupcion {
+    int quedan = 0;
+    std::function<void()> accion;
+} interrupcion;
+
+// Counts one write done; the armed interruption runs after its chosen one.
+void escrituraHecha() {
+    if (interrupcion.quedan <= 0 || --interrupcion.quedan > 0)
+        return;
+    const auto accion = std::move(interrupcion.accion);
+    interrupcion.accion = nullptr;
+    if (accion)
+        accion();
+}
+} // namespace
+
+int espera() { return esperaMs; }
+void ponerEspera(int milisegundos) { esperaMs = milisegundos; }
+
+void interrumpirTras(int n, std::function<void()> accion) { interrupcion = {n, std::move(accion)}; }
+
 } // namespace almacen
 
 namespace {
@@ -46,12 +72,22 @@ std::string aUtf8(const std::string& cp) {
 }
 
 // The registry's own messages, in English as the learner's program has always shown them.
-[[noreturn]] void falloValor(const char* prefijo, const std::string& nombre) {
-    throw ERegistryException(std::string(prefijo) + " '" + aUtf8(nombre) + "'");
+std::string mensajeRegistro(ERegistryException::Valor clase, const std::string& nombre) {
+    const char* prefijo = "Failed to set data for";
+    if (clase == ERegistryException::Valor::TipoNoValido)
+        prefijo = "Invalid data type for";
+    else if (clase == ERegistryException::Valor::SinDatos)
+        prefijo = "Failed to get data for";
+    return std::string(prefijo) + " '" + aUtf8(nombre) + "'";
 }
-[[noreturn]] void tipoNoValido(const std::string& n) { falloValor("Invalid data type for", n); }
-[[noreturn]] void sinDatos(const std::string& n) { falloValor("Failed to get data for", n); }
-[[noreturn]] void noEscrito(const std::string& n) { falloValor("Failed to set data for", n); }
+
+[[noreturn]] void tipoNoValido(const std::string& n) {
+    throw ERegistryException(ERegistryException::Valor::TipoNoValido, n);
+}
+[[noreturn]] void sinDatos(const std::string& n) { throw ERegistryException(ERegistryException::Valor::SinDatos, n); }
+[[noreturn]] void noEscrito(const std::string& n, const QString& motivo = QString()) {
+    throw ERegistryException(ERegistryException::Valor::NoEscrito, n, motivo);
+}
 
 std::vector<std::string> segmentos(const std::string& ruta) {
     std::vector<std::string> r;
@@ -70,6 +106,29 @@ std::vector<std::string> segmentos(const std::string& ruta) {
 bool esCadena(int tipo) { return tipo == almacen::tipoCadena || tipo == almacen::tipoCadenaExpandible; }
 
 } // namespace
+
+ERegistryException::ERegistryException(Valor clase, const std::string& nombre, const QString& motivo)
+    : std::runtime_error(mensajeRegistro(clase, nombre)), deValor_(true), clase_(clase), nombre_(nombre),
+      motivo_(motivo) {}
+
+QString ERegistryException::explicacion() const {
+    const QString registro = QString::fromUtf8(what());
+    if (!deValor_)
+        return registro;
+    const QString valor = cp1252::aQString(nombre_);
+    QString porque;
+    switch (clase_) {
+    case Valor::TipoNoValido:
+        porque = QStringLiteral("El valor «%1» está dañado: no es del tipo que guarda Pulsaro.").arg(valor);
+        break;
+    case Valor::SinDatos: porque = QStringLiteral("Falta el valor «%1» o no se puede leer.").arg(valor); break;
+    case Valor::NoEscrito:
+        porque = motivo_.isEmpty() ? QStringLiteral("El almacén no ha aceptado el valor «%1».").arg(valor)
+                                   : motivo_;
+        break;
+    }
+    return porque + QStringLiteral(" Detalle: ") + registro + QLatin1Char('.');
+}
 
 struct TRegistry::Impl {
     std::function<almacen::TAlmacen&()> abrir;
@@ -104,8 +163,10 @@ struct TRegistry::Impl {
             Id id = base(ruta);
             for (const auto& parte : segmentos(ruta)) {
                 Id h = al.hijo(id, parte);
-                if (h == 0)
+                if (h == 0) {
                     h = al.crearHijo(id, parte);
+                    almacen::escrituraHecha();
+                }
                 id = h;
             }
             if (propia)
@@ -129,8 +190,10 @@ struct TRegistry::Impl {
     }
 
     void escribir(const std::string& nombre, int tipo, const std::string& datos) {
-        if (!a().escribir(actual, nombre, tipo, datos))
-            noEscrito(nombre);
+        QString motivo;
+        if (!a().escribir(actual, nombre, tipo, datos, motivo))
+            noEscrito(nombre, motivo);
+        almacen::escrituraHecha();
     }
 };
 

@@ -14,12 +14,26 @@ namespace almacen {
 class TAlmacen;
 }
 
-// A failure of the store; what() is the message shown to the learner
-// ("Invalid data type for 'x'", "Failed to get data for 'x'", "Failed to set data for 'x'",
-// or a Spanish sentence when the store file itself cannot be used).
+// A failure of the store. For one value's failure what() is the registry's own message
+// ("Invalid data type for 'x'", "Failed to get data for 'x'", "Failed to set data for
+// 'x'"); for a failure of the store itself, a Spanish sentence. explicacion() is what a
+// learner reads: always Spanish, with the registry's message after it as detail.
 class ERegistryException : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Valor { TipoNoValido, SinDatos, NoEscrito };
+
+    explicit ERegistryException(const std::string& mensaje) : std::runtime_error(mensaje) {}
+    explicit ERegistryException(const QString& mensaje) : std::runtime_error(mensaje.toStdString()) {}
+    // motivo: why the store refused, when it said (a full disk, a read-only file...).
+    ERegistryException(Valor clase, const std::string& nombre, const QString& motivo = QString());
+
+    QString explicacion() const;
+
+private:
+    bool deValor_ = false;
+    Valor clase_ = Valor::SinDatos;
+    std::string nombre_; // CP-1252
+    QString motivo_;
 };
 
 class TRegistry {
