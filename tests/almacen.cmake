@@ -6,3 +6,11 @@ if(TARGET test_registro)
   target_compile_definitions(test_registro PRIVATE
     ESCRITOR_ALMACEN="$<TARGET_FILE:escritor_almacen>")
 endif()
+# The groups of writes, run in a process of their own that a test kills after each write.
+add_executable(grupo_almacen ${CMAKE_CURRENT_SOURCE_DIR}/grupo_almacen.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Grupos.h)
+target_link_libraries(grupo_almacen PRIVATE nucleo)
+target_include_directories(grupo_almacen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+if(TARGET test_grupos)
+  add_dependencies(test_grupos grupo_almacen)
+  target_compile_definitions(test_grupos PRIVATE GRUPO_ALMACEN="$<TARGET_FILE:grupo_almacen>")
+endif()

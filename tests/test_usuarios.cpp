@@ -327,7 +327,8 @@ private Q_SLOTS:
         }
         QCOMPARE(error.isEmpty(), mensaje.isEmpty());
         if (!mensaje.isEmpty()) {
-            QVERIFY2(error.startsWith(QStringLiteral("No se pueden cargar los datos del alumno «")), qPrintable(error));
+            QVERIFY2(error.startsWith(QStringLiteral("No se pueden cargar los datos del alumno «")),
+                     qPrintable(error));
             QVERIFY2(error.endsWith(mensaje + "."), qPrintable(error));
         }
         const int campos[11] = {s.aciertos == 40,
@@ -534,7 +535,8 @@ private Q_SLOTS:
         QCOMPARE(bool(c->fallo), !fallo.isEmpty());
         if (c->fallo) { // Spanish first, the store's own message as detail
             const QString m = QString::fromUtf8(c->fallo->what());
-            QVERIFY2(m.startsWith(QStringLiteral("No se pueden leer las cifras de la lección")), qPrintable(m));
+            QVERIFY2(m.startsWith(QStringLiteral("No se pueden leer las cifras de la lección")),
+                     qPrintable(m));
             QVERIFY2(m.endsWith(fallo + "."), qPrintable(m));
         }
         if (n == 0) {

@@ -374,8 +374,10 @@ TAlmacen& sqlite(const QString& archivo) {
     auto a = std::make_unique<TAlmacenSqlite>(db, archivo);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, espera()); // a second running copy waits for the first, a moment
-    a->comprobarEsquema();          // throws, and the connection closes, if the file is not usable
+    a->comprobarEsquema();              // throws, and the connection closes, if the file is not usable
     return *mapa.emplace(archivo, std::move(a)).first->second;
 }
+
+void olvidar(const QString& archivo) { abiertos().erase(archivo); }
 
 } // namespace almacen

@@ -84,7 +84,9 @@ std::string mensajeRegistro(ERegistryException::Valor clase, const std::string& 
 [[noreturn]] void tipoNoValido(const std::string& n) {
     throw ERegistryException(ERegistryException::Valor::TipoNoValido, n);
 }
-[[noreturn]] void sinDatos(const std::string& n) { throw ERegistryException(ERegistryException::Valor::SinDatos, n); }
+[[noreturn]] void sinDatos(const std::string& n) {
+    throw ERegistryException(ERegistryException::Valor::SinDatos, n);
+}
 [[noreturn]] void noEscrito(const std::string& n, const QString& motivo = QString()) {
     throw ERegistryException(ERegistryException::Valor::NoEscrito, n, motivo);
 }
@@ -121,7 +123,9 @@ QString ERegistryException::explicacion() const {
     case Valor::TipoNoValido:
         porque = QStringLiteral("El valor «%1» está dañado: no es del tipo que guarda Pulsaro.").arg(valor);
         break;
-    case Valor::SinDatos: porque = QStringLiteral("Falta el valor «%1» o no se puede leer.").arg(valor); break;
+    case Valor::SinDatos:
+        porque = QStringLiteral("Falta el valor «%1» o no se puede leer.").arg(valor);
+        break;
     case Valor::NoEscrito:
         porque = motivo_.isEmpty() ? QStringLiteral("El almacén no ha aceptado el valor «%1».").arg(valor)
                                    : motivo_;

@@ -51,10 +51,12 @@ struct Inicial {
     std::int64_t valor;
 };
 const Inicial iniciales[] = {
-    {vLeccion, Clase::Entero, 1},        {vPuntuacion, Clase::Real, 0},       {vPulsaciones, Clase::Real, 0},
-    {vAciertos, Clase::Entero, 0},       {vErrores, Clase::Entero, 0},        {vColorPanel, Clase::Color, clBlanco},
-    {vColorFuente, Clase::Color, clNegro}, {vColorBien, Clase::Color, clAzul}, {vColorMal, Clase::Color, clRojo},
-    {vTamano, Clase::Entero, 12},        {vDificultad, Clase::Entero, 2},     {vSonido, Clase::Entero, 1},
+    {vLeccion, Clase::Entero, 1},          {vPuntuacion, Clase::Real, 0},
+    {vPulsaciones, Clase::Real, 0},        {vAciertos, Clase::Entero, 0},
+    {vErrores, Clase::Entero, 0},          {vColorPanel, Clase::Color, clBlanco},
+    {vColorFuente, Clase::Color, clNegro}, {vColorBien, Clase::Color, clAzul},
+    {vColorMal, Clase::Color, clRojo},     {vTamano, Clase::Entero, 12},
+    {vDificultad, Clase::Entero, 2},       {vSonido, Clase::Entero, 1},
 };
 
 const Inicial& inicial(const std::string& nombre) {
@@ -172,7 +174,8 @@ bool TLecturaUsuario::abrir(const std::string& nombre, const std::string& clave)
         entra = claves::comprobar(reg_.ReadString(vClave), clave);
     } catch (const ERegistryException& e) {
         reg_.CloseKey();
-        fallar(QStringLiteral("No se pueden cargar los datos del alumno «%1».").arg(nombreVisible(nombre)), e);
+        fallar(QStringLiteral("No se pueden cargar los datos del alumno «%1».").arg(nombreVisible(nombre)),
+               e);
     }
     if (!entra)
         reg_.CloseKey();
@@ -207,7 +210,8 @@ void TLecturaUsuario::leerDatos(TSesion& s) {
         s.tama = entero(vTamano);
         s.dificultad = entero(vDificultad);
     } catch (const ERegistryException& e) {
-        fallar(QStringLiteral("No se pueden cargar los datos del alumno «%1».").arg(nombreVisible(nombre_)), e);
+        fallar(QStringLiteral("No se pueden cargar los datos del alumno «%1».").arg(nombreVisible(nombre_)),
+               e);
     }
 }
 
@@ -215,7 +219,8 @@ std::int32_t TLecturaUsuario::leerSonido() {
     try {
         return entero(vSonido);
     } catch (const ERegistryException& e) {
-        fallar(QStringLiteral("No se pueden cargar los datos del alumno «%1».").arg(nombreVisible(nombre_)), e);
+        fallar(QStringLiteral("No se pueden cargar los datos del alumno «%1».").arg(nombreVisible(nombre_)),
+               e);
     }
 }
 
@@ -353,8 +358,9 @@ std::optional<TCifrasGuardadas> leerLeccion(const std::string& usuario, int n) {
 std::optional<TCifrasGuardadas> leerGlobales(const std::string& usuario) {
     if (usuario.empty())
         return std::nullopt;
-    return leerCifras(claveUsuario(usuario),
-                      QStringLiteral("No se pueden leer las cifras globales de «%1».").arg(nombreVisible(usuario)));
+    return leerCifras(
+        claveUsuario(usuario),
+        QStringLiteral("No se pueden leer las cifras globales de «%1».").arg(nombreVisible(usuario)));
 }
 
 } // namespace usuarios
