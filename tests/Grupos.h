@@ -12,8 +12,8 @@
 namespace grupos {
 
 inline const QStringList& nombres() {
-    static const QStringList n = {"crear", "leccion nueva", "leccion repetida", "progreso", "preferencias",
-                                  "importar"};
+    static const QStringList n = {"crear",    "leccion nueva", "leccion repetida",
+                                  "progreso", "preferencias",  "importar"};
     return n;
 }
 
@@ -28,15 +28,16 @@ inline TSesion sesionBase() {
 }
 
 // A file that adds a learner with a lesson record and changes Base.
-inline const char* const archivoImportado = "REGEDIT4\r\n\r\n"
-                                            "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\Base]\r\n"
-                                            "\"leccion\"=dword:00000009\r\n"
-                                            "\"errores\"=dword:00000001\r\n\r\n"
-                                            "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\Base\\leccion9]\r\n"
-                                            "\"aciertos\"=dword:00000021\r\n"
-                                            "\"errores\"=dword:00000000\r\n\r\n"
-                                            "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\Otra]\r\n"
-                                            "\"leccion\"=dword:00000002\r\n";
+inline const char* const archivoImportado =
+    "REGEDIT4\r\n\r\n"
+    "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\Base]\r\n"
+    "\"leccion\"=dword:00000009\r\n"
+    "\"errores\"=dword:00000001\r\n\r\n"
+    "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\Base\\leccion9]\r\n"
+    "\"aciertos\"=dword:00000021\r\n"
+    "\"errores\"=dword:00000000\r\n\r\n"
+    "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\Otra]\r\n"
+    "\"leccion\"=dword:00000002\r\n";
 
 // Runs the group (or makes the base store); false for an unknown name.
 inline bool ejecutar(const std::string& grupo) {
@@ -61,7 +62,8 @@ inline bool ejecutar(const std::string& grupo) {
     else if (grupo == "importar") {
         TRegistry r;
         // The new learner "Otra" gets a password without asking anyone.
-        const auto res = datos::importar(r, archivoImportado, [](const std::string&) { return std::string("y"); });
+        const auto res =
+            datos::importar(r, archivoImportado, [](const std::string&) { return std::string("y"); });
         if (!res.ok)
             throw ERegistryException(res.motivo);
     } else

@@ -240,6 +240,62 @@ private Q_SLOTS:
         QVERIFY(!r.OpenKey(std::string(producto) + "\\nuevo", false));
     }
 
+    // A damaged store (made here with plain SQL, each of them passes integrity_check)
+    // whose keys would lead a walk by names back into the same key: refused with a
+    // Spanish message, at once, instead of recursing without end.
+    void exportarDanado_data() {
+        QTest::addColumn<QByteArray>("sql"); // run on a copy of the learners' store
+        QTest::addColumn<QString>("dice");
+        const QByteArray alumno = "(SELECT id FROM clave WHERE nombre_min = 'alumno')";
+        QTest::newRow("clave sin nombre")
+            << "INSERT INTO clave(padre, nombre, nombre_min) VALUES(" + alumno + ", '', '')"
+            << "una clave sin nombre";
+        QTest::newRow("clave llamada con la barra")
+            << "INSERT INTO clave(padre, nombre, nombre_min) VALUES(" + alumno + ", '\\', '\\')"
+            << "barra invertida";
+        QTest::newRow("nombre que lleva a otra")
+            << "INSERT INTO clave(padre, nombre, nombre_min) VALUES(" + alumno + ", 'leccion1', 'otra')"
+            << "dos claves que se llaman «leccion1»";
+        QTest::newRow("la raíz dentro de un alumno")
+            << "INSERT INTO clave(id, padre, nombre, nombre_min) VALUES(0, " + alumno + ", 'bucle', 'bucle')"
+            << "contiene a una de las que la contienen";
+    }
+    void exportarDanado() {
+        QFETCH(QByteArray, sql);
+        QFETCH(QString, dice);
+        const QString a = copiaDelOriginal();
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(a).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        for (const std::optional<std::string>& alumno :
+             {std::optional<std::string>(), std::optional<std::string>("ALUMNO")}) {
+            TRegistry r(a);
+            QString m;
+            try {
+                datos::exportar(r, alumno);
+            } catch (const ERegistryException& e) {
+                m = QString::fromUtf8(e.what());
+            }
+            QVERIFY2(m.contains(QStringLiteral("está dañado")), qPrintable(m));
+            QVERIFY2(m.contains(dice), qPrintable(m));
+            QVERIFY2(m.contains(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\alumno")),
+                     qPrintable(m));
+        }
+    }
+
+    // Deeper than the registry allows (512 levels): refused, with the memory bounded.
+    void exportarHondo() {
+        const QString a = nuevoAlmacen();
+        TRegistry r(a);
+        std::string ruta = std::string(producto) + "\\hondo";
+        for (std::size_t i = 0; i < TRegistry::maxNiveles + 5; ++i)
+            ruta += "\\n";
+        QVERIFY(r.OpenKey(ruta, true));
+        r.CloseKey();
+        QVERIFY_THROWS_EXCEPTION(ERegistryException, datos::exportar(r));
+    }
+
     // What regedit writes today: UTF-16 with a byte order mark, string types as UTF-16 bytes.
     void importaVersion5() {
         const QString a = nuevoAlmacen();

@@ -104,7 +104,8 @@ class TestGrupos : public QObject {
     // to its end (k beyond its writes); otherwise `mensaje` is what the learner reads.
     static bool conFallo(const QString& datos, const QString& grupo, int k, QString* mensaje = nullptr) {
         Usando u(datos);
-        almacen::interrumpirTras(k, [] { throw ERegistryException(QStringLiteral("No queda espacio en el disco.")); });
+        almacen::interrumpirTras(
+            k, [] { throw ERegistryException(QStringLiteral("No queda espacio en el disco.")); });
         bool acabado = true;
         try {
             grupos::ejecutar(grupo.toStdString());
@@ -166,7 +167,8 @@ private Q_SLOTS:
                 break;
             }
             // Nothing of the group landed: the learners log in as before...
-            QVERIFY2(ahora == antes, qPrintable(QStringLiteral("tras la escritura %1:\n%2").arg(k).arg(ahora)));
+            QVERIFY2(ahora == antes,
+                     qPrintable(QStringLiteral("tras la escritura %1:\n%2").arg(k).arg(ahora)));
             if (grupo != QLatin1String("crear"))
                 entran(datos, grupo);
             // ...and the group can be made again, whole.

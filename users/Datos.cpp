@@ -111,29 +111,23 @@ std::string lineaValor(const std::string& nombre, int tipo, const std::string& d
                      .toStdString());
 }
 
-void exportarClave(TRegistry& reg, const std::vector<std::string>& ruta, std::string& salida) {
-    reg.CloseKey();
-    if (!reg.OpenKey(rutaAlmacen(ruta), false))
-        return;
-    for (const auto& parte : ruta)
-        if (tieneSaltoDeLinea(parte))
-            noExportable(parte);
-    salida += "[" + raizArchivo + (ruta.empty() ? "" : "\\" + unir(ruta)) + "]" + finLinea;
-    for (const auto& nombre : reg.GetValueNames()) {
-        if (tieneSaltoDeLinea(nombre))
-            noExportable(nombre);
-        int tipo = 0;
-        std::string bytes;
-        if (reg.ReadRaw(nombre, tipo, bytes))
-            salida += lineaValor(nombre, tipo, bytes);
-    }
-    salida += finLinea;
-    const auto hijos = reg.GetKeyNames();
-    for (const auto& hijo : hijos) {
-        auto sub = ruta;
-        sub.push_back(hijo);
-        exportarClave(reg, sub, salida);
-    }
+// The current key and everything below it, each key once (`inicio` is the current
+// key's name in the file).
+void exportarDesde(TRegistry& reg, const std::string& inicio, std::string& salida) {
+    reg.WalkKeys(inicio, [&](const std::vector<std::string>& debajo) {
+        if (!debajo.empty() && tieneSaltoDeLinea(debajo.back()))
+            noExportable(debajo.back());
+        salida += "[" + inicio + (debajo.empty() ? "" : "\\" + unir(debajo)) + "]" + finLinea;
+        for (const auto& nombre : reg.GetValueNames()) {
+            if (tieneSaltoDeLinea(nombre))
+                noExportable(nombre);
+            int tipo = 0;
+            std::string bytes;
+            if (reg.ReadRaw(nombre, tipo, bytes))
+                salida += lineaValor(nombre, tipo, bytes);
+        }
+        salida += finLinea;
+    });
 }
 
 // ---- reading a file ----
@@ -462,8 +456,13 @@ std::string exportar(TRegistry& reg, const std::optional<std::string>& alumno) {
     std::string salida = std::string("REGEDIT4") + finLinea + finLinea;
     // One snapshot: a lesson saved by a running copy of the program meanwhile lands
     // wholly in the file or not at all (and one read transaction is also much faster).
+    for (const auto& parte : ruta)
+        if (tieneSaltoDeLinea(parte))
+            noExportable(parte);
     TRegistry::Transaccion instantanea(reg, true);
-    exportarClave(reg, ruta, salida);
+    reg.CloseKey();
+    if (reg.OpenKey(rutaAlmacen(ruta), false))
+        exportarDesde(reg, raizArchivo + (ruta.empty() ? "" : "\\" + unir(ruta)), salida);
     reg.CloseKey();
     return salida;
 }
@@ -517,6 +516,10 @@ ResultadoImportacion importar(TRegistry& reg, const std::string& archivo, const 
         r = ResultadoImportacion();
         r.linea = f.linea;
         r.motivo = f.motivo;
+    } catch (const ERegistryException& e) {
+        reg.CloseKey();
+        r = ResultadoImportacion();
+        r.motivo = e.explicacion();
     } catch (const std::exception& e) {
         reg.CloseKey();
         r = ResultadoImportacion();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cstring>
+#include <set>
 #include <utility>
 
 namespace almacen {
@@ -329,6 +330,60 @@ bool TRegistry::ReadRaw(const std::string& nombre, int& tipo, std::string& datos
 
 void TRegistry::WriteRaw(const std::string& nombre, int tipo, const std::string& datos) {
     d->escribir(nombre, tipo, datos);
+}
+
+void TRegistry::WalkKeys(const std::string& inicio,
+                         const std::function<void(const std::vector<std::string>& ruta)>& visitar) {
+    almacen::TAlmacen& a = d->a();
+    const Id primera = d->actual;
+    struct Pendiente {
+        Id id;
+        std::size_t nivel; // names below the first key
+        std::string nombre;
+    };
+    std::vector<Pendiente> pila{{primera, 0, {}}};
+    std::set<Id> vistas{primera};
+    std::vector<std::string> ruta;
+    auto danado = [&](const QString& que) {
+        std::string donde = inicio;
+        for (const auto& n : ruta)
+            donde += "\\" + n;
+        throw ERegistryException(QStringLiteral("El almacén «%1» está dañado: %2 bajo la clave «%3». "
+                                                "No se ha modificado.")
+                                     .arg(a.lugar(), que, cp1252::aQString(donde)));
+    };
+    try {
+        while (!pila.empty()) {
+            Pendiente p = std::move(pila.back());
+            pila.pop_back();
+            ruta.resize(p.nivel > 0 ? p.nivel - 1 : 0);
+            if (p.nivel > 0)
+                ruta.push_back(std::move(p.nombre));
+            d->actual = p.id;
+            visitar(ruta);
+            const auto hijos = a.hijos(p.id);
+            if (!hijos.empty() && p.nivel + 1 > maxNiveles)
+                danado(QStringLiteral("hay más de %1 niveles de claves").arg(maxNiveles));
+            for (auto h = hijos.rbegin(); h != hijos.rend(); ++h) {
+                const QString nombre = cp1252::aQString(h->nombre);
+                if (h->nombre.empty())
+                    danado(QStringLiteral("hay una clave sin nombre"));
+                if (h->nombre.find('\\') != std::string::npos)
+                    danado(
+                        QStringLiteral("la clave «%1» lleva una barra invertida en el nombre").arg(nombre));
+                if (a.hijo(p.id, h->nombre) != h->id) // its name leads to another key
+                    danado(QStringLiteral("hay dos claves que se llaman «%1»").arg(nombre));
+                if (!vistas.insert(h->id).second)
+                    danado(
+                        QStringLiteral("la clave «%1» contiene a una de las que la contienen").arg(nombre));
+                pila.push_back({h->id, p.nivel + 1, h->nombre});
+            }
+        }
+    } catch (...) {
+        d->actual = primera;
+        throw;
+    }
+    d->actual = primera;
 }
 
 TRegistry::Transaccion::Transaccion(TRegistry& r, bool lectura) : r_(r) {

@@ -6,6 +6,7 @@
 // case), and a trailing separator names the same key. Names and strings are CP-1252.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -71,6 +72,15 @@ public:
     bool ReadRaw(const std::string& nombre, int& tipo, std::string& datos);
     // Stores bytes under any type number, replacing a value of that name.
     void WriteRaw(const std::string& nombre, int tipo, const std::string& datos);
+    // Every key from the current one down, depth first in the order of creation, each
+    // made the current key while `visitar` runs with its names below the first one.
+    // Each key is visited once, however its names read: a key without a name, with a
+    // separator in it or named like a sibling, a loop of parents or more than
+    // maxNiveles levels is damage, and throws in Spanish (`inicio` names the first key
+    // in the message). The current key is the first one again afterwards.
+    static constexpr std::size_t maxNiveles = 512;
+    void WalkKeys(const std::string& inicio,
+                  const std::function<void(const std::vector<std::string>& ruta)>& visitar);
 
     // Makes every write of this store between its creation and confirmar() one
     // transaction: all of them land, or (destroyed unconfirmed) none does.
