@@ -7,10 +7,13 @@
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -357,6 +360,65 @@ private Q_SLOTS:
         r.CloseKey();
         QVERIFY(lectura.abrir("sinclave", cp("NUEVA CONTRASEÑA")));
         lectura.cerrar();
+    }
+
+    // The export holds password hashes: the file is 0600 whatever was at its place,
+    // a link there is replaced and never followed, and a failure is told in Spanish.
+    void exportarPrivado_data() {
+        QTest::addColumn<QString>("antes"); // what is at the destination beforehand
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("dice");
+        QTest::newRow("nada") << "nada" << 0 << "Datos exportados";
+        QTest::newRow("un archivo legible por todos") << "archivo" << 0 << "Datos exportados";
+        QTest::newRow("un enlace a otro archivo") << "enlace" << 0 << "Datos exportados";
+        QTest::newRow("una carpeta que no existe") << "sin carpeta" << 1 << "no existe";
+        QTest::newRow("una carpeta") << "carpeta" << 1 << "es una carpeta";
+    }
+    void exportarPrivado() {
+        QFETCH(QString, antes);
+        QFETCH(int, estado);
+        QFETCH(QString, dice);
+        const QString almacen = copiaDelOriginal();
+        const QString destino = carpeta.filePath(QStringLiteral("copia%1.reg").arg(++archivos));
+        const QString otro = carpeta.filePath(QStringLiteral("otro%1").arg(archivos));
+        QString ruta = destino;
+        if (antes == "archivo" || antes == "enlace") {
+            QFile f(antes == "archivo" ? destino : otro);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("lo que había\n");
+            f.close();
+            QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
+            if (antes == "enlace")
+                QVERIFY(QFile::link(otro, destino));
+        } else if (antes == "sin carpeta") {
+            ruta = carpeta.filePath(QStringLiteral("no/hay/copia.reg"));
+        } else if (antes == "carpeta") {
+            QVERIFY(QDir().mkpath(destino));
+        }
+        QProcess p;
+        p.start(QStringLiteral(PULSARO_DATOS), {"--almacen", almacen, "exportar", ruta});
+        QVERIFY(p.waitForFinished(30000));
+        const QString todo = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        QCOMPARE(p.exitCode(), estado);
+        QVERIFY2(todo.contains(dice), qPrintable(todo));
+        if (estado == 0) {
+            const QFileInfo info(destino);
+            QVERIFY(!info.isSymLink());
+            struct stat st;
+            QVERIFY(::stat(QFile::encodeName(destino).constData(), &st) == 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0600));
+            QFile f(destino);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray::fromStdString(original));
+        }
+        if (antes == "enlace") {
+            QFile f(otro);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("lo que había\n"));
+        }
+        QCOMPARE(QDir(carpeta.path()).entryList({".pulsaro-datos-*"}, QDir::Hidden | QDir::Files),
+                 QStringList());
     }
 
     // The program as a learner runs it. `previo`: a file imported into the store
