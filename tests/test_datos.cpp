@@ -192,6 +192,11 @@ private Q_SLOTS:
         QTest::newRow("borra un valor") << bueno + "\"clave\"=-\r\n" << 5 << "Borra un valor";
         QTest::newRow("sin cabecera")
             << QByteArray("[HKCU\\SOFTWARE\\Tavelko\\Pulsaro\\x]\r\n") << 1 << "REGEDIT4";
+        // Its learner's key would be made too, with no password anyone could log in with.
+        QTest::newRow("registro de lección sin su alumno")
+            << QByteArray("REGEDIT4\r\n\r\n[HKCU\\SOFTWARE\\Tavelko\\Pulsaro\\solo\\leccion1]\r\n"
+                          "\"aciertos\"=dword:00000001\r\n")
+            << 0 << "Falta la contraseña nueva del alumno «solo»";
         QTest::newRow("valor antes de la clave") << QByteArray("REGEDIT4\n\n\"a\"=dword:1\n") << 3 << "antes";
         QTest::newRow("carácter fuera de Windows-1252")
             << utf16(QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"

@@ -281,6 +281,8 @@ private Q_SLOTS:
                                            << "versión más nueva";
         QTest::newRow("tablas dañadas") << "sin tablas"
                                         << "dañado";
+        QTest::newRow("versión negativa") << "negativa"
+                                          << "otro programa";
         QTest::newRow("un byte") << "un byte"
                                  << "no es una base de datos";
         QTest::newRow("cabecera sin página") << "cabecera"
@@ -308,6 +310,8 @@ private Q_SLOTS:
                 sqlite3_exec(db, "CREATE TABLE notas(x)", nullptr, nullptr, nullptr);
             else if (clase == "nueva")
                 sqlite3_exec(db, "CREATE TABLE clave(x); PRAGMA user_version = 9", nullptr, nullptr, nullptr);
+            else if (clase == "negativa")
+                sqlite3_exec(db, "PRAGMA user_version = -3", nullptr, nullptr, nullptr);
             else
                 sqlite3_exec(db, "CREATE TABLE clave(id, padre); PRAGMA user_version = 1", nullptr, nullptr,
                              nullptr);

@@ -356,6 +356,10 @@ void TAlmacenSqlite::actualizar(int desde) {
         deshacer();
         throw;
     }
+    if (version < 0 || version > versionEsquema) { // changed by someone else meanwhile
+        deshacer();
+        fallo(sinModificar(archivo, QStringLiteral("no es de esta versión de Pulsaro")));
+    }
     for (int paso = version; rc == SQLITE_OK && paso < versionEsquema; ++paso)
         rc = ejecutar(db, pasosEsquema[paso]);
     if (rc == SQLITE_OK && version < versionEsquema) // a number of ours, never text from outside
@@ -377,6 +381,10 @@ void TAlmacenSqlite::comprobarEsquema() {
     if (version > versionEsquema)
         fallo(QStringLiteral("El almacén «%1» es de una versión más nueva de Pulsaro. "
                              "No se ha modificado.")
+                  .arg(archivo));
+    if (version < 0)
+        fallo(QStringLiteral("El archivo «%1» es una base de datos de otro programa, no un almacén de "
+                             "Pulsaro. No se ha modificado.")
                   .arg(archivo));
     if (version == 0 && tablas != 0)
         fallo(QStringLiteral("El archivo «%1» es una base de datos de otro programa, no un almacén de "

@@ -418,14 +418,17 @@ std::vector<Alumno> alumnosDe(const std::vector<Seccion>& secciones) {
     std::vector<Alumno> r;
     std::map<std::string, std::size_t> indice;
     for (const auto& s : secciones) {
-        if (s.ruta.size() != 1)
+        if (s.ruta.empty())
             continue;
+        // A lesson record's section makes its learner's key too, if it is missing.
         const std::string min = cp1252::minusculas(s.ruta[0]);
         auto it = indice.find(min);
         if (it == indice.end()) {
             it = indice.emplace(min, r.size()).first;
             r.push_back(Alumno{s.ruta[0], false, 0, {}});
         }
+        if (s.ruta.size() > 1)
+            continue;
         for (const auto& v : s.valores)
             if (cp1252::minusculas(v.nombre) == usuarios::valorClave) {
                 r[it->second].enArchivo = true;
