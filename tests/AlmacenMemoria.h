@@ -82,4 +82,3 @@ private:
         return cp1252::minusculas(a) == cp1252::minusculas(b);
     }
 };
-

@@ -34,9 +34,9 @@ TAlmacen& predeterminado() { return abridor() ? abridor()() : sqlite(TRegistry::
 void usarPredeterminado(std::function<TAlmacen&()> abrir) { abridor() = std::move(abrir); }
 
 namespace {
-// A quarter of a second: long enough for another copy's group of writes to end,
+// A fifth of a second: long enough for another copy's group of writes to end,
 // short enough that a window never seems to freeze.
-int esperaMs = 250;
+int esperaMs = 200;
 
 struct Interrupcion {
     int quedan = 0;

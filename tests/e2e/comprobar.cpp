@@ -24,9 +24,9 @@ std::set<std::string> nombres(const std::vector<std::string>& v) { return {v.beg
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const std::set<std::string> delAlumno = {"clave",      "leccion",      "puntuacion", "pulsaciones", "aciertos",
-                                             "errores",    "color panel",  "color fuente", "color bien",
-                                             "color mal",  "tama\xF1o",    "dificultad", "sonido"};
+    const std::set<std::string> delAlumno = {
+        "clave",        "leccion",    "puntuacion", "pulsaciones", "aciertos",   "errores", "color panel",
+        "color fuente", "color bien", "color mal",  "tama\xF1o",   "dificultad", "sonido"};
     const std::set<std::string> deLeccion = {"puntuacion", "pulsaciones", "aciertos", "errores", "leccion"};
     int alumnos = 0, registros = 0, conProgreso = 0;
     try {

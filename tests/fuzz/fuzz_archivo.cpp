@@ -11,7 +11,8 @@
 namespace {
 
 const QString& ruta() {
-    static const QString r = QDir::tempPath() + QStringLiteral("/pulsaro-fuzz-archivo-%1.txt").arg(::getpid());
+    static const QString r =
+        QDir::tempPath() + QStringLiteral("/pulsaro-fuzz-archivo-%1.txt").arg(::getpid());
     return r;
 }
 
