@@ -1,7 +1,6 @@
 #include "users/AlmacenSqlite.h"
 #include "core/Codec.h"
 #include "core/Sistema.h"
-#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
@@ -88,10 +87,16 @@ void prepararArchivo(const QString& archivo) {
     const QByteArray carpeta8 = QFile::encodeName(carpeta);
     struct stat st;
     if (::stat(carpeta8.constData(), &st) != 0) {
-        QDir().mkpath(QFileInfo(carpeta).absolutePath());
-        if (::mkdir(carpeta8.constData(), 0700) != 0 && errno != EEXIST)
+        // The folders above it as mkdir -p makes them, so that a failure says why.
+        int error = 0;
+        for (qsizetype i = carpeta8.indexOf('/', 1); i > 0 && !error; i = carpeta8.indexOf('/', i + 1))
+            if (::mkdir(carpeta8.left(i).constData(), 0777) != 0 && errno != EEXIST)
+                error = errno;
+        if (!error && ::mkdir(carpeta8.constData(), 0700) != 0 && errno != EEXIST)
+            error = errno;
+        if (error)
             fallo(QStringLiteral("No se puede crear la carpeta del almacén «%1»: %2.")
-                      .arg(carpeta, sistema::motivo(errno)));
+                      .arg(carpeta, sistema::motivo(error)));
         // Whatever the umask said; through a descriptor, so a link put there meanwhile is not followed.
         const int fd = ::open(carpeta8.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0) {
