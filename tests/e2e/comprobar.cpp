@@ -67,8 +67,12 @@ int main(int argc, char** argv) {
         }
         if (argc == 3) {
             usuarios::TLecturaUsuario l;
-            if (!l.abrir(argv[1], argv[2]))
-                return fallar(std::string("el alumno ") + argv[1] + " no entra");
+            if (!l.abrir(argv[1], argv[2])) {
+                TRegistry k;
+                const bool existe = k.OpenKey(usuarios::claveUsuario(argv[1]), false);
+                return fallar(std::string("el alumno ") + argv[1] + " no entra: " +
+                              (existe ? "la contraseña no coincide" : "no existe"));
+            }
             TSesion s;
             l.leerDatos(s);
             l.leerSonido();

@@ -13,7 +13,9 @@ MATAR="${4:-12}"
 SEMILLA="${PULSARO_SEMILLA:-20261216}"
 RANDOM=$SEMILLA
 
-iniciar_x
+# No auto-repeat: on a loaded machine xdotool may be held up between a press and its
+# release, and a repeated letter would change the name or the password typed.
+iniciar_x -r
 drill="$("$EJERCICIO" 1)"
 
 # The drill's key codes, typed fast (the program queues them): lesson 1 ends within a second or two.
@@ -23,6 +25,9 @@ for ((j = 0; j < ${#drill}; j++)); do
   codigos+=($(codigos_de "${drill:j:1}"))
 done
 
+# Each typist in a process group of its own, so that the kill stops its xdotool too:
+# a key left over would go to the next round's login window.
+set -m
 hechos=0 antes=0
 for ((i = 1; i <= MATAR; i++)); do
   iniciar_pulsaro
@@ -49,7 +54,7 @@ for ((i = 1; i <= MATAR; i++)); do
   kill -9 "$PID_P" 2>/dev/null || true
   wait "$PID_P" 2>/dev/null || true
   PID_P=""
-  kill "$teclista" 2>/dev/null || true
+  kill -- -"$teclista" 2>/dev/null || true
   wait "$teclista" 2>/dev/null || true
   if [ "$visto" = si ]; then
     antes=$((antes + 1))
