@@ -141,17 +141,19 @@ void prepararArchivo(const QString& archivo) {
 
 // A file recognised as a store of ours, and its journal files, made private again
 // should a copy tool have left them readable by others: only regular files of this
-// user, opened without following links.
+// user, reached without following links. The connection is open by then, and closing
+// any ordinary descriptor of its files would drop SQLite's locks on them for the whole
+// process: these are O_PATH descriptors, which hold no locks, and the mode is changed
+// through /proc.
 void hacerPrivado(const QString& archivo) {
     for (const QString& ruta :
          QStringList{archivo, archivo + QStringLiteral("-wal"), archivo + QStringLiteral("-shm")}) {
-        const int fd =
-            ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::open(QFile::encodeName(ruta).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat st;
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077))
-            ::fchmod(fd, st.st_mode & 0700);
+            ::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), st.st_mode & 0700);
         ::close(fd);
     }
 }
@@ -397,7 +399,13 @@ void TAlmacenSqlite::comprobarEsquema() {
                   .arg(archivo));
     if (version > 0)
         comprobarTablas();
+    // Changing the journal takes the whole file: two copies opening a new store at the
+    // same moment meet here, and SQLite answers busy without waiting, so this waits.
     int rc = ejecutar(db, "PRAGMA journal_mode = WAL");
+    for (int esperado = 0; (rc & 0xFF) == SQLITE_BUSY && esperado < espera(); esperado += 10) {
+        sqlite3_sleep(10);
+        rc = ejecutar(db, "PRAGMA journal_mode = WAL");
+    }
     if (rc == SQLITE_OK)
         rc = ejecutar(db, "PRAGMA synchronous = NORMAL");
     if (rc != SQLITE_OK)

@@ -66,12 +66,6 @@ namespace {
 using almacen::Id;
 using almacen::Lectura;
 
-// Names in messages are UTF-8, whatever they hold.
-std::string aUtf8(const std::string& cp) {
-    const QByteArray b = cp1252::aQString(cp).toUtf8();
-    return std::string(b.constData(), std::size_t(b.size()));
-}
-
 // The registry's own messages, in English as the learner's program has always shown them.
 std::string mensajeRegistro(ERegistryException::Valor clase, const std::string& nombre) {
     const char* prefijo = "Failed to set data for";
@@ -79,7 +73,7 @@ std::string mensajeRegistro(ERegistryException::Valor clase, const std::string& 
         prefijo = "Invalid data type for";
     else if (clase == ERegistryException::Valor::SinDatos)
         prefijo = "Failed to get data for";
-    return std::string(prefijo) + " '" + aUtf8(nombre) + "'";
+    return std::string(prefijo) + " '" + cp1252::aQString(nombre).toStdString() + "'"; // UTF-8
 }
 
 [[noreturn]] void tipoNoValido(const std::string& n) {

@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-namespace almacen {
-class TAlmacen;
-}
-
 // A failure of the store. For one value's failure what() is the registry's own message
 // ("Invalid data type for 'x'", "Failed to get data for 'x'", "Failed to set data for
 // 'x'"); for a failure of the store itself, a Spanish sentence. explicacion() is what a
