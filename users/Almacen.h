@@ -56,8 +56,11 @@ public:
     virtual std::vector<std::string> valores(Id clave) = 0;
     // Fallo: the value is there but cannot be read.
     virtual Lectura leer(Id clave, const std::string& nombre, int& tipo, std::string& datos) = 0;
-    // Replaces or adds a value in one step; false when the store refuses it.
-    virtual bool escribir(Id clave, const std::string& nombre, int tipo, const std::string& datos) = 0;
+    // Replaces or adds a value in one step. False when the store refuses it; `motivo`
+    // then says why in Spanish if the store itself is at fault (a full disk, a
+    // read-only file), and stays empty if it is the value that was refused.
+    virtual bool escribir(Id clave, const std::string& nombre, int tipo, const std::string& datos,
+                          QString& motivo) = 0;
 
     // One group of writes at a time: begun, then confirmed or undone as a whole. A read
     // group (lectura) sees the store as it was when it began and takes no write lock.
@@ -77,5 +80,19 @@ public:
 // operating-system user unless the program has chosen another back end.
 TAlmacen& predeterminado();
 void usarPredeterminado(std::function<TAlmacen&()> abrir);
+
+// How long a write waits, in milliseconds, while another program holds the store.
+// The program's windows wait only a moment (the default); a command-line tool may
+// choose to wait longer, before it first opens the store.
+int espera();
+void ponerEspera(int milisegundos);
+
+// Where tests interrupt a group of writes: `accion` runs once, right after the n-th
+// write to the back end from now on (a value, or a key made). It may throw (a full
+// disk) or end the process (a kill). n = 0 disarms it.
+void interrumpirTras(int n, std::function<void()> accion);
+// Counts one write a back end has made (every back end calls it after each write,
+// the history's included), for interrumpirTras.
+void escrituraHecha();
 
 } // namespace almacen
