@@ -540,7 +540,28 @@ void TForm1::CargarFichero1Click() {
 }
 
 // Store
-void TForm1::guardarPreferencias() { usuarios::guardarPreferencias(sesion); }
+bool TForm1::guardarPreferencias() {
+    try {
+        usuarios::guardarPreferencias(sesion);
+        return true;
+    } catch (const ERegistryException& e) {
+        if (const auto guardados = usuarios::leerModos(sesion.usuario)) {
+            sesion.dificultad = guardados->dificultad;
+            sesion.sonido = guardados->sonido;
+        }
+        Fcil1->setChecked(sesion.dificultad == 1);
+        Normal1->setChecked(sesion.dificultad == 2);
+        Difcil1->setChecked(sesion.dificultad == 3);
+        if (sesion.sonido == 0)
+            marcarSonido(*this, Desactivar2, SpeedButton16);
+        else if (sesion.sonido == 1)
+            marcarSonido(*this, Activar1, SpeedButton15);
+        else
+            marcarSonido(*this, Desactivar1, SpeedButton17);
+        ventanas.plataforma->error(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
 void TForm1::guardarProgreso() { usuarios::guardarProgreso(sesion); }
 
 // --------------------------------------------------------------------------------------

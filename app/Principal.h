@@ -148,7 +148,11 @@ public:
     void SpeedButton8MouseMove();
     void SpeedButton15MouseMove();
 
-    void guardarPreferencias();
+    // The preferences of the session's learner into the store, one transaction. When
+    // they cannot be saved (another program holds the store, a full disk...) the learner
+    // is told in Spanish, the difficulty and sound mode go back to the stored ones, so
+    // the menus always show what the store holds, and the result is false.
+    bool guardarPreferencias();
     void guardarProgreso();
     void abrirJuego();
     bool borrarAyuda();

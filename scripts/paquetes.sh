@@ -6,6 +6,8 @@
 PULSARO_PAQUETES=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang-format
+  # the fuzz harnesses: clang with libFuzzer and the sanitizers' runtimes
+  clang libclang-rt-14-dev
   # Qt 6 and the libraries the program links
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 libqt6multimedia6
   qt6-translations-l10n qt6-qpa-plugins libgl-dev

@@ -7,6 +7,7 @@
 #include "users/Registro.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -93,17 +94,27 @@ private Q_SLOTS:
                                            << "versión más nueva";
         QTest::newRow("tablas dañadas") << "sin tablas"
                                         << "dañado";
+        QTest::newRow("versión negativa") << "negativa"
+                                          << "otro programa";
+        QTest::newRow("un byte") << "un byte"
+                                 << "no es una base de datos";
+        QTest::newRow("cabecera sin página") << "cabecera"
+                                             << "no es una base de datos";
     }
     void archivoAjeno() {
         QFETCH(QString, clase);
         QFETCH(QString, frase);
         const QString archivo = nuevo();
-        if (clase == "texto") {
+        if (clase == "texto" || clase == "un byte" || clase == "cabecera") {
             QFile f(archivo);
             QVERIFY(f.open(QIODevice::WriteOnly));
             QByteArray basura;
             for (int i = 0; i < 300; ++i)
                 basura += "Esto no es una base de datos, sino las notas del alumno.\n";
+            if (clase == "un byte")
+                basura = "\n";
+            else if (clase == "cabecera")
+                basura = QByteArray("SQLite format 3", 16) + "corto";
             f.write(basura);
         } else {
             sqlite3* db = nullptr;
@@ -112,6 +123,8 @@ private Q_SLOTS:
                 sqlite3_exec(db, "CREATE TABLE notas(x)", nullptr, nullptr, nullptr);
             else if (clase == "nueva")
                 sqlite3_exec(db, "CREATE TABLE clave(x); PRAGMA user_version = 9", nullptr, nullptr, nullptr);
+            else if (clase == "negativa")
+                sqlite3_exec(db, "PRAGMA user_version = -3", nullptr, nullptr, nullptr);
             else
                 sqlite3_exec(db, "CREATE TABLE clave(id, padre); PRAGMA user_version = 1", nullptr, nullptr,
                              nullptr);
@@ -119,6 +132,7 @@ private Q_SLOTS:
         }
         const QByteArray antes = leerArchivo(archivo);
         QVERIFY(!antes.isEmpty());
+        QVERIFY(::chmod(QFile::encodeName(archivo).constData(), 0644) == 0);
         for (int vez = 0; vez < 2; ++vez) { // a second try fails the same way
             TRegistry r(archivo);
             const QString m = mensajeDe([&] { r.OpenKey("SOFTWARE\\Tavelko\\Pulsaro\\", true); });
@@ -127,7 +141,40 @@ private Q_SLOTS:
             QVERIFY(m.contains(QStringLiteral("No se ha modificado")));
         }
         QCOMPARE(leerArchivo(archivo), antes);
+        QCOMPARE(modo(archivo), 0644); // a file that is not ours keeps its mode too
         QVERIFY(!QFile::exists(archivo + "-wal"));
+    }
+
+    // A symbolic link at the store's place is never followed: whatever it points at
+    // keeps its contents and its mode, and nothing is made where it points.
+    void enlace_data() {
+        QTest::addColumn<QString>("destino");
+        QTest::newRow("a un archivo ajeno") << "ajeno";
+        QTest::newRow("a un almacén") << "almacén";
+        QTest::newRow("a nada") << "nada";
+    }
+    void enlace() {
+        QFETCH(QString, destino);
+        const QString archivo = nuevo();
+        const QString otro = nuevo();
+        if (destino == "ajeno") {
+            QFile f(otro);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("root:x:0:0:root:/root:/bin/bash\n");
+        } else if (destino == "almacén") {
+            QCOMPARE(QProcess::execute(ESCRITOR_ALMACEN, {otro, "previo", "1"}), 0);
+        }
+        if (destino != "nada")
+            QVERIFY(::chmod(QFile::encodeName(otro).constData(), 0644) == 0);
+        QVERIFY(QFile::link(otro, archivo));
+        const QByteArray antes = leerArchivo(otro);
+        TRegistry r(archivo);
+        const QString m = mensajeDe([&] { r.OpenKey("SOFTWARE\\Tavelko\\Pulsaro\\", true); });
+        QVERIFY2(m.contains(QStringLiteral("enlace simbólico")), qPrintable(m));
+        QVERIFY(m.contains(QStringLiteral("No se ha modificado")));
+        QCOMPARE(leerArchivo(otro), antes);
+        QCOMPARE(modo(otro), destino == "nada" ? -1 : 0644);
+        QVERIFY(QFileInfo(archivo).isSymLink());
     }
 
     void carpetaInservible_data() {

@@ -423,7 +423,9 @@ public:
         return Lectura::Presente;
     }
 
-    bool escribir(Id clave, const std::string& nombre, int tipo, const std::string& datos) override {
+    // Kept for the group; what the server makes of it is known when the group is sent.
+    bool escribir(Id clave, const std::string& nombre, int tipo, const std::string& datos,
+                  QString&) override {
         const Id k = norm(clave);
         std::vector<std::string> min, nombres;
         if (!ruta(k, min, nombres))
@@ -1035,7 +1037,10 @@ private:
     [[noreturn]] void refusado(const pg::TFallo& f, const std::vector<Info>& info, int desde) {
         const int i = f.sentencia - desde;
         if (i >= 0 && i < int(info.size()) && !info[std::size_t(i)].valor.empty())
-            throw ERegistryException("Failed to set data for '" + aUtf8(info[std::size_t(i)].valor) + "'");
+            throw ERegistryException(
+                ERegistryException::Valor::NoEscrito, info[std::size_t(i)].valor,
+                QStringLiteral("El servidor del aula «%1» no ha aceptado el valor «%2» (%3).")
+                    .arg(servidor_, cp1252::aQString(info[std::size_t(i)].valor), f.detalle));
         fallar(mensaje(f, QStringLiteral("guardar los datos")));
     }
 

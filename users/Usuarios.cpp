@@ -2,6 +2,7 @@
 #include "core/Codec.h"
 #include "users/Almacen.h"
 #include "users/Clave.h"
+#include <QStringList>
 #include <cstring>
 
 namespace usuarios {
@@ -27,10 +28,16 @@ const std::string vDificultad = "dificultad";
 const std::string vSonido = "sonido";
 const char* const prefijoLeccion = "leccion"; // a lesson record's key: "leccion" + n
 
-void escribirColor(TRegistry& r, const std::string& nombre, TColor c) {
+// A colour as the store keeps it: its 4 bytes, lowest first, as binary data.
+std::string bytesColor(TColor c) {
     unsigned char b[4];
     almacen::ponerLE(b, c, 4);
-    r.WriteBinaryData(nombre, b, 4);
+    return std::string(reinterpret_cast<const char*>(b), 4);
+}
+
+void escribirColor(TRegistry& r, const std::string& nombre, TColor c) {
+    const std::string b = bytesColor(c);
+    r.WriteBinaryData(nombre, b.data(), 4);
 }
 
 void leerColor(TRegistry& r, const std::string& nombre, TColor& c) {
@@ -41,14 +48,86 @@ void leerColor(TRegistry& r, const std::string& nombre, TColor& c) {
     c = TColor(almacen::leerLE(b, 4));
 }
 
+// The values a learner's key holds besides the password, in the order a new learner
+// gets them, with their start values.
+enum class Clase { Entero, Real, Color };
+struct Inicial {
+    const std::string& nombre;
+    Clase clase;
+    std::int64_t valor;
+};
+const Inicial iniciales[] = {
+    {vLeccion, Clase::Entero, 1},          {vPuntuacion, Clase::Real, 0},
+    {vPulsaciones, Clase::Real, 0},        {vAciertos, Clase::Entero, 0},
+    {vErrores, Clase::Entero, 0},          {vColorPanel, Clase::Color, clBlanco},
+    {vColorFuente, Clase::Color, clNegro}, {vColorBien, Clase::Color, clAzul},
+    {vColorMal, Clase::Color, clRojo},     {vTamano, Clase::Entero, 12},
+    {vDificultad, Clase::Entero, 2},       {vSonido, Clase::Entero, 1},
+};
+
+const Inicial& inicial(const std::string& nombre) {
+    for (const Inicial& v : iniciales)
+        if (v.nombre == nombre)
+            return v;
+    return iniciales[0];
+}
+
+void escribirInicial(TRegistry& r, const Inicial& v) {
+    switch (v.clase) {
+    case Clase::Entero: r.WriteInteger(v.nombre, std::int32_t(v.valor)); break;
+    case Clase::Real: r.WriteFloat(v.nombre, double(v.valor)); break;
+    case Clase::Color: escribirColor(r, v.nombre, TColor(v.valor)); break;
+    }
+}
+
+bool hayValor(TRegistry& r, const std::string& nombre) {
+    int tipo = 0;
+    std::string datos;
+    return r.ReadRaw(nombre, tipo, datos);
+}
+
+// A Spanish sentence about what was not done, then the store's own account.
+[[noreturn]] void fallar(const QString& que, const ERegistryException& e) {
+    throw ERegistryException(que + QLatin1Char(' ') + e.explicacion());
+}
+
+QString nombreVisible(const std::string& nombre) { return cp1252::aQString(nombre); }
+
 // Opens the learner's key only when it already exists below the product key.
 bool abrirExistente(TRegistry& r, const std::string& nombre) {
-    if (nombre.empty()) // nobody logged in: the product key itself is nobody's
-        return false;
     r.OpenKey(claveProducto, true);
     const bool existe = r.KeyExists(cp1252::minusculas(nombre));
     r.CloseKey();
     return existe && r.OpenKey(claveUsuario(nombre), false);
+}
+
+// A name is taken when its key holds a password the login can check. A key without
+// one (a creation cut short by an older version of the program, or damage) can be
+// created again: otherwise nobody could ever use that name.
+bool ocupado(TRegistry& r, const std::string& nombre) {
+    if (!r.OpenKey(claveUsuario(nombre), false))
+        return false;
+    int tipo = 0;
+    std::string datos;
+    const bool conClave = r.ReadRaw(vClave, tipo, datos) &&
+                          (tipo == almacen::tipoCadena || tipo == almacen::tipoCadenaExpandible) &&
+                          claves::esFormaGuardada(datos.substr(0, datos.find('\0')));
+    r.CloseKey();
+    return conClave;
+}
+
+// Runs one group of writes as one transaction: all of it lands, or nothing.
+template <typename F>
+void enGrupo(const QString& que, F&& escribir) {
+    try {
+        TRegistry r;
+        TRegistry::Transaccion t(r);
+        escribir(r);
+        r.CloseKey();
+        t.confirmar();
+    } catch (const ERegistryException& e) {
+        fallar(que, e);
+    }
 }
 
 } // namespace
@@ -68,36 +147,18 @@ QString motivoNombreNoValido(const std::string& nombre) {
 }
 
 std::vector<almacen::TValor> valoresIniciales(const std::string& guardada) {
-    const auto entero = [](const std::string& n, std::uint32_t v) {
-        unsigned char b[4];
-        almacen::ponerLE(b, v, 4);
-        return almacen::TValor{n, almacen::tipoEntero, std::string(reinterpret_cast<char*>(b), 4)};
-    };
-    const auto real = [](const std::string& n, double v) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &v, 8);
-        unsigned char b[8];
-        almacen::ponerLE(b, bits, 8);
-        return almacen::TValor{n, almacen::tipoBinario, std::string(reinterpret_cast<char*>(b), 8)};
-    };
-    const auto color = [](const std::string& n, TColor c) {
-        unsigned char b[4];
-        almacen::ponerLE(b, c, 4);
-        return almacen::TValor{n, almacen::tipoBinario, std::string(reinterpret_cast<char*>(b), 4)};
-    };
-    return {{vClave, almacen::tipoCadena, guardada + '\0'},
-            entero(vLeccion, 1),
-            real(vPuntuacion, 0.0),
-            real(vPulsaciones, 0.0),
-            entero(vAciertos, 0),
-            entero(vErrores, 0),
-            color(vColorPanel, clBlanco),
-            color(vColorFuente, clNegro),
-            color(vColorBien, clAzul),
-            color(vColorMal, clRojo),
-            entero(vTamano, 12),
-            entero(vDificultad, 2),
-            entero(vSonido, 1)};
+    std::vector<almacen::TValor> v{{vClave, almacen::tipoCadena, almacen::bytesCadena(guardada)}};
+    for (const Inicial& i : iniciales)
+        switch (i.clase) {
+        case Clase::Entero:
+            v.push_back({i.nombre, almacen::tipoEntero, almacen::bytesEntero(std::int32_t(i.valor))});
+            break;
+        case Clase::Real:
+            v.push_back({i.nombre, almacen::tipoBinario, almacen::bytesReal(double(i.valor))});
+            break;
+        case Clase::Color: v.push_back({i.nombre, almacen::tipoBinario, bytesColor(TColor(i.valor))}); break;
+        }
+    return v;
 }
 
 bool crearUsuario(const std::string& nombre, const std::string& clave) {
@@ -107,30 +168,26 @@ bool crearUsuario(const std::string& nombre, const std::string& clave) {
     // and values in one step; the server keeps the password, not a value.
     if (almacen::TCuentas* c = almacen::predeterminado().cuentas())
         return c->crear(nombre, clave, valoresIniciales(""));
-    TRegistry r;
-    r.OpenKey(claveProducto, true);
-    if (r.KeyExists(cp1252::minusculas(nombre))) {
-        r.CloseKey();
-        return false;
+    const QString que = QStringLiteral("No se ha creado el alumno «%1».").arg(nombreVisible(nombre));
+    try {
+        TRegistry r;
+        if (ocupado(r, nombre))
+            return false;
+    } catch (const ERegistryException& e) {
+        fallar(que, e);
     }
-    r.CloseKey();
-    const std::string guardada = claves::cifrar(clave); // slow: before the key exists
-    r.OpenKey(claveUsuario(nombre), true);
-    r.WriteString(vClave, guardada);
-    r.WriteInteger(vLeccion, 1);
-    r.WriteFloat(vPuntuacion, 0.0);
-    r.WriteFloat(vPulsaciones, 0.0);
-    r.WriteInteger(vAciertos, 0);
-    r.WriteInteger(vErrores, 0);
-    escribirColor(r, vColorPanel, clBlanco);
-    escribirColor(r, vColorFuente, clNegro);
-    escribirColor(r, vColorBien, clAzul);
-    escribirColor(r, vColorMal, clRojo);
-    r.WriteInteger(vTamano, 12);
-    r.WriteInteger(vDificultad, 2);
-    r.WriteInteger(vSonido, 1);
-    r.CloseKey();
-    return true;
+    const std::string guardada = claves::cifrar(clave); // slow: before the store is locked
+    bool creado = false;
+    enGrupo(que, [&](TRegistry& r) {
+        if (ocupado(r, nombre)) // another copy of the program may have taken it meanwhile
+            return;
+        r.OpenKey(claveUsuario(nombre), true);
+        r.WriteString(vClave, guardada);
+        for (const Inicial& v : iniciales)
+            escribirInicial(r, v);
+        creado = true;
+    });
+    return creado;
 }
 
 TLecturaUsuario::~TLecturaUsuario() {
@@ -146,6 +203,8 @@ void TLecturaUsuario::cerrar() {
 }
 
 bool TLecturaUsuario::abrir(const std::string& nombre, const std::string& clave) {
+    nombre_ = nombre;
+    faltan_.clear();
     // A name with a backslash would reach into another learner's key.
     if (nombre.find('\\') != std::string::npos)
         return false;
@@ -162,71 +221,172 @@ bool TLecturaUsuario::abrir(const std::string& nombre, const std::string& clave)
     }
     if (!reg_.OpenKey(claveUsuario(nombre), false))
         return false;
-    if (!claves::comprobar(reg_.ReadString(vClave), clave)) {
+    bool entra = false;
+    try {
+        entra = claves::comprobar(reg_.ReadString(vClave), clave);
+    } catch (const ERegistryException& e) {
         reg_.CloseKey();
-        return false;
+        fallar(QStringLiteral("No se pueden cargar los datos del alumno «%1».").arg(nombreVisible(nombre)),
+               e);
     }
-    return true;
+    if (!entra)
+        reg_.CloseKey();
+    return entra;
+}
+
+std::int32_t TLecturaUsuario::entero(const std::string& nombre) {
+    if (hayValor(reg_, nombre))
+        return reg_.ReadInteger(nombre);
+    faltan_.push_back(nombre);
+    return std::int32_t(inicial(nombre).valor);
+}
+
+float TLecturaUsuario::real(const std::string& nombre) {
+    if (hayValor(reg_, nombre))
+        return float(reg_.ReadFloat(nombre));
+    faltan_.push_back(nombre);
+    return float(inicial(nombre).valor);
 }
 
 void TLecturaUsuario::leerDatos(TSesion& s) {
-    s.aciertos = reg_.ReadInteger(vAciertos);
-    s.errores = reg_.ReadInteger(vErrores);
-    s.pulsaciones = float(reg_.ReadFloat(vPulsaciones));
-    s.puntuacion = float(reg_.ReadFloat(vPuntuacion));
-    s.leccion = reg_.ReadInteger(vLeccion);
-    leerColor(reg_, vColorBien, s.colorBien);
-    leerColor(reg_, vColorMal, s.colorMal);
-    leerColor(reg_, vColorFuente, s.colorFuente);
-    leerColor(reg_, vColorPanel, s.colorPanel);
-    s.tama = reg_.ReadInteger(vTamano);
-    s.dificultad = reg_.ReadInteger(vDificultad);
+    try {
+        s.aciertos = entero(vAciertos);
+        s.errores = entero(vErrores);
+        s.pulsaciones = real(vPulsaciones);
+        s.puntuacion = real(vPuntuacion);
+        s.leccion = entero(vLeccion);
+        leerColor(reg_, vColorBien, s.colorBien);
+        leerColor(reg_, vColorMal, s.colorMal);
+        leerColor(reg_, vColorFuente, s.colorFuente);
+        leerColor(reg_, vColorPanel, s.colorPanel);
+        s.tama = entero(vTamano);
+        s.dificultad = entero(vDificultad);
+    } catch (const ERegistryException& e) {
+        fallar(QStringLiteral("No se pueden cargar los datos del alumno «%1».").arg(nombreVisible(nombre_)),
+               e);
+    }
 }
 
-std::int32_t TLecturaUsuario::leerSonido() { return reg_.ReadInteger(vSonido); }
+std::int32_t TLecturaUsuario::leerSonido() {
+    try {
+        return entero(vSonido);
+    } catch (const ERegistryException& e) {
+        fallar(QStringLiteral("No se pueden cargar los datos del alumno «%1».").arg(nombreVisible(nombre_)),
+               e);
+    }
+}
+
+QString TLecturaUsuario::completar() {
+    QString nota;
+    if (!faltan_.empty()) {
+        QStringList nombres;
+        for (const std::string& n : faltan_)
+            nombres << cp1252::aQString(n);
+        nota = QStringLiteral("A «%1» le faltaban datos (%2), quizá porque su creación se interrumpió: "
+                              "se han puesto los valores iniciales.")
+                   .arg(nombreVisible(nombre_), nombres.join(QStringLiteral(", ")));
+    }
+    faltan_.clear();
+    try {
+        // A missing colour too, though the session keeps its own: the key is whole again.
+        TRegistry r;
+        if (!r.OpenKey(claveUsuario(nombre_), false))
+            return nota;
+        bool completo = true;
+        for (const Inicial& v : iniciales)
+            completo = completo && hayValor(r, v.nombre);
+        r.CloseKey();
+        if (completo)
+            return nota;
+        enGrupo(QStringLiteral("No se han podido guardar todavía."), [&](TRegistry& g) {
+            g.OpenKey(claveUsuario(nombre_), false);
+            for (const Inicial& v : iniciales)
+                if (!hayValor(g, v.nombre)) // looked at again: another copy may have written it
+                    escribirInicial(g, v);
+        });
+    } catch (const ERegistryException& e) {
+        nota += (nota.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromUtf8(e.what());
+    }
+    return nota;
+}
 
 void guardarPreferencias(const TSesion& s) {
-    TRegistry r;
-    if (!abrirExistente(r, s.usuario))
+    if (s.usuario.empty()) // nobody logged in: the product key itself is nobody's
         return;
-    escribirColor(r, vColorPanel, s.colorPanel);
-    escribirColor(r, vColorFuente, s.colorFuente);
-    escribirColor(r, vColorBien, s.colorBien);
-    escribirColor(r, vColorMal, s.colorMal);
-    r.WriteInteger(vTamano, s.tama);
-    r.WriteInteger(vDificultad, s.dificultad);
-    r.WriteInteger(vSonido, s.sonido);
-    r.CloseKey();
+    enGrupo(QStringLiteral("No se han guardado las preferencias de «%1» (colores, tamaño de la letra, "
+                           "dificultad y sonido).")
+                .arg(nombreVisible(s.usuario)),
+            [&](TRegistry& r) {
+                if (!abrirExistente(r, s.usuario))
+                    return;
+                escribirColor(r, vColorPanel, s.colorPanel);
+                escribirColor(r, vColorFuente, s.colorFuente);
+                escribirColor(r, vColorBien, s.colorBien);
+                escribirColor(r, vColorMal, s.colorMal);
+                r.WriteInteger(vTamano, s.tama);
+                r.WriteInteger(vDificultad, s.dificultad);
+                r.WriteInteger(vSonido, s.sonido);
+            });
 }
 
 void guardarProgreso(const TSesion& s) {
-    TRegistry r;
-    if (!abrirExistente(r, s.usuario))
+    if (s.usuario.empty())
         return;
-    r.WriteInteger(vLeccion, s.leccion);
-    r.WriteFloat(vPuntuacion, s.puntuacion);
-    r.WriteFloat(vPulsaciones, s.pulsaciones);
-    r.WriteInteger(vAciertos, s.aciertos);
-    r.WriteInteger(vErrores, s.errores);
-    r.CloseKey();
+    enGrupo(QStringLiteral("No se ha guardado el progreso de «%1» (lección, puntuación, pulsaciones, "
+                           "aciertos y errores).")
+                .arg(nombreVisible(s.usuario)),
+            [&](TRegistry& r) {
+                if (!abrirExistente(r, s.usuario))
+                    return;
+                r.WriteInteger(vLeccion, s.leccion);
+                r.WriteFloat(vPuntuacion, s.puntuacion);
+                r.WriteFloat(vPulsaciones, s.pulsaciones);
+                r.WriteInteger(vAciertos, s.aciertos);
+                r.WriteInteger(vErrores, s.errores);
+            });
 }
 
-void guardarLeccion(const TSesion& s, int n) {
+void guardarLeccion(const TSesion& s, int n, const std::function<void(TRegistry&)>& tambien) {
     if (s.usuario.empty()) // the record would land in the product key, as a learner "leccionN"
         return;
-    TRegistry r;
-    r.OpenKey(claveLeccion(s.usuario, n), true);
-    r.WriteFloat(vPuntuacion, s.puntuacionLeccion);
-    r.WriteFloat(vPulsaciones, s.pulsacionesLeccion);
-    r.WriteInteger(vAciertos, s.aciertosLeccion);
-    r.WriteInteger(vErrores, s.erroresLeccion);
-    r.WriteInteger(vLeccion, n);
-    r.CloseKey();
+    enGrupo(QStringLiteral("No se ha guardado el resultado de la lección %1 de «%2».")
+                .arg(n)
+                .arg(nombreVisible(s.usuario)),
+            [&](TRegistry& r) {
+                r.OpenKey(claveLeccion(s.usuario, n), true);
+                r.WriteFloat(vPuntuacion, s.puntuacionLeccion);
+                r.WriteFloat(vPulsaciones, s.pulsacionesLeccion);
+                r.WriteInteger(vAciertos, s.aciertosLeccion);
+                r.WriteInteger(vErrores, s.erroresLeccion);
+                r.WriteInteger(vLeccion, n);
+                r.CloseKey();
+                if (tambien)
+                    tambien(r);
+            });
+}
+
+void guardarGrupo(const QString& que, const std::function<void(TRegistry&)>& escribir) {
+    enGrupo(que, escribir);
+}
+
+std::optional<TModos> leerModos(const std::string& usuario) {
+    if (usuario.empty())
+        return std::nullopt;
+    try {
+        TRegistry r;
+        if (!r.OpenKey(claveUsuario(usuario), false))
+            return std::nullopt;
+        TModos m{r.ReadInteger(vDificultad), r.ReadInteger(vSonido)};
+        r.CloseKey();
+        return m;
+    } catch (const ERegistryException&) {
+        return std::nullopt;
+    }
 }
 
 namespace {
 
-std::optional<TCifrasGuardadas> leerCifras(const std::string& clave) {
+std::optional<TCifrasGuardadas> leerCifras(const std::string& clave, const QString& que) {
     TRegistry r;
     if (!r.OpenKey(clave, false))
         return std::nullopt;
@@ -237,7 +397,7 @@ std::optional<TCifrasGuardadas> leerCifras(const std::string& clave) {
         c.pulsaciones = r.ReadFloat(vPulsaciones);
         c.puntuacion = r.ReadFloat(vPuntuacion);
     } catch (const ERegistryException& e) {
-        c.fallo = e;
+        c.fallo = ERegistryException(que + QLatin1Char(' ') + e.explicacion());
     }
     r.CloseKey();
     return c;
@@ -292,13 +452,18 @@ std::optional<int> numeroDeLeccion(const std::string& clave) {
 std::optional<TCifrasGuardadas> leerLeccion(const std::string& usuario, int n) {
     if (usuario.empty()) // the bare product key is nobody's
         return std::nullopt;
-    return leerCifras(claveLeccion(usuario, n));
+    return leerCifras(claveLeccion(usuario, n),
+                      QStringLiteral("No se pueden leer las cifras de la lección %1 de «%2».")
+                          .arg(n)
+                          .arg(nombreVisible(usuario)));
 }
 
 std::optional<TCifrasGuardadas> leerGlobales(const std::string& usuario) {
     if (usuario.empty())
         return std::nullopt;
-    return leerCifras(claveUsuario(usuario));
+    return leerCifras(
+        claveUsuario(usuario),
+        QStringLiteral("No se pueden leer las cifras globales de «%1».").arg(nombreVisible(usuario)));
 }
 
 } // namespace usuarios

@@ -4,13 +4,14 @@
 // and the operations that create, load, save and show them. This is the one place that
 // spells the store's paths and value names; windows only format what it returns.
 // Names and passwords are CP-1252. Every operation opens its keys, reads or writes,
-// and closes them again; a store failure is thrown as ERegistryException and what
-// was done before it stays done.
+// and closes them again; a store failure is thrown as ERegistryException, with a
+// Spanish sentence that says what was not done.
 #include "core/Sesion.h"
 #include "users/Cuentas.h"
 #include "users/Registro.h"
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,8 +38,10 @@ QString motivoNombreNoValido(const std::string& nombre);
 // the password in the learner's own account).
 std::vector<almacen::TValor> valoresIniciales(const std::string& guardada);
 
-// Creates the learner with the 13 initial values, in their order. False (and
-// nothing written) when the name, in any capitals, is taken or not admitted.
+// Creates the learner with the 13 initial values, in their order, in one transaction.
+// False (and nothing written) when the name, in any capitals, is taken or not
+// admitted. A key without a password the login can check (a creation cut short by an
+// older version of the program) does not take the name: it is created again.
 bool crearUsuario(const std::string& nombre, const std::string& clave);
 
 // Loading a learner in the login's order: the password first, then the values one
@@ -57,17 +60,30 @@ public:
     bool abrir(const std::string& nombre, const std::string& clave);
     // "aciertos", "errores", "pulsaciones", "puntuacion", "leccion", "color bien",
     // "color mal", "color fuente", "color panel", "tamaño", "dificultad", in that
-    // order; a missing colour leaves the session's colour as it was.
+    // order; a missing colour leaves the session's colour as it was, any other missing
+    // value gives its start value (see completar). A damaged value throws, in Spanish.
     void leerDatos(TSesion& s);
     // "sonido".
     std::int32_t leerSonido();
+    // Writes the start values given for missing ones, in one transaction, and returns
+    // the note the learner is shown about them; empty when nothing was missing. Never
+    // throws: if they cannot be saved now, the note says so.
+    QString completar();
     // The login is complete.
     void cerrar();
 
 private:
     TRegistry reg_;
     almacen::TCuentas* cuentas_ = nullptr; // the server's accounts, during a login there
+    std::string nombre_;
+    std::vector<std::string> faltan_;
+    std::int32_t entero(const std::string& nombre);
+    float real(const std::string& nombre);
 };
+
+// Each of the three saves below is one transaction: after a failure, a kill or a full
+// disk the group is in the store whole or not at all. A failure throws
+// ERegistryException with a Spanish sentence naming what was not saved.
 
 // The seven preference values of the learner `s.usuario`; nothing when that learner
 // has no key (no key is created).
@@ -76,12 +92,24 @@ void guardarPreferencias(const TSesion& s);
 // under the same condition.
 void guardarProgreso(const TSesion& s);
 // The lesson record n of `s.usuario` with the current exercise's figures, created
-// (with any missing key above it) if needed.
-void guardarLeccion(const TSesion& s, int n);
+// (with any missing key above it) if needed; `tambien`, when given, writes more of the
+// learner's data (the drill's history) in the same group: all of it lands, or nothing.
+void guardarLeccion(const TSesion& s, int n, const std::function<void(TRegistry&)>& tambien = {});
+// Any other group of writes of a learner's data, as one transaction, with the same
+// messages as the groups above; `que` says in Spanish what was not saved.
+void guardarGrupo(const QString& que, const std::function<void(TRegistry&)>& escribir);
+
+// The difficulty and sound mode stored for the learner, which the menus show;
+// nothing when they cannot be read.
+struct TModos {
+    std::int32_t dificultad;
+    std::int32_t sonido;
+};
+std::optional<TModos> leerModos(const std::string& usuario);
 
 // The four figures the per-lesson statistics show, read in this order. A value that
 // cannot be read ends the reading: the figures before it are kept, the rest stay
-// empty, and `fallo` holds the store's failure for the caller to raise.
+// empty, and `fallo` holds the store's failure, in Spanish, for the caller to raise.
 struct TCifrasGuardadas {
     std::optional<std::int32_t> aciertos;
     std::optional<std::int32_t> errores;

@@ -4,7 +4,9 @@
 //   pulsaro-datos historial [--alumno NOMBRE] ARCHIVO.csv|-
 // Exit status: 0 done, 1 refused or failed (the reason on stderr), 2 wrong usage.
 #include "core/Codec.h"
+#include "core/Sistema.h"
 #include "stats/Csv.h"
+#include "users/Almacen.h"
 #include "users/AlmacenHistorial.h"
 #include "users/Datos.h"
 #include "users/Laboratorio.h"
@@ -12,9 +14,11 @@
 #include "users/Usuarios.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -213,6 +217,60 @@ private:
     bool terminal_ = false;
 };
 
+// The export holds password hashes: it goes into a new file that only its owner can
+// read, which then takes the name in one step, whatever was there before (a file of
+// other modes, or a link, which is replaced and never followed).
+bool escribirPrivado(const QString& destino, const std::string& texto, QString& motivo) {
+    QByteArray temporal =
+        QFile::encodeName(QFileInfo(destino).absolutePath() + QStringLiteral("/.pulsaro-datos-XXXXXX"));
+    const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
+    if (fd < 0) {
+        motivo = sistema::motivo(errno);
+        return false;
+    }
+    bool bien = ::fchmod(fd, 0600) == 0;
+    for (std::size_t hecho = 0; bien && hecho < texto.size();) {
+        const ssize_t n = ::write(fd, texto.data() + hecho, texto.size() - hecho);
+        if (n < 0 && errno == EINTR)
+            continue;
+        bien = n > 0;
+        if (bien)
+            hecho += std::size_t(n);
+    }
+    bien = bien && ::fsync(fd) == 0;
+    int error = errno;
+    ::close(fd);
+    if (bien && ::rename(temporal.constData(), QFile::encodeName(destino).constData()) != 0) {
+        bien = false;
+        error = errno;
+    }
+    if (!bien) {
+        ::unlink(temporal.constData());
+        motivo = sistema::motivo(error);
+    }
+    return bien;
+}
+
+// The whole file, or false with errno set.
+bool leerArchivo(const QString& ruta, std::string& contenido) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char b[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, b, sizeof b);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return n == 0;
+        }
+        contenido.append(b, std::size_t(n));
+    }
+}
+
 std::unique_ptr<TRegistry> almacen(const QString& ruta) {
     return ruta.isEmpty() ? std::make_unique<TRegistry>() : std::make_unique<TRegistry>(ruta);
 }
@@ -236,10 +294,9 @@ int exportar(const QString& rutaAlmacen, const std::optional<QString>& alumno, c
             return fallar(QStringLiteral("No se puede escribir en la salida estándar."));
         return 0;
     }
-    QSaveFile f(destino);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(texto.data(), qint64(texto.size())) != qint64(texto.size()) || !f.commit())
-        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, f.errorString()));
+    QString motivo;
+    if (!escribirPrivado(destino, texto, motivo))
+        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, motivo));
     decir(stdout, QStringLiteral("Datos exportados a «%1».").arg(destino));
     return 0;
 }
@@ -274,10 +331,9 @@ int historialCsv(const QString& rutaAlmacen, const std::optional<QString>& alumn
             return fallar(QStringLiteral("No se puede escribir en la salida estándar."));
         return 0;
     }
-    QSaveFile f(destino);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(texto.data(), qint64(texto.size())) != qint64(texto.size()) || !f.commit())
-        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, f.errorString()));
+    QString motivo;
+    if (!escribirPrivado(destino, texto, motivo))
+        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, motivo));
     std::size_t n = 0;
     for (const auto& a : filas)
         n += a.intentos.size();
@@ -292,11 +348,8 @@ int importar(const QString& rutaAlmacen, const QString& origen) {
         if (!leerTodo(stdin, contenido))
             return fallar(QStringLiteral("No se puede leer la entrada estándar."));
     } else {
-        QFile f(origen);
-        if (!f.open(QIODevice::ReadOnly))
-            return fallar(QStringLiteral("No se puede abrir «%1»: %2.").arg(origen, f.errorString()));
-        const QByteArray b = f.readAll();
-        contenido.assign(b.constData(), std::size_t(b.size()));
+        if (!leerArchivo(origen, contenido))
+            return fallar(QStringLiteral("No se puede leer «%1»: %2.").arg(origen, sistema::motivo(errno)));
     }
     Contrasenas contrasenas(porEntrada);
     const auto reg = almacen(rutaAlmacen);
@@ -397,6 +450,8 @@ int aulaImportar(const QString& rutaAlmacen, const QString& conexion) {
 
 int main(int argc, char** argv) {
     ::umask(077); // exports hold password hashes: for the user's eyes only
+    // No window waits on this tool: it may wait for a running copy of the program.
+    almacen::ponerEspera(5000);
     QString rutaAlmacen;
     QString orden;
     std::optional<QString> alumno;
@@ -464,6 +519,8 @@ int main(int argc, char** argv) {
         return usoIncorrecto(
             QStringLiteral("orden desconocida «%1»: use «exportar», «importar», «historial» o «aula».")
                 .arg(orden));
+    } catch (const ERegistryException& e) {
+        return fallar(e.explicacion());
     } catch (const std::exception& e) {
         return fallar(QString::fromUtf8(e.what()));
     }
