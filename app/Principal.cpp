@@ -16,6 +16,7 @@
 #include "lessons/Practica.h"
 #include "lessons/Teclado.h"
 #include "lessons/Teclas.h"
+#include "stats/Aula.h"
 #include "stats/Estadisticas.h"
 #include "stats/Estadleccion.h"
 #include "stats/Progreso.h"
@@ -155,6 +156,9 @@ void TForm1::crearMenu() {
     Estadsticas1->addSeparator();
     item(Estadsticas1, Progreso1, "Progreso1", QStringLiteral("Progreso"), false, false,
          &TForm1::Progreso1Click);
+    item(Estadsticas1, Aula1, "Aula1", QStringLiteral("Aula…"), false, false, &TForm1::Aula1Click);
+    Aula1->setVisible(false); // shown to a teacher on a lab's server when the menu opens
+    connect(Estadsticas1, &QMenu::aboutToShow, this, [this] { ajustarItemAula(Aula1, sesion.usuario); });
     QMenu* Sonido1 = barra->addMenu(QStringLiteral("&Sonido"));
     Sonido1->setObjectName(QStringLiteral("Sonido1"));
     item(Sonido1, Activar1, "Activar1", QStringLiteral("Sonido Letra"), true, false, &TForm1::Activar1Click);
@@ -471,6 +475,12 @@ void TForm1::Progreso1Click() {
     if (!ventanas.FormProgreso)
         ventanas.FormProgreso = new TFormProgreso(ventanas);
     ventanas.FormProgreso->mostrar();
+}
+
+void TForm1::Aula1Click() {
+    if (!ventanas.FormAula)
+        ventanas.FormAula = new TFormAula(ventanas);
+    ventanas.FormAula->mostrar();
 }
 
 void TForm1::PracticaDebiles1Click() { practicarDebiles(ventanas); }

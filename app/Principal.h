@@ -67,6 +67,7 @@ public:
     // Additions at the end of the described menus.
     QAction* Progreso1 = nullptr;        // "Progreso", end of "&Estadísticas"
     QAction* PracticaDebiles1 = nullptr; // "Práctica de teclas débiles", end of "Lecciones"
+    QAction* Aula1 = nullptr;            // "Aula…", end of "&Estadísticas", for teachers only
 
     // --- toolbar (speed buttons, in their order) ---
     QToolButton* SpeedButton1 = nullptr;
@@ -137,6 +138,7 @@ public:
     void acercadeClick();
     void Progreso1Click();
     void PracticaDebiles1Click();
+    void Aula1Click();
     void SpeedButton4Click();
     void SpeedButton10Click();
     void SpeedButton11Click();

@@ -9,9 +9,11 @@
 #include "stats/Estadisticas.h"
 #include "stats/Estadleccion.h"
 #include "stats/Final.h"
+#include "users/Aviso.h"
 #include "users/Inicio.h"
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 int anchoPantalla() {
     const QScreen* pantalla = QGuiApplication::primaryScreen();
@@ -42,6 +44,8 @@ void Ventanas::crear() {
     Form1->show();
     Form1->FormResize();
     Form6->mostrar();
+    instalarAvisos(*this);
+    QTimer::singleShot(0, Form6, [f = Form6] { f->comprobarServidor(); });
 }
 
 void Ventanas::devolverTeclado() {

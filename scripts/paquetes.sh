@@ -14,6 +14,8 @@ PULSARO_PAQUETES=(
   # the "Progreso" chart (Qt Charts needs Qt OpenGL's CMake files to be found)
   qt6-charts-dev libqt6charts6 libqt6opengl6-dev
   libsqlite3-dev sqlite3 libsodium-dev libxkbcommon-dev libx11-data libxcb1-dev
+  # the store on a school lab's server (libpq), and the throwaway servers of its tests
+  libpq-dev postgresql postgresql-client
   # the Spanish word list of the practice of weak keys (read at build time)
   wspanish
   # help document compiler and viewer

@@ -33,6 +33,53 @@ TAlmacen& predeterminado() { return abridor() ? abridor()() : sqlite(TRegistry::
 
 void usarPredeterminado(std::function<TAlmacen&()> abrir) { abridor() = std::move(abrir); }
 
+bool otroPredeterminado() { return bool(abridor()); }
+
+std::string bytesCadena(const std::string& texto) { return texto + '\0'; }
+
+std::string bytesEntero(std::int32_t v) {
+    unsigned char b[4];
+    ponerLE(b, std::uint32_t(v), 4);
+    return std::string(reinterpret_cast<const char*>(b), 4);
+}
+
+std::string bytesReal(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    unsigned char b[8];
+    ponerLE(b, bits, 8);
+    return std::string(reinterpret_cast<const char*>(b), 8);
+}
+
+std::optional<std::int32_t> comoEntero(int tipo, const std::string& datos) {
+    if (tipo != tipoEntero || datos.size() != 4)
+        return std::nullopt;
+    return std::int32_t(std::uint32_t(leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 4)));
+}
+
+std::optional<double> comoReal(int tipo, const std::string& datos) {
+    if (tipo != tipoBinario || datos.size() != 8)
+        return std::nullopt;
+    const std::uint64_t bits = leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 8);
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+namespace {
+std::function<void(const QString&)>& avisador() {
+    static std::function<void(const QString&)> f;
+    return f;
+}
+} // namespace
+
+void ponerAviso(std::function<void(const QString&)> aviso) { avisador() = std::move(aviso); }
+
+void avisar(const QString& texto) {
+    if (avisador())
+        avisador()(texto);
+}
+
 namespace {
 // A fifth of a second: long enough for another copy's group of writes to end,
 // short enough that a window never seems to freeze.
@@ -205,6 +252,10 @@ TRegistry::TRegistry(const QString& archivo) : d(new Impl) {
     d->abrir = [ruta]() -> almacen::TAlmacen& { return almacen::sqlite(ruta); };
 }
 
+TRegistry::TRegistry(almacen::TAlmacen& almacen) : d(new Impl) {
+    d->abrir = [&almacen]() -> almacen::TAlmacen& { return almacen; };
+}
+
 TRegistry::~TRegistry() { delete d; }
 
 QString TRegistry::rutaAlmacen() {
@@ -247,7 +298,7 @@ std::string TRegistry::ReadString(const std::string& nombre) {
 }
 
 void TRegistry::WriteString(const std::string& nombre, const std::string& valor) {
-    d->escribir(nombre, almacen::tipoCadena, valor + '\0');
+    d->escribir(nombre, almacen::tipoCadena, almacen::bytesCadena(valor));
 }
 
 std::int32_t TRegistry::ReadInteger(const std::string& nombre) {
@@ -256,16 +307,14 @@ std::int32_t TRegistry::ReadInteger(const std::string& nombre) {
     if (!d->leer(nombre, tipo, datos) || datos.size() > 4)
         sinDatos(nombre);
     // A short number cannot be delivered whole: refused, not padded with guesses.
-    if (tipo != almacen::tipoEntero || datos.size() != 4)
+    const std::optional<std::int32_t> v = almacen::comoEntero(tipo, datos);
+    if (!v)
         tipoNoValido(nombre);
-    return std::int32_t(
-        std::uint32_t(almacen::leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 4)));
+    return *v;
 }
 
 void TRegistry::WriteInteger(const std::string& nombre, std::int32_t valor) {
-    unsigned char b[4];
-    almacen::ponerLE(b, std::uint32_t(valor), 4);
-    d->escribir(nombre, almacen::tipoEntero, std::string(reinterpret_cast<const char*>(b), 4));
+    d->escribir(nombre, almacen::tipoEntero, almacen::bytesEntero(valor));
 }
 
 double TRegistry::ReadFloat(const std::string& nombre) {
@@ -273,20 +322,14 @@ double TRegistry::ReadFloat(const std::string& nombre) {
     std::string datos;
     if (!d->leer(nombre, tipo, datos) || datos.size() > 8)
         sinDatos(nombre);
-    if (tipo != almacen::tipoBinario || datos.size() != 8)
+    const std::optional<double> v = almacen::comoReal(tipo, datos);
+    if (!v)
         tipoNoValido(nombre);
-    const std::uint64_t bits = almacen::leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 8);
-    double v;
-    std::memcpy(&v, &bits, 8);
-    return v;
+    return *v;
 }
 
 void TRegistry::WriteFloat(const std::string& nombre, double valor) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &valor, 8);
-    unsigned char b[8];
-    almacen::ponerLE(b, bits, 8);
-    d->escribir(nombre, almacen::tipoBinario, std::string(reinterpret_cast<const char*>(b), 8));
+    d->escribir(nombre, almacen::tipoBinario, almacen::bytesReal(valor));
 }
 
 int TRegistry::ReadBinaryData(const std::string& nombre, void* buffer, int tam) {

@@ -47,6 +47,8 @@ public:
     TRegistry();
     // A store in the given SQLite file (tests, the backup tool).
     explicit TRegistry(const QString& archivo);
+    // A store over that back end (tests, the lab's tools); it must outlive this accessor.
+    explicit TRegistry(almacen::TAlmacen& almacen);
     ~TRegistry();
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;

@@ -28,10 +28,16 @@ const std::string vDificultad = "dificultad";
 const std::string vSonido = "sonido";
 const char* const prefijoLeccion = "leccion"; // a lesson record's key: "leccion" + n
 
-void escribirColor(TRegistry& r, const std::string& nombre, TColor c) {
+// A colour as the store keeps it: its 4 bytes, lowest first, as binary data.
+std::string bytesColor(TColor c) {
     unsigned char b[4];
     almacen::ponerLE(b, c, 4);
-    r.WriteBinaryData(nombre, b, 4);
+    return std::string(reinterpret_cast<const char*>(b), 4);
+}
+
+void escribirColor(TRegistry& r, const std::string& nombre, TColor c) {
+    const std::string b = bytesColor(c);
+    r.WriteBinaryData(nombre, b.data(), 4);
 }
 
 void leerColor(TRegistry& r, const std::string& nombre, TColor& c) {
@@ -135,12 +141,33 @@ std::string claveLeccion(const std::string& nombre, int n) {
 QString motivoNombreNoValido(const std::string& nombre) {
     if (nombre.find('\\') != std::string::npos)
         return QStringLiteral("El nombre no puede contener la barra invertida \\.");
+    if (almacen::TCuentas* c = almacen::predeterminado().cuentas())
+        return c->motivoNombreNoValido(nombre);
     return QString();
+}
+
+std::vector<almacen::TValor> valoresIniciales(const std::string& guardada) {
+    std::vector<almacen::TValor> v{{vClave, almacen::tipoCadena, almacen::bytesCadena(guardada)}};
+    for (const Inicial& i : iniciales)
+        switch (i.clase) {
+        case Clase::Entero:
+            v.push_back({i.nombre, almacen::tipoEntero, almacen::bytesEntero(std::int32_t(i.valor))});
+            break;
+        case Clase::Real:
+            v.push_back({i.nombre, almacen::tipoBinario, almacen::bytesReal(double(i.valor))});
+            break;
+        case Clase::Color: v.push_back({i.nombre, almacen::tipoBinario, bytesColor(TColor(i.valor))}); break;
+        }
+    return v;
 }
 
 bool crearUsuario(const std::string& nombre, const std::string& clave) {
     if (!motivoNombreNoValido(nombre).isEmpty())
         return false;
+    // On a lab's server the learner is an account of the server, made with its key
+    // and values in one step; the server keeps the password, not a value.
+    if (almacen::TCuentas* c = almacen::predeterminado().cuentas())
+        return c->crear(nombre, clave, valoresIniciales(""));
     const QString que = QStringLiteral("No se ha creado el alumno «%1».").arg(nombreVisible(nombre));
     try {
         TRegistry r;
@@ -163,11 +190,36 @@ bool crearUsuario(const std::string& nombre, const std::string& clave) {
     return creado;
 }
 
+TLecturaUsuario::~TLecturaUsuario() {
+    if (cuentas_)
+        cuentas_->anular();
+}
+
+void TLecturaUsuario::cerrar() {
+    reg_.CloseKey();
+    if (cuentas_)
+        cuentas_->aceptar();
+    cuentas_ = nullptr;
+}
+
 bool TLecturaUsuario::abrir(const std::string& nombre, const std::string& clave) {
     nombre_ = nombre;
     faltan_.clear();
     // A name with a backslash would reach into another learner's key.
-    if (nombre.find('\\') != std::string::npos || !reg_.OpenKey(claveUsuario(nombre), false))
+    if (nombre.find('\\') != std::string::npos)
+        return false;
+    if (almacen::TCuentas* c = almacen::predeterminado().cuentas()) {
+        if (!c->entrar(nombre, clave)) // the server checked the password
+            return false;
+        cuentas_ = c;
+        if (!reg_.OpenKey(claveUsuario(nombre), false)) {
+            cuentas_ = nullptr;
+            c->anular();
+            return false;
+        }
+        return true;
+    }
+    if (!reg_.OpenKey(claveUsuario(nombre), false))
         return false;
     bool entra = false;
     try {
@@ -352,6 +404,50 @@ std::optional<TCifrasGuardadas> leerCifras(const std::string& clave, const QStri
 }
 
 } // namespace
+
+namespace {
+const almacen::TValor* buscar(const std::vector<almacen::TValor>& valores, const std::string& nombre) {
+    for (const auto& v : valores)
+        if (cp1252::minusculas(v.nombre) == nombre)
+            return &v;
+    return nullptr;
+}
+std::optional<std::int32_t> entero(const std::vector<almacen::TValor>& valores, const std::string& nombre) {
+    const almacen::TValor* v = buscar(valores, nombre);
+    return v ? almacen::comoEntero(v->tipo, v->datos) : std::nullopt;
+}
+std::optional<double> real(const std::vector<almacen::TValor>& valores, const std::string& nombre) {
+    const almacen::TValor* v = buscar(valores, nombre);
+    return v ? almacen::comoReal(v->tipo, v->datos) : std::nullopt;
+}
+} // namespace
+
+TCifrasGuardadas cifrasDe(const std::vector<almacen::TValor>& valores) {
+    TCifrasGuardadas c;
+    c.aciertos = entero(valores, vAciertos);
+    c.errores = entero(valores, vErrores);
+    c.pulsaciones = real(valores, vPulsaciones);
+    c.puntuacion = real(valores, vPuntuacion);
+    return c;
+}
+
+std::optional<std::int32_t> leccionDe(const std::vector<almacen::TValor>& valores) {
+    return entero(valores, vLeccion);
+}
+
+std::optional<int> numeroDeLeccion(const std::string& clave) {
+    const std::string min = cp1252::minusculas(clave);
+    const std::string prefijo = prefijoLeccion;
+    if (min.size() <= prefijo.size() || min.compare(0, prefijo.size(), prefijo) != 0)
+        return std::nullopt;
+    int n = 0;
+    for (std::size_t i = prefijo.size(); i < min.size(); ++i) {
+        if (min[i] < '0' || min[i] > '9' || n > 100000)
+            return std::nullopt;
+        n = n * 10 + (min[i] - '0');
+    }
+    return n > 0 ? std::optional<int>(n) : std::nullopt;
+}
 
 std::optional<TCifrasGuardadas> leerLeccion(const std::string& usuario, int n) {
     if (usuario.empty()) // the bare product key is nobody's

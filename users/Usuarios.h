@@ -7,6 +7,7 @@
 // and closes them again; a store failure is thrown as ERegistryException, with a
 // Spanish sentence that says what was not done.
 #include "core/Sesion.h"
+#include "users/Cuentas.h"
 #include "users/Registro.h"
 #include <QString>
 #include <cstdint>
@@ -28,8 +29,14 @@ std::string claveUsuario(const std::string& nombre);
 std::string claveLeccion(const std::string& nombre, int n);
 
 // Empty when a learner may be created with this name; otherwise the Spanish reason
-// why not. A backslash would make the name a path into another learner's key.
+// why not. A backslash would make the name a path into another learner's key; a lab's
+// server has limits of its own (users/Cuentas.h).
 QString motivoNombreNoValido(const std::string& nombre);
+
+// The 13 values a new learner starts with, in their order and stored form; "clave"
+// holds `guardada`, the password's stored form (empty on a lab's server, which keeps
+// the password in the learner's own account).
+std::vector<almacen::TValor> valoresIniciales(const std::string& guardada);
 
 // Creates the learner with the 13 initial values, in their order, in one transaction.
 // False (and nothing written) when the name, in any capitals, is taken or not
@@ -41,7 +48,15 @@ bool crearUsuario(const std::string& nombre, const std::string& clave);
 // by one straight into the session, so a value that fails leaves the earlier ones set.
 class TLecturaUsuario {
 public:
-    // Opens the learner's key (never creating it) and checks the password.
+    TLecturaUsuario() = default;
+    // A login left before cerrar() (a value could not be read) changes nothing: on a
+    // lab's server, the store goes back to the learner logged in before.
+    ~TLecturaUsuario();
+    TLecturaUsuario(const TLecturaUsuario&) = delete;
+    TLecturaUsuario& operator=(const TLecturaUsuario&) = delete;
+
+    // Opens the learner's key (never creating it) and checks the password: the
+    // store's stored form, or the lab's server itself, which then works as this learner.
     bool abrir(const std::string& nombre, const std::string& clave);
     // "aciertos", "errores", "pulsaciones", "puntuacion", "leccion", "color bien",
     // "color mal", "color fuente", "color panel", "tamaño", "dificultad", in that
@@ -54,10 +69,12 @@ public:
     // the note the learner is shown about them; empty when nothing was missing. Never
     // throws: if they cannot be saved now, the note says so.
     QString completar();
-    void cerrar() { reg_.CloseKey(); }
+    // The login is complete.
+    void cerrar();
 
 private:
     TRegistry reg_;
+    almacen::TCuentas* cuentas_ = nullptr; // the server's accounts, during a login there
     std::string nombre_;
     std::vector<std::string> faltan_;
     std::int32_t entero(const std::string& nombre);
@@ -100,6 +117,14 @@ struct TCifrasGuardadas {
     std::optional<double> puntuacion;
     std::optional<ERegistryException> fallo;
 };
+// The same figures from a key's values as they are stored (a teacher's view of the
+// class reads every learner's at once); a value that cannot be read stays empty.
+TCifrasGuardadas cifrasDe(const std::vector<almacen::TValor>& valores);
+// The current lesson from a learner key's stored values.
+std::optional<std::int32_t> leccionDe(const std::vector<almacen::TValor>& valores);
+// The lesson of a key below a learner's ("leccion3" gives 3); nothing for another key.
+std::optional<int> numeroDeLeccion(const std::string& clave);
+
 // The lesson record n (1 and up) of the learner `usuario`; nothing when there is no
 // such record, or no learner.
 std::optional<TCifrasGuardadas> leerLeccion(const std::string& usuario, int n);

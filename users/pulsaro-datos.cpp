@@ -9,6 +9,7 @@
 #include "users/Almacen.h"
 #include "users/AlmacenHistorial.h"
 #include "users/Datos.h"
+#include "users/Laboratorio.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include <QFile>
@@ -32,6 +33,8 @@ const char* const ayuda =
     "Uso: pulsaro-datos [--almacen RUTA] exportar [--alumno NOMBRE] [ARCHIVO|-]\n"
     "     pulsaro-datos [--almacen RUTA] importar ARCHIVO|-\n"
     "     pulsaro-datos [--almacen RUTA] historial [--alumno NOMBRE] ARCHIVO.csv|-\n"
+    "     pulsaro-datos aula preparar [--profesor NOMBRE] CONEXIÓN\n"
+    "     pulsaro-datos [--almacen RUTA] aula importar CONEXIÓN\n"
     "     pulsaro-datos --help\n"
     "\n"
     "Guarda y traslada los datos de los alumnos de Pulsaro (contraseña, progreso,\n"
@@ -53,6 +56,20 @@ const char* const ayuda =
     "             Si la contraseña importada de un alumno no está en la forma que usa\n"
     "             Pulsaro, con ella no podría entrar: se pide una nueva (sin eco en un\n"
     "             terminal; si no, una línea de la entrada estándar).\n"
+    "  aula preparar\n"
+    "             Prepara el servidor PostgreSQL de un aula: el esquema, los papeles\n"
+    "             y sus permisos, la conexión compartida del aula y una primera\n"
+    "             cuenta de profesor (--profesor, «docente» si no se da; su\n"
+    "             contraseña se pide en un terminal, o se inventa y se muestra).\n"
+    "             CONEXIÓN es la del administrador de la base de datos, por ejemplo\n"
+    "             postgresql://admin@servidor/pulsaro. Se puede repetir: lo que ya\n"
+    "             está no cambia. La última línea que escribe es la conexión que va\n"
+    "             en /etc/pulsaro/almacen.conf de cada equipo del aula.\n"
+    "  aula importar\n"
+    "             Copia todos los alumnos del almacén de este equipo al servidor,\n"
+    "             todos o ninguno, y escribe la contraseña nueva de cada uno (en el\n"
+    "             servidor las comprueba él mismo, y las de este equipo no se pueden\n"
+    "             leer). CONEXIÓN es la del administrador.\n"
     "  historial  Escribe el historial de progreso (un intento por fila: fecha,\n"
     "             ejercicio, aciertos, errores, segundos, pulsaciones por segundo,\n"
     "             puntuación, palabras por minuto, porcentaje de aciertos) de todos\n"
@@ -63,6 +80,7 @@ const char* const ayuda =
     "  --almacen RUTA   usa ese archivo de almacén en lugar del del usuario\n"
     "                   ($XDG_DATA_HOME/pulsaro/registro.sqlite3)\n"
     "  --alumno NOMBRE  exporta, o escribe el historial de, solo ese alumno\n"
+    "  --profesor NOMBRE  la primera cuenta de profesor de «aula preparar»\n"
     "  --help, -h       muestra esta ayuda\n"
     "\n"
     "Estado de salida: 0 hecho, 1 rechazado o fallido (el motivo va a la salida de\n"
@@ -351,6 +369,83 @@ int importar(const QString& rutaAlmacen, const QString& origen) {
     return 0;
 }
 
+// The first teacher's password: typed twice at a terminal; without one, made up here.
+std::optional<std::string> claveDeProfesor(const QString& profesor) {
+    if (!isatty(STDIN_FILENO))
+        return std::nullopt;
+    for (;;) {
+        std::fputs(QStringLiteral("Contraseña para la cuenta de profesor «%1» (vacía: una al azar): ")
+                       .arg(profesor)
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
+        std::fflush(stderr);
+        std::string una, otra;
+        if (!leerSinEco(stdin, una) || una.empty())
+            return std::nullopt;
+        const QString texto = QString::fromLocal8Bit(una.data(), qsizetype(una.size()));
+        if (!cp1252::puedeCodificar(texto)) {
+            decir(stderr, QStringLiteral("La contraseña lleva un carácter que Pulsaro no puede guardar."));
+            continue;
+        }
+        std::fputs("Repítala: ", stderr);
+        std::fflush(stderr);
+        if (!leerSinEco(stdin, otra))
+            return std::nullopt;
+        if (otra == una)
+            return cp1252::deQString(texto);
+        decir(stderr, QStringLiteral("Las dos contraseñas no coinciden; vuelva a escribirla."));
+    }
+}
+
+int aulaPreparar(const QString& conexion, const QString& profesor) {
+    if (!cp1252::puedeCodificar(profesor))
+        return fallar(
+            QStringLiteral("El nombre «%1» lleva un carácter que Pulsaro no puede guardar.").arg(profesor));
+    const std::string nombre = cp1252::deQString(profesor);
+    const laboratorio::TPreparacion r =
+        laboratorio::preparar(conexion.toStdString(), nombre, claveDeProfesor(profesor));
+    decir(stdout, r.versionAntes == 0
+                      ? QStringLiteral("Servidor «%1» preparado para Pulsaro (almacén versión %2).")
+                            .arg(r.servidor)
+                            .arg(r.versionDespues)
+                      : QStringLiteral("Servidor «%1» al día: almacén versión %2 (tenía la %3).")
+                            .arg(r.servidor)
+                            .arg(r.versionDespues)
+                            .arg(r.versionAntes));
+    if (r.profesorNuevo)
+        decir(stdout, QStringLiteral("Cuenta de profesor «%1» creada con la contraseña: %2")
+                          .arg(profesor, cp1252::aQString(r.claveProfesor)));
+    else
+        decir(stdout, QStringLiteral("La cuenta de profesor «%1» ya existía; su contraseña no ha cambiado.")
+                          .arg(profesor));
+    decir(stdout,
+          QStringLiteral("Escriba la línea siguiente en /etc/pulsaro/almacen.conf en cada equipo del aula "
+                         "(el archivo lo pueden leer todos los usuarios del equipo):"));
+    decir(stdout, QString::fromStdString(r.conexionLaboratorio));
+    return 0;
+}
+
+int aulaImportar(const QString& rutaAlmacen, const QString& conexion) {
+    const QString archivoAlmacen = rutaAlmacen.isEmpty() ? TRegistry::rutaAlmacen() : rutaAlmacen;
+    if (!QFileInfo::exists(archivoAlmacen))
+        return fallar(
+            QStringLiteral("No hay ningún almacén en «%1»: no hay nada que importar.").arg(archivoAlmacen));
+    TRegistry local(archivoAlmacen);
+    const laboratorio::TImportacion r = laboratorio::importar(conexion.toStdString(), local);
+    decir(stdout, QStringLiteral(
+                      "Copiados %1 alumnos (%2 valores y %3 intentos del historial) al servidor «%4». Las "
+                      "contraseñas de este equipo no sirven en el servidor; cada alumno entra ahora con esta "
+                      "(nombre, contraseña):")
+                      .arg(r.alumnos.size())
+                      .arg(r.valores)
+                      .arg(r.intentos)
+                      .arg(r.servidor));
+    for (const auto& [nombre, clave] : r.alumnos)
+        decir(stdout, cp1252::aQString(nombre) + QLatin1Char('\t') + cp1252::aQString(clave));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -360,6 +455,7 @@ int main(int argc, char** argv) {
     QString rutaAlmacen;
     QString orden;
     std::optional<QString> alumno;
+    QString profesor = QStringLiteral("docente");
     QStringList libres;
     for (int i = 1; i < argc; ++i) {
         const QString a = deArg(argv[i]);
@@ -369,12 +465,15 @@ int main(int argc, char** argv) {
                 stdout);
             return 0;
         }
-        if (a == QLatin1String("--almacen") || a == QLatin1String("--alumno")) {
+        if (a == QLatin1String("--almacen") || a == QLatin1String("--alumno") ||
+            a == QLatin1String("--profesor")) {
             if (i + 1 >= argc)
                 return usoIncorrecto(QStringLiteral("falta el valor de %1.").arg(a));
             const QString v = deArg(argv[++i]);
             if (a == QLatin1String("--almacen"))
                 rutaAlmacen = v;
+            else if (a == QLatin1String("--profesor"))
+                profesor = v;
             else
                 alumno = v;
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -386,7 +485,7 @@ int main(int argc, char** argv) {
         }
     }
     if (orden.isEmpty())
-        return usoIncorrecto(QStringLiteral("falta la orden: «exportar», «importar» o «historial»."));
+        return usoIncorrecto(QStringLiteral("falta la orden: «exportar», «importar», «historial» o «aula»."));
     try {
         if (orden == QLatin1String("exportar")) {
             if (libres.size() > 1)
@@ -407,8 +506,19 @@ int main(int argc, char** argv) {
                     QStringLiteral("«historial» necesita un archivo, o «-» para la salida estándar."));
             return historialCsv(rutaAlmacen, alumno, libres[0]);
         }
+        if (orden == QLatin1String("aula")) {
+            const QString sub = libres.value(0);
+            if (libres.size() != 2 || (sub != QLatin1String("preparar") && sub != QLatin1String("importar")))
+                return usoIncorrecto(
+                    QStringLiteral("«aula» necesita «preparar» o «importar» y la conexión del "
+                                   "administrador del servidor."));
+            if (sub == QLatin1String("preparar"))
+                return aulaPreparar(libres[1], profesor);
+            return aulaImportar(rutaAlmacen, libres[1]);
+        }
         return usoIncorrecto(
-            QStringLiteral("orden desconocida «%1»: use «exportar», «importar» o «historial».").arg(orden));
+            QStringLiteral("orden desconocida «%1»: use «exportar», «importar», «historial» o «aula».")
+                .arg(orden));
     } catch (const ERegistryException& e) {
         return fallar(e.explicacion());
     } catch (const std::exception& e) {
