@@ -1,16 +1,12 @@
 #include "app/SonidosDiferidos.h"
+#include "app/Modulos.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
-
-#ifndef PULSARO_MODULOS
-#define PULSARO_MODULOS "../lib/pulsaro"
-#endif
 
 namespace {
 
@@ -30,16 +26,9 @@ bool nombraServidor(const QString& archivo) {
 } // namespace
 
 TReproductor* TReproductorDiferido::desdeElModulo(const QStringList& rutas) {
-    for (const QString& ruta : rutas) {
-        if (!QFileInfo::exists(ruta))
-            continue;
-        QLibrary modulo(ruta);
-        using Crear = TReproductor* (*)();
-        // The module stays loaded for the life of the program (QLibrary does not unload
-        // on destruction).
-        if (auto crear = reinterpret_cast<Crear>(modulo.resolve("pulsaro_crear_reproductor")))
-            return crear();
-    }
+    using Crear = TReproductor* (*)();
+    if (auto crear = reinterpret_cast<Crear>(modulos::resolver(rutas, "pulsaro_crear_reproductor")))
+        return crear();
     return nullptr;
 }
 
@@ -99,9 +88,5 @@ bool TReproductorDiferido::haySonidoPosible() {
 }
 
 QStringList TReproductorDiferido::rutasDelModulo() {
-    const QString programa =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return {programa + QStringLiteral("/pulsaro-sonido.so"),
-            QDir::cleanPath(programa + QLatin1Char('/') + QStringLiteral(PULSARO_MODULOS) +
-                            QStringLiteral("/pulsaro-sonido.so"))};
+    return modulos::rutas(QStringLiteral("pulsaro-sonido.so"));
 }

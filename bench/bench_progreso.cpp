@@ -10,6 +10,7 @@
 #include "lessons/Catalogo.h"
 #include "lessons/Debiles.h"
 #include "lessons/Panel.h"
+#include "stats/Grafico.h"
 #include "stats/Progreso.h"
 #include "users/Inicio.h"
 #include "users/Intentos.h"
@@ -156,8 +157,9 @@ static bench::Registro r("progreso", [](bench::Tabla& t) {
     t.fila("almacén de un alumno con 10.000 intentos", double(tamanoAlmacen()) / (1024.0 * 1024.0), "MB",
            "< 5");
 
-    // "Progreso" with those 10,000 attempts: read, filled, painted.
+    // "Progreso" with those 10,000 attempts: read, filled, painted (with the chart module).
     {
+        grafico::usarRutas({QStringLiteral(PULSARO_MODULO_GRAFICO)});
         PlataformaPrueba plataforma;
         Ventanas v;
         v.plataforma = &plataforma;

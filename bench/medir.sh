@@ -3,7 +3,7 @@
 # with the Spanish layout. Usage: bench/medir.sh build/pulsaro [repeticiones]
 # Prints one table: first window mapped, all windows mapped, event loop idle,
 # resident memory 3 s after start, private memory in a drill (pages no other process
-# shares: Private_Clean + Private_Dirty), processor time per keystroke at 10 and at 200
+# shares: Private_Clean + Private_Dirty; MEDIR_MAPAS=file lists it per mapping), processor time per keystroke at 10 and at 200
 # keys per second, and how often the process wakes while a drill waits.
 set -euo pipefail
 PULSARO="$(realpath "${1:?ruta del programa pulsaro}")"
@@ -120,6 +120,12 @@ cpu200=$(ritmo_mediano 5 100)
 kill -0 "$PID_P" 2>/dev/null || fallo "el programa terminó durante las pulsaciones"
 # Memory of this process alone, in a drill: what another Qt program does not share.
 privada=$(awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' /proc/"$PID_P"/smaps_rollup)
+# With MEDIR_MAPAS=file, where that memory lies: resident and private kB per mapping.
+if [ -n "${MEDIR_MAPAS:-}" ]; then
+  awk '/^[0-9a-f]+-[0-9a-f]+ / {n = ($6 == "" ? "[anon]" : $6)} /^Rss:/ {r[n] += $2}
+       /^Private_(Clean|Dirty):/ {p[n] += $2} END {for (n in r) printf "%8d %8d %s\n", r[n], p[n], n}' \
+    /proc/"$PID_P"/smaps | sort -k2,2nr >"$MEDIR_MAPAS"
+fi
 
 # The drill now waits with its clock running: count the wakes over 5 s. A context
 # switch is also counted when a thread waits a moment on another, so where strace is

@@ -3,13 +3,12 @@
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
+#include "stats/Grafico.h"
 #include "stats/MapaCalor.h"
 #include "users/Intentos.h"
 #include "users/Registro.h"
 #include <QAbstractTableModel>
 #include <QBoxLayout>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
@@ -18,13 +17,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineSeries>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
-#include <QValueAxis>
 #include <set>
 
 using historial::TIntento;
@@ -102,35 +99,17 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.Form1, Qt::Dialog), ventan
     auto* etiquetaFiltro = new QLabel(QStringLiteral("&Intentos:"));
     etiquetaFiltro->setBuddy(filtro);
 
-    chart_ = new QChart;
-    chart_->setTitle(QStringLiteral("Pulsaciones por segundo y puntuación en cada intento"));
-    chart_->legend()->setAlignment(Qt::AlignBottom);
-    seriePulsaciones_ = new QLineSeries;
-    seriePulsaciones_->setName(QStringLiteral("Pulsaciones por segundo"));
-    seriePuntuacion_ = new QLineSeries;
-    seriePuntuacion_->setName(QStringLiteral("Puntuación (0 a 10)"));
-    // Points drawn too: a single attempt has no line to show.
-    seriePulsaciones_->setPointsVisible(true);
-    seriePuntuacion_->setPointsVisible(true);
-    chart_->addSeries(seriePulsaciones_);
-    chart_->addSeries(seriePuntuacion_);
-    ejeX_ = new QValueAxis;
-    ejeX_->setTitleText(QStringLiteral("Intento"));
-    ejeX_->setLabelFormat(QStringLiteral("%d"));
-    ejePulsaciones_ = new QValueAxis;
-    ejePulsaciones_->setTitleText(QStringLiteral("Pulsaciones/s"));
-    ejePuntuacion_ = new QValueAxis;
-    ejePuntuacion_->setTitleText(QStringLiteral("Puntuación"));
-    ejePuntuacion_->setRange(0, 10);
-    chart_->addAxis(ejeX_, Qt::AlignBottom);
-    chart_->addAxis(ejePulsaciones_, Qt::AlignLeft);
-    chart_->addAxis(ejePuntuacion_, Qt::AlignRight);
-    seriePulsaciones_->attachAxis(ejeX_);
-    seriePulsaciones_->attachAxis(ejePulsaciones_);
-    seriePuntuacion_->attachAxis(ejeX_);
-    seriePuntuacion_->attachAxis(ejePuntuacion_);
-    grafico = new QChartView(chart_);
-    grafico->setRenderHint(QPainter::Antialiasing);
+    grafico_.reset(grafico::crear());
+    if (grafico_) {
+        grafico = grafico_->widget();
+    } else {
+        // Without the module the figures are still all there, in the table below.
+        auto* falta = new QLabel(QStringLiteral("El gráfico no se puede dibujar: falta su módulo "
+                                                "(pulsaro-grafico.so). Sus cifras están en la tabla."));
+        falta->setWordWrap(true);
+        falta->setAlignment(Qt::AlignCenter);
+        grafico = falta;
+    }
     grafico->setMinimumSize(520, 280);
     grafico->setFocusPolicy(Qt::StrongFocus);
     grafico->setAccessibleName(QStringLiteral("Gráfico de pulsaciones por segundo y puntuación"));
@@ -282,12 +261,8 @@ void TFormProgreso::pintarGrafico() {
         pulsaciones.append(QPointF(x, p));
         puntuacion.append(QPointF(x, double(i.puntuacion)));
     }
-    seriePulsaciones_->replace(pulsaciones);
-    seriePuntuacion_->replace(puntuacion);
-    ejeX_->setRange(1, std::max<double>(2, double(filas.size())));
-    ejeX_->setTickCount(std::min<int>(11, std::max<int>(2, int(filas.size()))));
-    ejePulsaciones_->setRange(0, maximo > 0 ? std::ceil(maximo * 1.1) : 1);
-    ejePulsaciones_->applyNiceNumbers();
+    if (grafico_)
+        grafico_->poner(pulsaciones, puntuacion, maximo);
     modelo_->poner(&intentos_, filas);
     anchosDeColumnas();
     if (!filas.empty())

@@ -7,6 +7,7 @@
 // others and the slowest keys. It only reads the store, when it is opened.
 #include "stats/Historial.h"
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 struct Ventanas;
@@ -17,10 +18,7 @@ class QPushButton;
 class QTableView;
 class TMapaCalor;
 class TModeloIntentos;
-class QChart;
-class QChartView;
-class QLineSeries;
-class QValueAxis;
+class TGrafico;
 
 class TFormProgreso : public QWidget {
     Q_OBJECT
@@ -31,7 +29,7 @@ public:
     Ventanas& ventanas;
 
     QComboBox* filtro = nullptr;        // "Intentos:" all, one lesson, files, practice
-    QChartView* grafico = nullptr;      // keystrokes per second and score
+    QWidget* grafico = nullptr;         // keystrokes per second and score (see stats/Grafico.h)
     QLabel* resumen = nullptr;          // last attempt and trend, in words
     QTableView* tabla = nullptr;        // the chart's figures, one row per attempt
     TMapaCalor* mapa = nullptr;         // the keyboard heat map
@@ -62,10 +60,5 @@ private:
     std::vector<historial::TIntento> intentos_;
     historial::TCifras cifras_;
     TModeloIntentos* modelo_ = nullptr;
-    QChart* chart_ = nullptr;
-    QLineSeries* seriePulsaciones_ = nullptr;
-    QLineSeries* seriePuntuacion_ = nullptr;
-    QValueAxis* ejeX_ = nullptr;
-    QValueAxis* ejePulsaciones_ = nullptr;
-    QValueAxis* ejePuntuacion_ = nullptr;
+    std::unique_ptr<TGrafico> grafico_; // null when the chart module is missing
 };

@@ -11,13 +11,13 @@
 #include "lessons/Debiles.h"
 #include "lessons/Panel.h"
 #include "stats/Final.h"
+#include "stats/Grafico.h"
 #include "stats/MapaCalor.h"
 #include "stats/Progreso.h"
 #include "users/Intentos.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include <QAbstractItemModel>
-#include <QChartView>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -87,7 +87,10 @@ class TestProgreso : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { construirCatalogo(); }
-    void init() { crearVentanasDePrueba(v, pl, sonidos); }
+    void init() {
+        grafico::usarRutas({QStringLiteral(PULSARO_MODULO_GRAFICO)});
+        crearVentanasDePrueba(v, pl, sonidos);
+    }
     void cleanup() { destruirVentanasDePrueba(v, pl, sonidos); }
 
     // New items at the end of the described menus and a button after the described ones.
@@ -141,6 +144,7 @@ private Q_SLOTS:
         QCOMPARE(p->tabla->model()->rowCount(), 1);
         QCOMPARE(p->tabla->model()->index(0, 2).data().toString(), QStringLiteral("Lección 1"));
         QVERIFY(p->resumen->text().startsWith(QStringLiteral("Último intento (Lección 1)")));
+        QVERIFY(p->grafico->inherits("QChartView"));
         QVERIFY2(p->grafico->accessibleDescription().startsWith(QStringLiteral("1 intento.")),
                  qPrintable(p->grafico->accessibleDescription()));
         QCOMPARE(p->filtro->count(), 2);
@@ -149,6 +153,24 @@ private Q_SLOTS:
     }
 
     // With no history yet: a clear question that offers the current lesson.
+    // Without the chart's module the window still opens, says what is missing and keeps
+    // every figure in the table and in the words a screen reader reads.
+    void sinModuloDelGrafico() {
+        grafico::usarRutas({QStringLiteral("/no/existe/pulsaro-grafico.so")});
+        entrar();
+        leccionUnoConErrores();
+        v.Form7->Button1Click();
+        v.Form1->Progreso1->trigger();
+        TFormProgreso* p = v.FormProgreso;
+        QVERIFY(p && p->isVisible());
+        auto* aviso = qobject_cast<QLabel*>(p->grafico);
+        QVERIFY(aviso);
+        QVERIFY(aviso->text().contains(QStringLiteral("pulsaro-grafico.so")));
+        QCOMPARE(p->tabla->model()->rowCount(), 1);
+        QVERIFY(p->grafico->accessibleDescription().startsWith(QStringLiteral("1 intento.")));
+        QVERIFY(pl->mensajes.isEmpty());
+    }
+
     void practicaSinHistorial_data() {
         QTest::addColumn<bool>("acepta");
         QTest::newRow("acepta la lección") << true;

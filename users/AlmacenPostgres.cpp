@@ -1095,6 +1095,9 @@ private:
 
 std::unique_ptr<TAlmacenPostgres> crear(const std::string& conexion, const QString& origen,
                                         const QString& buzon) {
+    if (const QString falta = pg::faltaLibpq(); !falta.isEmpty())
+        fallar(QStringLiteral("Este equipo no puede usar el servidor del aula: %1. Avise al administrador.")
+                   .arg(falta));
     QString error;
     const std::optional<pg::TParametros> p = pg::analizar(conexion, error);
     if (!p)

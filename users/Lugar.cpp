@@ -63,6 +63,9 @@ QString describir(const TEleccion& e) {
         return QStringLiteral("Almacén: sin decidir (%1)").arg(e.error);
     if (e.conexion.isEmpty())
         return QStringLiteral("Almacén: archivo de este equipo «%1»").arg(TRegistry::rutaAlmacen());
+    if (const QString falta = pg::faltaLibpq(); !falta.isEmpty())
+        return QStringLiteral("Almacén: servidor del aula según %1, que este equipo no puede usar (%2)")
+            .arg(e.origen, falta);
     QString error;
     const auto p = pg::analizar(e.conexion.toStdString(), error);
     if (!p)

@@ -5,10 +5,90 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <dlfcn.h>
 #include <libpq-fe.h>
 #include <poll.h>
 
 namespace pg {
+
+namespace {
+
+// libpq is loaded when a lab's server is first named, not when the program starts: with
+// the TLS, Kerberos and LDAP libraries it brings, it would weigh several megabytes in
+// every program that keeps its learners on its own machine.
+// clang-format off
+#define PULSARO_LIBPQ(X) \
+    X(PQclear) \
+    X(PQconnectPoll) \
+    X(PQconnectStartParams) \
+    X(PQconninfoFree) \
+    X(PQconninfoParse) \
+    X(PQconsumeInput) \
+    X(PQencryptPasswordConn) \
+    X(PQenterPipelineMode) \
+    X(PQerrorMessage) \
+    X(PQfinish) \
+    X(PQflush) \
+    X(PQfreemem) \
+    X(PQgetResult) \
+    X(PQgetisnull) \
+    X(PQgetlength) \
+    X(PQgetvalue) \
+    X(PQisBusy) \
+    X(PQnfields) \
+    X(PQntuples) \
+    X(PQpipelineSync) \
+    X(PQresultErrorField) \
+    X(PQresultErrorMessage) \
+    X(PQresultStatus) \
+    X(PQsendPrepare) \
+    X(PQsendQueryPrepared) \
+    X(PQsetClientEncoding) \
+    X(PQsetErrorVerbosity) \
+    X(PQsetNoticeProcessor) \
+    X(PQsetnonblocking) \
+    X(PQsocket) \
+    X(PQstatus) \
+    X(PQunescapeBytea)
+// clang-format on
+
+struct TLibpq {
+#define PULSARO_CAMPO(f) decltype(&::f) f = nullptr;
+    PULSARO_LIBPQ(PULSARO_CAMPO)
+#undef PULSARO_CAMPO
+    QString error; // why it could not be loaded; empty once it is
+};
+
+const TLibpq& cargarLibpq() {
+    static const TLibpq l = [] {
+        TLibpq t;
+        void* h = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            t.error = QStringLiteral(
+                "no se encuentra la biblioteca de PostgreSQL (libpq.so.5, del paquete libpq5)");
+            return t;
+        }
+        bool completa = true;
+#define PULSARO_CARGAR(f)                                                                                    \
+    t.f = reinterpret_cast<decltype(&::f)>(dlsym(h, #f));                                                    \
+    completa = completa && t.f;
+        PULSARO_LIBPQ(PULSARO_CARGAR)
+#undef PULSARO_CARGAR
+        // The pipeline calls came with PostgreSQL 14.
+        if (!completa)
+            t.error = QStringLiteral("la biblioteca de PostgreSQL instalada (libpq.so.5) es anterior a la "
+                                     "versión 14");
+        return t;
+    }();
+    return l;
+}
+
+// The loaded library; only reached once analizar() or TConexion::abrir() found it there.
+const TLibpq& lib() { return cargarLibpq(); }
+
+} // namespace
+
+QString faltaLibpq() { return cargarLibpq().error; }
 
 void TParametros::poner(const std::string& clave, const std::string& valor) {
     for (auto& [k, v] : pares_)
@@ -33,18 +113,20 @@ std::string TParametros::valor(const std::string& clave) const {
 }
 
 std::optional<TParametros> analizar(const std::string& conexion, QString& error) {
+    if (!(error = faltaLibpq()).isEmpty())
+        return std::nullopt;
     char* mensaje = nullptr;
-    PQconninfoOption* opciones = PQconninfoParse(conexion.c_str(), &mensaje);
+    PQconninfoOption* opciones = lib().PQconninfoParse(conexion.c_str(), &mensaje);
     if (!opciones) {
         error = mensaje ? QString::fromUtf8(mensaje).trimmed() : QStringLiteral("no hay memoria suficiente");
-        PQfreemem(mensaje);
+        lib().PQfreemem(mensaje);
         return std::nullopt;
     }
     TParametros p;
     for (PQconninfoOption* o = opciones; o->keyword; ++o)
         if (o->val && *o->val)
             p.poner(o->keyword, o->val);
-    PQconninfoFree(opciones);
+    lib().PQconninfoFree(opciones);
     return p;
 }
 
@@ -140,11 +222,11 @@ TValor enteros(const std::vector<long long>& v) {
 
 std::string deBytea(const std::string& hex) {
     std::size_t n = 0;
-    unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(hex.c_str()), &n);
+    unsigned char* b = lib().PQunescapeBytea(reinterpret_cast<const unsigned char*>(hex.c_str()), &n);
     if (!b)
         return std::string();
     std::string r(reinterpret_cast<const char*>(b), n);
-    PQfreemem(b);
+    lib().PQfreemem(b);
     return r;
 }
 
@@ -192,9 +274,9 @@ std::string estadoEnMensaje(const QString& m) {
 
 // The server's words of a failed statement, without the verbose LOCATION line.
 QString textoDe(const PGresult* r) {
-    const char* primario = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-    const char* detalle = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL);
-    QString t = QString::fromUtf8(primario ? primario : PQresultErrorMessage(r)).trimmed();
+    const char* primario = lib().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    const char* detalle = lib().PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL);
+    QString t = QString::fromUtf8(primario ? primario : lib().PQresultErrorMessage(r)).trimmed();
     if (detalle)
         t += QStringLiteral(" (") + QString::fromUtf8(detalle) + QLatin1Char(')');
     return t;
@@ -213,7 +295,7 @@ QString limpio(const QString& m) {
 
 TConexion::~TConexion() {
     if (c_)
-        PQfinish(c_);
+        lib().PQfinish(c_);
 }
 
 bool TConexion::esperar(bool escribir, long long hasta, const std::atomic<bool>* detener) {
@@ -223,7 +305,7 @@ bool TConexion::esperar(bool escribir, long long hasta, const std::atomic<bool>*
         const long long queda = hasta - ahoraMs();
         if (queda <= 0)
             return false;
-        pollfd p{PQsocket(c_), short(escribir ? POLLOUT | POLLIN : POLLIN), 0};
+        pollfd p{lib().PQsocket(c_), short(escribir ? POLLOUT | POLLIN : POLLIN), 0};
         // Short slices, so a request to stop is seen soon.
         const int r = ::poll(&p, 1, int(std::min<long long>(queda, 100)));
         if (r > 0)
@@ -235,6 +317,10 @@ bool TConexion::esperar(bool escribir, long long hasta, const std::atomic<bool>*
 
 std::unique_ptr<TConexion> TConexion::abrir(const TParametros& p, TCatalogo catalogo, int ms, TFallo& fallo,
                                             const std::atomic<bool>* detener) {
+    if (const QString falta = faltaLibpq(); !falta.isEmpty()) {
+        fallo = {Clase::Otro, {}, falta, -1};
+        return nullptr;
+    }
     std::vector<const char*> claves, valores;
     bool conPlazo = false;
     for (const auto& [k, v] : p.pares()) {
@@ -252,47 +338,47 @@ std::unique_ptr<TConexion> TConexion::abrir(const TParametros& p, TCatalogo cata
     valores.push_back(nullptr);
     std::unique_ptr<TConexion> cx(new TConexion);
     cx->catalogo_ = std::move(catalogo);
-    cx->c_ = PQconnectStartParams(claves.data(), valores.data(), 0);
+    cx->c_ = lib().PQconnectStartParams(claves.data(), valores.data(), 0);
     if (!cx->c_) {
         fallo = {Clase::Red, {}, QStringLiteral("no hay memoria suficiente"), -1};
         return nullptr;
     }
     // Verbose messages carry the SQLSTATE, the one sure way to tell a wrong password
     // from a server that is not there.
-    PQsetErrorVerbosity(cx->c_, PQERRORS_VERBOSE);
+    lib().PQsetErrorVerbosity(cx->c_, PQERRORS_VERBOSE);
     const long long hasta = ahoraMs() + ms;
     PostgresPollingStatusType estado = PGRES_POLLING_WRITING;
-    while (PQstatus(cx->c_) != CONNECTION_BAD && estado != PGRES_POLLING_OK &&
+    while (lib().PQstatus(cx->c_) != CONNECTION_BAD && estado != PGRES_POLLING_OK &&
            estado != PGRES_POLLING_FAILED) {
         if (!cx->esperar(estado == PGRES_POLLING_WRITING, hasta, detener)) {
             fallo = {Clase::Red, {}, QStringLiteral("el servidor no ha contestado a tiempo"), -1};
             return nullptr;
         }
-        estado = PQconnectPoll(cx->c_);
+        estado = lib().PQconnectPoll(cx->c_);
     }
-    if (PQstatus(cx->c_) != CONNECTION_OK) {
-        const QString m = mensajeDe(PQerrorMessage(cx->c_));
+    if (lib().PQstatus(cx->c_) != CONNECTION_OK) {
+        const QString m = mensajeDe(lib().PQerrorMessage(cx->c_));
         const std::string e = estadoEnMensaje(m);
         fallo = {claseDe(e), e, limpio(m), -1};
         return nullptr;
     }
-    PQsetErrorVerbosity(cx->c_, PQERRORS_DEFAULT);
+    lib().PQsetErrorVerbosity(cx->c_, PQERRORS_DEFAULT);
     // The server's notices ("already exists, skipping") are not for the learner's eyes.
-    PQsetNoticeProcessor(
+    lib().PQsetNoticeProcessor(
         cx->c_, [](void*, const char*) {}, nullptr);
-    if (PQsetClientEncoding(cx->c_, "UTF8") != 0 || PQsetnonblocking(cx->c_, 1) != 0 ||
-        PQenterPipelineMode(cx->c_) != 1) {
-        fallo = {Clase::Red, {}, limpio(mensajeDe(PQerrorMessage(cx->c_))), -1};
+    if (lib().PQsetClientEncoding(cx->c_, "UTF8") != 0 || lib().PQsetnonblocking(cx->c_, 1) != 0 ||
+        lib().PQenterPipelineMode(cx->c_) != 1) {
+        fallo = {Clase::Red, {}, limpio(mensajeDe(lib().PQerrorMessage(cx->c_))), -1};
         return nullptr;
     }
     return cx;
 }
 
-bool TConexion::rota() const { return rota_ || PQstatus(c_) != CONNECTION_OK; }
+bool TConexion::rota() const { return rota_ || lib().PQstatus(c_) != CONNECTION_OK; }
 
 void TConexion::romper(TFallo& fallo, const QString& detalle) {
     rota_ = true;
-    QString m = limpio(mensajeDe(PQerrorMessage(c_)));
+    QString m = limpio(mensajeDe(lib().PQerrorMessage(c_)));
     fallo = {Clase::Red, {}, m.isEmpty() ? detalle : m, -1};
 }
 
@@ -318,7 +404,7 @@ bool TConexion::ejecutar(const std::vector<TOrden>& ordenes, std::vector<TFilas>
                          int(i)};
                 return false;
             }
-            if (!PQsendPrepare(c_, o.nombre.c_str(), texto, 0, nullptr)) {
+            if (!lib().PQsendPrepare(c_, o.nombre.c_str(), texto, 0, nullptr)) {
                 romper(fallo, QStringLiteral("no se puede enviar"));
                 return false;
             }
@@ -332,23 +418,23 @@ bool TConexion::ejecutar(const std::vector<TOrden>& ordenes, std::vector<TFilas>
             largos.push_back(int(v.bytes.size()));
             formatos.push_back(v.binario ? 1 : 0);
         }
-        if (!PQsendQueryPrepared(c_, o.nombre.c_str(), int(valores.size()), valores.data(), largos.data(),
-                                 formatos.data(), 0)) {
+        if (!lib().PQsendQueryPrepared(c_, o.nombre.c_str(), int(valores.size()), valores.data(),
+                                       largos.data(), formatos.data(), 0)) {
             romper(fallo, QStringLiteral("no se puede enviar"));
             return false;
         }
         esperados.push_back(int(i));
     }
-    if (!PQpipelineSync(c_)) {
+    if (!lib().PQpipelineSync(c_)) {
         romper(fallo, QStringLiteral("no se puede enviar"));
         return false;
     }
     // Everything out, reading meanwhile so a full socket on both sides cannot stall.
     for (;;) {
-        const int f = PQflush(c_);
+        const int f = lib().PQflush(c_);
         if (f == 0)
             break;
-        if (f < 0 || !esperar(true, hasta, detener) || !PQconsumeInput(c_)) {
+        if (f < 0 || !esperar(true, hasta, detener) || !lib().PQconsumeInput(c_)) {
             romper(fallo, QStringLiteral("el servidor no ha contestado a tiempo"));
             return false;
         }
@@ -363,13 +449,13 @@ bool TConexion::ejecutar(const std::vector<TOrden>& ordenes, std::vector<TFilas>
     bool sincronizado = false;
     for (std::size_t e = 0; e <= esperados.size() && !sincronizado; ++e) {
         for (;;) {
-            while (PQisBusy(c_)) {
-                if (!esperar(false, hasta, detener) || !PQconsumeInput(c_)) {
+            while (lib().PQisBusy(c_)) {
+                if (!esperar(false, hasta, detener) || !lib().PQconsumeInput(c_)) {
                     romper(fallo, QStringLiteral("el servidor no ha contestado a tiempo"));
                     return false;
                 }
             }
-            PGresult* r = PQgetResult(c_);
+            PGresult* r = lib().PQgetResult(c_);
             if (!r) {
                 if (e == esperados.size()) { // a NULL where the sync should be: lost
                     romper(fallo, QStringLiteral("la conexión se ha perdido"));
@@ -377,9 +463,9 @@ bool TConexion::ejecutar(const std::vector<TOrden>& ordenes, std::vector<TFilas>
                 }
                 break; // this statement's results are all in
             }
-            const ExecStatusType s = PQresultStatus(r);
+            const ExecStatusType s = lib().PQresultStatus(r);
             if (s == PGRES_PIPELINE_SYNC) {
-                PQclear(r);
+                lib().PQclear(r);
                 if (e != esperados.size()) {
                     romper(fallo, QStringLiteral("respuesta inesperada del servidor"));
                     return false;
@@ -390,7 +476,7 @@ bool TConexion::ejecutar(const std::vector<TOrden>& ordenes, std::vector<TFilas>
             const int quien = e < esperados.size() ? esperados[e] : 0;
             const int indice = quien < 0 ? -1 - quien : quien;
             if (s == PGRES_FATAL_ERROR) {
-                const char* estado = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+                const char* estado = lib().PQresultErrorField(r, PG_DIAG_SQLSTATE);
                 const std::string e5 = estado ? estado : "";
                 if (e5 == "26000") // a statement the server no longer knows: prepared again next time
                     preparadas_.clear();
@@ -400,40 +486,40 @@ bool TConexion::ejecutar(const std::vector<TOrden>& ordenes, std::vector<TFilas>
                 }
             } else if (s == PGRES_TUPLES_OK && quien >= 0 && resultados) {
                 TFilas& f = (*resultados)[std::size_t(quien)];
-                f.filas = PQntuples(r);
-                f.columnas = PQnfields(r);
+                f.filas = lib().PQntuples(r);
+                f.columnas = lib().PQnfields(r);
                 f.celdas.reserve(std::size_t(f.filas * f.columnas));
                 for (int fi = 0; fi < f.filas; ++fi)
                     for (int co = 0; co < f.columnas; ++co)
-                        f.celdas.push_back(
-                            PQgetisnull(r, fi, co)
-                                ? std::nullopt
-                                : std::optional<std::string>(std::string(
-                                      PQgetvalue(r, fi, co), std::size_t(PQgetlength(r, fi, co)))));
+                        f.celdas.push_back(lib().PQgetisnull(r, fi, co)
+                                               ? std::nullopt
+                                               : std::optional<std::string>(
+                                                     std::string(lib().PQgetvalue(r, fi, co),
+                                                                 std::size_t(lib().PQgetlength(r, fi, co)))));
             } else if (s == PGRES_COMMAND_OK && quien < 0) {
                 preparadas_.insert(ordenes[std::size_t(indice)].nombre);
             } else if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && s != PGRES_PIPELINE_ABORTED && bien) {
-                primero = {Clase::Otro, {}, mensajeDe(PQresultErrorMessage(r)), indice};
+                primero = {Clase::Otro, {}, mensajeDe(lib().PQresultErrorMessage(r)), indice};
                 bien = false;
             }
-            PQclear(r);
+            lib().PQclear(r);
         }
     }
     if (!bien) {
         fallo = primero;
         // A server going down says so (57P01) and then closes: nothing more can go this way.
-        if (fallo.clase == Clase::Red && PQstatus(c_) != CONNECTION_OK)
+        if (fallo.clase == Clase::Red && lib().PQstatus(c_) != CONNECTION_OK)
             rota_ = true;
     }
     return bien;
 }
 
 std::string TConexion::verificador(const std::string& clave, const std::string& rol) {
-    char* v = PQencryptPasswordConn(c_, clave.c_str(), rol.c_str(), "scram-sha-256");
+    char* v = lib().PQencryptPasswordConn(c_, clave.c_str(), rol.c_str(), "scram-sha-256");
     if (!v)
         return std::string();
     std::string r(v);
-    PQfreemem(v);
+    lib().PQfreemem(v);
     return r;
 }
 

@@ -31,6 +31,9 @@ private:
     std::vector<std::pair<std::string, std::string>> pares_;
 };
 
+// Why this machine cannot reach a server: libpq (loaded on first use) is missing or too
+// old; empty when it can.
+QString faltaLibpq();
 // Reads a libpq connection string ("postgresql://..." or "host=... dbname=..."); on
 // a malformed one, nothing and `error` says why (libpq's own words).
 std::optional<TParametros> analizar(const std::string& conexion, QString& error);
