@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 using historial::TCifras;
 using historial::TIntento;
@@ -100,6 +101,29 @@ private Q_SLOTS:
     }
 
     // A file written by the program before the history imports as it always did.
+    // A store whose history tables were lost: the export refuses with a clear reason
+    // and writes nothing, since a copy without the history would lose it at its import.
+    void historialIlegible() {
+        const QString archivo = nuevo();
+        almacenConHistorial(archivo);
+        {
+            TRegistry a(archivo);
+            a.OpenKey(usuarios::claveProducto, false); // opened, so the schema is up to date
+        }
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(archivo).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "DROP TABLE intento", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        TRegistry a(archivo);
+        try {
+            datos::exportar(a);
+            QFAIL("exportado sin historial");
+        } catch (const datos::EDatos& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("No se ha exportado nada")),
+                     e.what());
+        }
+    }
+
     void archivoDeAntes() {
         const QString destino = nuevo();
         TRegistry r(destino);

@@ -515,7 +515,13 @@ std::string exportar(TRegistry& reg, const std::optional<std::string>& alumno) {
     if (reg.OpenKey(rutaAlmacen(ruta), false))
         exportarDesde(reg, raizArchivo + (ruta.empty() ? "" : "\\" + unir(ruta)), salida);
     reg.CloseKey();
-    exportarHistorial(reg, ruta, salida);
+    try {
+        exportarHistorial(reg, ruta, salida);
+    } catch (const historial::EHistorial&) {
+        // A copy without the history would lose it at the next import: none at all.
+        throw EDatos("No se ha exportado nada: el historial de progreso de los alumnos no se puede leer "
+                     "(el almacén está dañado).");
+    }
     return salida;
 }
 
