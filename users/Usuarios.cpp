@@ -1,5 +1,6 @@
 #include "users/Usuarios.h"
 #include "core/Codec.h"
+#include "core/Tipos.h"
 #include "users/Almacen.h"
 #include "users/Clave.h"
 #include <QStringList>
@@ -57,12 +58,18 @@ struct Inicial {
     std::int64_t valor;
 };
 const Inicial iniciales[] = {
-    {vLeccion, Clase::Entero, 1},          {vPuntuacion, Clase::Real, 0},
-    {vPulsaciones, Clase::Real, 0},        {vAciertos, Clase::Entero, 0},
-    {vErrores, Clase::Entero, 0},          {vColorPanel, Clase::Color, clBlanco},
-    {vColorFuente, Clase::Color, clNegro}, {vColorBien, Clase::Color, clAzul},
-    {vColorMal, Clase::Color, clRojo},     {vTamano, Clase::Entero, 12},
-    {vDificultad, Clase::Entero, 2},       {vSonido, Clase::Entero, 1},
+    {vLeccion, Clase::Entero, 1},
+    {vPuntuacion, Clase::Real, 0},
+    {vPulsaciones, Clase::Real, 0},
+    {vAciertos, Clase::Entero, 0},
+    {vErrores, Clase::Entero, 0},
+    {vColorPanel, Clase::Color, clBlanco},
+    {vColorFuente, Clase::Color, clNegro},
+    {vColorBien, Clase::Color, clAzul},
+    {vColorMal, Clase::Color, clRojo},
+    {vTamano, Clase::Entero, 12},
+    {vDificultad, Clase::Entero, dificultadNormal},
+    {vSonido, Clase::Entero, sonidoLetra},
 };
 
 const Inicial& inicial(const std::string& nombre) {
