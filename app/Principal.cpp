@@ -54,11 +54,13 @@ constexpr char kSinCodigo = char(0x81);
 // What one key press types. Every press goes through the composition, whichever window
 // it reached: a dead key pressed on a side window must still accent the vowel that
 // follows on the main window.
-QString textoDeTecla(TComposicion* composicion, const QKeyEvent* e) {
+QString textoDeTecla(TComposicion* composicion, const QKeyEvent* e, bool* componiendo = nullptr) {
     if (!composicion || e->nativeVirtualKey() == 0)
         return e->text();
     switch (composicion->alimentar(e->nativeVirtualKey())) {
     case TComposicion::Resultado::Componiendo:
+        if (componiendo)
+            *componiendo = true;
         return QString(); // a dead key or a Compose step: its character comes with the next key
     case TComposicion::Resultado::Compuesto: return composicion->texto();
     case TComposicion::Resultado::Cancelado: // the dead key is dropped; this key types itself
@@ -129,6 +131,9 @@ void TForm1::crearMenu() {
     item(Ver1, verestadisticas, "verestadisticas", QStringLiteral("Estadisticas"), true, true,
          &TForm1::verestadisticasClick);
     item(Ver1, verdedos, "verdedos", QStringLiteral("Posición dedos"), true, true, &TForm1::verdedosClick);
+    Ver1->addSeparator();
+    item(Ver1, GuiaSiguiente1, "GuiaSiguiente1", QStringLiteral("Guía de la siguiente tecla"), true, false,
+         &TForm1::GuiaSiguiente1Click);
     QMenu* formato = barra->addMenu(QStringLiteral("&Formato"));
     formato->setObjectName(QStringLiteral("formato"));
     item(formato, fpanel, "fpanel", QStringLiteral("Formato del Panel"), false, false, &TForm1::fpanelClick);
@@ -160,6 +165,9 @@ void TForm1::crearMenu() {
          &TForm1::Desactivar1Click);
     item(Sonido1, Desactivar2, "Desactivar2", QStringLiteral("Desactivar"), true, false,
          &TForm1::Desactivar2Click);
+    Sonido1->addSeparator();
+    item(Sonido1, DictarSiguiente1, "DictarSiguiente1", QStringLiteral("Dictar la siguiente tecla"), true,
+         false, &TForm1::DictarSiguiente1Click);
     QMenu* Lecciones1 = barra->addMenu(QStringLiteral("Lecciones"));
     Lecciones1->setObjectName(QStringLiteral("Lecciones1"));
     for (int n = 1; n <= numeroLecciones; ++n) {
@@ -273,7 +281,11 @@ bool TForm1::focusNextPrevChild(bool) { return false; } // Tab is a key of the d
 void TForm1::procesarTecla(QKeyEvent* e) {
     quint16 vk = codigoVirtual(e);
     FormKeyDown(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
-    pulsarTexto(this, textoDeTecla(composicion_.get(), e));
+    bool componiendo = false;
+    const QString texto = textoDeTecla(composicion_.get(), e, &componiendo);
+    if (componiendo)
+        ventanas.Form2->teclaMuerta(codigoVirtual(e)); // the next-key guide goes on to the letter
+    pulsarTexto(this, texto);
 }
 
 void TForm1::pulsarTexto(QObject* sender, const QString& texto) {
@@ -294,7 +306,11 @@ void TForm1::procesarSoltar(QKeyEvent* e) {
 // On purpose only the press comes this way: the guide does not mark a key typed on a side window.
 void TForm1::reenviarTecla(QObject* sender, QKeyEvent* e) {
     ventanas.devolverTeclado();
-    pulsarTexto(sender, textoDeTecla(composicion_.get(), e));
+    bool componiendo = false;
+    const QString texto = textoDeTecla(composicion_.get(), e, &componiendo);
+    if (componiendo)
+        ventanas.Form2->teclaMuerta(codigoVirtual(e));
+    pulsarTexto(sender, texto);
 }
 
 // A dead key half typed goes with the keyboard: after a click on another window (or a
@@ -303,6 +319,8 @@ void TForm1::focusOutEvent(QFocusEvent* e) {
     QMainWindow::focusOutEvent(e);
     if (composicion_)
         composicion_->reiniciar();
+    if (ventanas.Form2)
+        ventanas.Form2->teclaMuerta(0);
 }
 
 void TForm1::FormKeyDown(QObject* sender, quint16& key, TShiftState shift) {
@@ -457,6 +475,7 @@ void TForm1::abrirJuego() {
     f2->pjuego->show();
     f2->pjuego->raise();
     ventanas.Form5->vaciarLeccionActual();
+    f2->anunciarSiguiente(false); // the game has no next key: the guide goes
 }
 
 void TForm1::acercadeClick() { ventanas.Form8->mostrar(); }
@@ -469,6 +488,27 @@ void TForm1::Progreso1Click() {
 }
 
 void TForm1::PracticaDebiles1Click() { practicarDebiles(ventanas); }
+
+void TForm1::ponerOpciones(bool guiaSiguiente, bool dictarSiguiente) {
+    sesion.guiaSiguiente = guiaSiguiente;
+    sesion.dictarSiguiente = dictarSiguiente;
+    GuiaSiguiente1->setChecked(guiaSiguiente);
+    DictarSiguiente1->setChecked(dictarSiguiente);
+}
+
+void TForm1::GuiaSiguiente1Click() {
+    ponerOpciones(!sesion.guiaSiguiente, sesion.dictarSiguiente);
+    ventanas.Form2->anunciarSiguiente(false);
+    guardarPreferencias();
+}
+
+void TForm1::DictarSiguiente1Click() {
+    ponerOpciones(sesion.guiaSiguiente, !sesion.dictarSiguiente);
+    // Turned on in the middle of a drill: the key awaited is said at once.
+    if (sesion.dictarSiguiente)
+        ventanas.Form2->anunciarSiguiente(true);
+    guardarPreferencias();
+}
 
 void TForm1::SpeedButton5Click() { ventanas.plataforma->abrirUrl(QUrl(QString::fromLatin1(direccionWeb))); }
 

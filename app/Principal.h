@@ -67,6 +67,8 @@ public:
     // Additions at the end of the described menus.
     QAction* Progreso1 = nullptr;        // "Progreso", end of "&Estadísticas"
     QAction* PracticaDebiles1 = nullptr; // "Práctica de teclas débiles", end of "Lecciones"
+    QAction* GuiaSiguiente1 = nullptr;   // "Guía de la siguiente tecla", end of "&Ver"
+    QAction* DictarSiguiente1 = nullptr; // "Dictar la siguiente tecla", end of "&Sonido"
 
     // --- toolbar (speed buttons, in their order) ---
     QToolButton* SpeedButton1 = nullptr;
@@ -137,6 +139,11 @@ public:
     void acercadeClick();
     void Progreso1Click();
     void PracticaDebiles1Click();
+    void GuiaSiguiente1Click();
+    void DictarSiguiente1Click();
+    // A learner's two added options as the login reads them: the session and the marks
+    // (nothing is saved here).
+    void ponerOpciones(bool guiaSiguiente, bool dictarSiguiente);
     void SpeedButton4Click();
     void SpeedButton10Click();
     void SpeedButton11Click();

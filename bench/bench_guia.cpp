@@ -3,12 +3,25 @@
 #include "Bench.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "lessons/Catalogo.h"
 #include "lessons/Dedos.h"
 #include "lessons/GuiaTeclas.h"
+#include "lessons/Motor.h"
 #include "lessons/Teclado.h"
 #include "lessons/Teclas.h"
 #include <QApplication>
 #include <algorithm>
+#include <ctime>
+
+namespace {
+// Processor time of this thread, in ms: on a shared machine the wall clock also counts
+// the time other programs held the processor.
+double cpuMs() {
+    std::timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+} // namespace
 
 static bench::Registro r("guia", [](bench::Tabla& t) {
     Ventanas v;
@@ -62,4 +75,44 @@ static bench::Registro r("guia", [](bench::Tabla& t) {
         dibujos.push_back(reloj.nsecsElapsed() / 1e6);
     }
     t.fila("dibujar el teclado a 2x (mediana)", bench::mediana(dibujos), "ms", "");
+
+    // The next-key guide's share of a keystroke: find the next character and its strokes,
+    // move the outlines on both windows and paint what changed, over the course's drills
+    // (letters, capitals with Shift, digits, signs, accented vowels).
+    construirCatalogo();
+    std::string texto;
+    for (int n = 1; n <= 20; ++n)
+        texto += ejercicioDe(n) + ' ';
+    texto += "\r\n";
+    guia::mostrarSiguiente(v, nullptr);
+    QApplication::processEvents();
+    std::vector<double> siguientes, siguientesCpu;
+    const int total = int(texto.size()) - 2;
+    for (int posicion = 1; posicion <= total; ++posicion) {
+        const double c0 = cpuMs();
+        reloj.start();
+        const int p = motor::siguiente(texto, posicion);
+        const teclas::TGuiaTecla g = teclas::guiaDe(static_cast<unsigned char>(texto[size_t(p - 1)]),
+                                                    static_cast<unsigned char>(motor::anteriorA(texto, p)));
+        static const int modo = qEnvironmentVariableIntValue("EXP");
+        if (modo == 1) {
+            teclado.guiaTecla->rodear(g.golpe[0].celda);
+            teclado.guiaTecla->show();
+        } else if (modo == 2) {
+            dedos.guiaDedo->rodear(teclas::lugarDedo(g.golpe[0].dedo));
+            dedos.guiaDedo->show();
+        } else if (modo == 3) {
+        } else
+            guia::mostrarSiguiente(v, g.golpes ? &g.golpe[0] : nullptr);
+        QApplication::processEvents(); // the paint of the bands the outlines left and took
+        siguientes.push_back(reloj.nsecsElapsed() / 1e6);
+        siguientesCpu.push_back(cpuMs() - c0);
+    }
+    t.fila("guía de la siguiente tecla por pulsación (mediana, " + std::to_string(total) + ")",
+           bench::mediana(siguientes), "ms", "<= 0.05");
+    t.fila("guía de la siguiente tecla por pulsación (mediana, tiempo de CPU)", bench::mediana(siguientesCpu),
+           "ms", "<= 0.05");
+    std::sort(siguientes.begin(), siguientes.end());
+    t.fila("guía de la siguiente tecla por pulsación (percentil 99)",
+           siguientes[siguientes.size() * 99 / 100], "ms", "");
 });

@@ -196,8 +196,10 @@ void TPanelJuego::Button2Click() {
     if (ventanas.Form1)
         ventanas.Form1->sesion.modoJuego = false;
     hide();
-    if (ventanas.Form2)
+    if (ventanas.Form2) {
         ventanas.Form2->Memo1->show();
+        ventanas.Form2->anunciarSiguiente(false); // the drill's next key, as it was
+    }
     ventanas.devolverTeclado();
 }
 

@@ -49,6 +49,9 @@ TForm4::TForm4(Ventanas& v)
     Image1 = new TImagenManos(this);
     Image1->setGeometry(0, 0, 369, 145);
 
+    guiaModificador = new TContorno(TContorno::Forma::circulo, this);
+    guiaDedo = new TContorno(TContorno::Forma::circulo, this);
+
     Shape1 = new TMarca(TMarca::Forma::circulo, clBlanco, this);
     Shape1->colocar(teclas::marcaDedoInicial);
     Shape1->hide();

@@ -78,6 +78,29 @@ void colorMarcas(Ventanas& v, TColor c) {
         v.Form4->colorMarca(c);
 }
 
+void mostrarSiguiente(Ventanas& v, const teclas::TGolpe* golpe) {
+    auto poner = [](TContorno* contorno, bool mostrar, const teclas::TCelda& celda) {
+        if (!contorno)
+            return;
+        if (mostrar) {
+            contorno->rodear(celda);
+            contorno->show();
+        } else if (!contorno->isHidden()) {
+            contorno->hide();
+        }
+    };
+    const bool modificador = golpe && golpe->conModificador;
+    if (v.Form3) {
+        poner(v.Form3->guiaTecla, golpe, golpe ? golpe->celda : teclas::TCelda{});
+        poner(v.Form3->guiaModificador, modificador, modificador ? golpe->modificador : teclas::TCelda{});
+    }
+    if (v.Form4) {
+        poner(v.Form4->guiaDedo, golpe, golpe ? teclas::lugarDedo(golpe->dedo) : teclas::TCelda{});
+        poner(v.Form4->guiaModificador, modificador,
+              modificador ? teclas::lugarDedo(golpe->dedoModificador) : teclas::TCelda{});
+    }
+}
+
 } // namespace guia
 
 // ---------------------------------------------------------------- TForm2's guide members

@@ -42,36 +42,47 @@ void TMarca::dibujar(QPainter& p, Forma forma, QSize tam, TColor relleno) {
     }
 }
 
+namespace {
+// What the window shows beneath a mark's box: its background, then its children below
+// the mark in stacking order (the picture, the captions), the guide's outlines and the
+// other marks left out (they come and go with every keystroke). The image is the box's
+// size at the given pixel ratio.
+QImage debajoDe(const QWidget* marca, qreal razon) {
+    QImage img((QSizeF(marca->size()) * razon).toSize(), QImage::Format_RGB32);
+    img.setDevicePixelRatio(razon);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    if (QWidget* padre = marca->parentWidget()) {
+        const QRegion caja(marca->geometry());
+        p.fillRect(QRect(QPoint(), marca->size()), padre->palette().brush(padre->backgroundRole()));
+        for (QObject* o : padre->children()) {
+            if (o == marca)
+                break;
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isWindow() || !w->isVisibleTo(padre) || qobject_cast<TContorno*>(w) ||
+                qobject_cast<TMarca*>(w))
+                continue;
+            // render() puts the top-left of the painted part at the offset.
+            const QRegion parte = caja.translated(-w->pos()) & w->rect();
+            if (!parte.isEmpty())
+                w->render(&p, parte.boundingRect().topLeft() + w->pos() - marca->pos(), parte,
+                          QWidget::DrawChildren);
+        }
+    }
+    return img;
+}
+} // namespace
+
 const QImage& TMarca::vista() {
     const qreal razon = devicePixelRatioF();
     for (const Vista& v : vistas_)
         if (v.lugar == geometry() && v.color == color_ && qFuzzyCompare(v.razon, razon))
             return v.imagen;
-    // The parent draws its own part of this box (the mark itself stays out of it),
-    // then the shape goes over it exactly as it would over the window.
-    QImage img((QSizeF(size()) * razon).toSize(), QImage::Format_RGB32);
-    img.setDevicePixelRatio(razon);
-    img.fill(Qt::black);
+    // What the window shows beneath, then the shape over it exactly as it would be
+    // drawn over the window.
+    QImage img = debajoDe(this, razon);
     {
         QPainter p(&img);
-        if (QWidget* padre = parentWidget()) {
-            // The parent's background (its own paint is nothing more), then its
-            // children stacked below the mark.
-            const QRegion caja(geometry());
-            p.fillRect(QRect(QPoint(), size()), padre->palette().brush(padre->backgroundRole()));
-            for (QObject* o : padre->children()) {
-                if (o == this)
-                    break;
-                auto* w = qobject_cast<QWidget*>(o);
-                if (!w || w->isWindow() || !w->isVisibleTo(padre))
-                    continue;
-                // render() puts the top-left of the painted part at the offset.
-                const QRegion parte = caja.translated(-w->pos()) & w->rect();
-                if (!parte.isEmpty())
-                    w->render(&p, parte.boundingRect().topLeft() + w->pos() - pos(), parte,
-                              QWidget::DrawChildren);
-            }
-        }
         dibujar(p, forma_, size(), color_);
     }
     // A handful of places and colours in a drill: the oldest goes past that.
@@ -93,6 +104,89 @@ void TMarca::changeEvent(QEvent* e) {
     if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange ||
         e->type() == QEvent::StyleChange)
         olvidar();
+}
+
+// ---------------------------------------------------------------- TContorno
+
+const QColor TContorno::colorGuia(0xFF, 0x8C, 0x00);
+
+TContorno::TContorno(Forma forma, QWidget* padre) : QWidget(padre), forma_(forma) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A key's ring is shaped to itself by a mask, which it fills; a finger's ring shows
+    // its box as kept copies of the hands beneath with the ring drawn over them (a
+    // round mask has dozens of rectangles, and clipping the picture to them at every
+    // keystroke costs more than the copy).
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    hide();
+}
+
+void TContorno::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange)
+        olvidar();
+}
+
+void TContorno::rodear(const teclas::TCelda& c) {
+    celda_ = c;
+    QRect caja;
+    if (forma_ == Forma::circulo) {
+        // Around the finger tip, wider than the finger mark's box (half its diagonal is
+        // 15.1), so the ring and the mark never cover each other.
+        const QPoint centro(c.izquierda + c.ancho / 2, c.arriba + c.alto / 2);
+        const int radio = 16 + grosor();
+        caja = QRect(centro.x() - radio, centro.y() - radio, 2 * radio + 1, 2 * radio + 1);
+    } else {
+        caja =
+            QRect(c.izquierda, c.arriba, c.ancho, c.alto).adjusted(-grosor(), -grosor(), grosor(), grosor());
+    }
+    setGeometry(caja);
+    if (forma_ == Forma::rectangulo && tamMascara_ != caja.size()) {
+        tamMascara_ = caja.size();
+        const QRect todo(QPoint(), caja.size());
+        const QRect dentro = todo.adjusted(grosor(), grosor(), -grosor(), -grosor());
+        setMask(forma_ == Forma::circulo
+                    ? QRegion(todo, QRegion::Ellipse).subtracted(QRegion(dentro, QRegion::Ellipse))
+                    : QRegion(todo).subtracted(QRegion(dentro)));
+    }
+}
+
+const QImage& TContorno::vista() {
+    const qreal razon = devicePixelRatioF();
+    for (const Vista& v : vistas_)
+        if (v.lugar == geometry() && qFuzzyCompare(v.razon, razon))
+            return v.imagen;
+    QImage img = debajoDe(this, razon);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        const qreal g = grosor();
+        const QRectF caja = QRectF(rect());
+        p.setPen(QPen(colorGuia, g - 2));
+        p.drawEllipse(caja.adjusted(g / 2, g / 2, -g / 2, -g / 2));
+        p.setPen(QPen(QColor(0x1A, 0x1A, 0x1A), 1));
+        p.drawEllipse(caja.adjusted(0.5, 0.5, -0.5, -0.5));
+        p.drawEllipse(caja.adjusted(g - 0.5, g - 0.5, 0.5 - g, 0.5 - g));
+    }
+    if (vistas_.size() >= 40)
+        vistas_.erase(vistas_.begin());
+    vistas_.push_back({geometry(), razon, img});
+    return vistas_.back().imagen;
+}
+
+void TContorno::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (forma_ == Forma::circulo) {
+        p.drawImage(0, 0, vista());
+        return;
+    }
+    // Whole pixels, as the mask is: the dark edge, the bright band, the dark edge.
+    const QColor oscuro(0x1A, 0x1A, 0x1A);
+    const QRect todo = rect();
+    const int g = grosor();
+    p.fillRect(todo, oscuro);
+    p.fillRect(todo.adjusted(1, 1, -1, -1), colorGuia);
+    p.fillRect(todo.adjusted(g - 1, g - 1, 1 - g, 1 - g), oscuro);
 }
 
 // ---------------------------------------------------------------- TImagenTeclado
@@ -118,15 +212,15 @@ std::vector<TImagenTeclado::Tecla> construirTeclas() {
     static const int xs[12] = {57, 84, 111, 138, 180, 207, 234, 261, 301, 328, 355, 382};
     for (int i = 0; i < 12; ++i)
         v.push_back({{xs[i], 3, 24, 21}, T::funcion, efes[i], quint16(0x70 + i)});
-    v.push_back({{3, 53, 40, 22}, T::blanca, "", teclas::VK_TAB});
-    v.push_back({{317, 53, 23, 22}, T::atenuada, "` ^", teclas::VK_OEM_1});
+    v.push_back({teclas::celdaTabulador, T::blanca, "", teclas::VK_TAB});
+    v.push_back({teclas::celdaGrave, T::atenuada, "` ^", teclas::VK_OEM_1});
     v.push_back({{3, 75, 53, 22}, T::atenuada, "Bloq May\xC3\xBAs", teclas::VK_CAPITAL});
-    v.push_back({{328, 75, 24, 22}, T::atenuada, "\xC2\xB4 \xC2\xA8", teclas::VK_OEM_7});
-    v.push_back({{3, 98, 65, 21}, T::atenuada, "May\xC3\xBAs", teclas::VK_SHIFT});
-    v.push_back({{340, 98, 70, 21}, T::atenuada, "May\xC3\xBAs", teclas::VK_SHIFT});
+    v.push_back({teclas::celdaAguda, T::atenuada, "\xC2\xB4 \xC2\xA8", teclas::VK_OEM_7});
+    v.push_back({teclas::celdaMayusculaIzquierda, T::atenuada, "May\xC3\xBAs", teclas::VK_SHIFT});
+    v.push_back({teclas::celdaMayusculaDerecha, T::atenuada, "May\xC3\xBAs", teclas::VK_SHIFT});
     v.push_back({{3, 121, 52, 21}, T::atenuada, "Ctrl", teclas::VK_CONTROL});
     v.push_back({{58, 121, 54, 21}, T::atenuada, "Alt", teclas::VK_MENU});
-    v.push_back({{275, 121, 40, 21}, T::atenuada, "Alt Gr", teclas::VK_MENU});
+    v.push_back({teclas::celdaAltGr, T::atenuada, "Alt Gr", teclas::VK_MENU});
     v.push_back({{318, 121, 34, 21}, T::atenuada, "Men\xC3\xBA", 0x5D});
     v.push_back({{355, 121, 55, 21}, T::atenuada, "Ctrl", teclas::VK_CONTROL});
     return v;
@@ -213,6 +307,10 @@ TForm3::TForm3(Ventanas& v)
         l->adjustSize();
         Label[n] = l;
     }
+
+    // The guide's outlines lie over the captions and under the key mark.
+    guiaModificador = new TContorno(TContorno::Forma::rectangulo, this);
+    guiaTecla = new TContorno(TContorno::Forma::rectangulo, this);
 
     Shape1 = new TMarca(TMarca::Forma::rectanguloRedondeado, clRojo, this);
     Shape1->colocar(teclas::marcaTeclaInicial);

@@ -52,6 +52,46 @@ private:
     std::vector<Vista> vistas_;
 };
 
+// The next-key guide's outline: a ring just outside a key's cell (or around a finger
+// tip), drawn in a colour of its own so it never looks like a verdict's filled mark.
+// The widget is shaped to the ring alone (a mask): what lies inside and around it
+// (the key's caption, a verdict mark, the hands) shows through untouched, and moving
+// it repaints only the thin band it leaves.
+class TContorno : public QWidget {
+    Q_OBJECT
+public:
+    enum class Forma { rectangulo, circulo };
+    // The ring's width: bright pixels between a dark one on each side, seen on any colour.
+    int grosor() const { return forma_ == Forma::circulo ? 6 : 4; }
+    static const QColor colorGuia;
+    TContorno(Forma forma, QWidget* padre);
+    // Surrounds the cell (a key's, or a finger's 25 x 17 box) given in the window's
+    // design coordinates.
+    void rodear(const teclas::TCelda& c);
+    // The cell it surrounds.
+    teclas::TCelda celda() const { return celda_; }
+    Forma forma() const { return forma_; }
+    // What lies beneath has changed (the picture was drawn anew): the kept places go.
+    void olvidar() { vistas_.clear(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    struct Vista {
+        QRect lugar;
+        qreal razon;
+        QImage imagen;
+    };
+    const QImage& vista();
+
+    Forma forma_;
+    teclas::TCelda celda_;
+    QSize tamMascara_;
+    std::vector<Vista> vistas_;
+};
+
 // The keyboard picture: every key of the board, drawn by the program so that the
 // white key tops lie exactly on the cells of the key table.
 class TImagenTeclado : public QWidget {
@@ -94,6 +134,9 @@ public:
     TImagenTeclado* Image2 = nullptr;
     QLabel* Label[teclas::numEtiquetas + 1] = {}; // Label[1]..Label[45]; Label[0] unused
     TMarca* Shape1 = nullptr;                     // the key mark
+    // The next-key guide: the key to press next, and the Shift or AltGr held with it.
+    TContorno* guiaTecla = nullptr;
+    TContorno* guiaModificador = nullptr;
 
     // Fill of the key mark (the verdict's colour).
     void colorMarca(TColor c);

@@ -9,14 +9,22 @@
 #include <string>
 #include <vector>
 
-// Remembers the names it was asked to play, in order (a stand-in player for tests).
+// Remembers the names it was asked to play, in order (a stand-in player for tests),
+// and each dictation as its names joined by spaces.
 class TReproductorGrabador : public TReproductor {
 public:
     void reproducir(const char* nombre) override {
         if (nombre)
             reproducidos.emplace_back(nombre);
     }
+    void dictar(const TDictado& d) override {
+        std::string s;
+        for (int i = 0; i < d.n; ++i)
+            s += (i ? " " : "") + std::string(d.nombres[i]);
+        dictados.push_back(s);
+    }
     std::vector<std::string> reproducidos;
+    std::vector<std::string> dictados;
 };
 
 class PlataformaPrueba : public TPlataforma {

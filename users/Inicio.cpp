@@ -165,6 +165,7 @@ bool TForm6::cargarUsuario(const std::string& nombre, const std::string& clave) 
     TSesion leida = s;
     lectura.leerDatos(leida);
     const std::int32_t sonido = lectura.leerSonido();
+    lectura.leerOpciones(leida);
     lectura.cerrar();
     s.usuario = nombre; // before the sound command below, which saves for this learner
     s.aciertos = leida.aciertos;
@@ -196,6 +197,8 @@ bool TForm6::cargarUsuario(const std::string& nombre, const std::string& clave) 
         break;
     default: break;
     }
+    // Before the sound command below, which saves them with the preferences.
+    f1.ponerOpciones(leida.guiaSiguiente, leida.dictarSiguiente);
     s.sonido = sonido;
     if (s.sonido == sonidoNinguno)
         f1.Desactivar2Click();

@@ -25,6 +25,9 @@ const std::string vColorMal = "color mal";
 const std::string vTamano = cp1252::deUtf8("tamaño");
 const std::string vDificultad = "dificultad";
 const std::string vSonido = "sonido";
+// Added options, 32-bit numbers 0 or 1 beside the preferences; absent means off.
+const std::string vGuiaSiguiente = "guia siguiente";
+const std::string vDictarSiguiente = "dictar siguiente";
 const char* const prefijoLeccion = "leccion"; // a lesson record's key: "leccion" + n
 
 void escribirColor(TRegistry& r, const std::string& nombre, TColor c) {
@@ -121,6 +124,22 @@ void TLecturaUsuario::leerDatos(TSesion& s) {
 
 std::int32_t TLecturaUsuario::leerSonido() { return reg_.ReadInteger(vSonido); }
 
+void TLecturaUsuario::leerOpciones(TSesion& s) {
+    auto opcion = [this](const std::string& nombre) {
+        try {
+            int tipo = 0;
+            std::string datos;
+            if (!reg_.ReadRaw(nombre, tipo, datos) || tipo != almacen::tipoEntero || datos.size() != 4)
+                return false;
+            return almacen::leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 4) != 0;
+        } catch (const ERegistryException&) {
+            return false;
+        }
+    };
+    s.guiaSiguiente = opcion(vGuiaSiguiente);
+    s.dictarSiguiente = opcion(vDictarSiguiente);
+}
+
 void guardarPreferencias(const TSesion& s) {
     TRegistry r;
     if (!abrirExistente(r, s.usuario))
@@ -132,6 +151,8 @@ void guardarPreferencias(const TSesion& s) {
     r.WriteInteger(vTamano, s.tama);
     r.WriteInteger(vDificultad, s.dificultad);
     r.WriteInteger(vSonido, s.sonido);
+    r.WriteInteger(vGuiaSiguiente, s.guiaSiguiente ? 1 : 0);
+    r.WriteInteger(vDictarSiguiente, s.dictarSiguiente ? 1 : 0);
     r.CloseKey();
 }
 

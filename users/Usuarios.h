@@ -45,14 +45,17 @@ public:
     void leerDatos(TSesion& s);
     // "sonido".
     std::int32_t leerSonido();
+    // The two added options, "guia siguiente" and "dictar siguiente": a value that is
+    // missing (a learner from before them) or unreadable is off, never an error.
+    void leerOpciones(TSesion& s);
     void cerrar() { reg_.CloseKey(); }
 
 private:
     TRegistry reg_;
 };
 
-// The seven preference values of the learner `s.usuario`; nothing when that learner
-// has no key (no key is created).
+// The seven preference values of the learner `s.usuario`, and with them the two added
+// options; nothing when that learner has no key (no key is created).
 void guardarPreferencias(const TSesion& s);
 // "leccion", "puntuacion", "pulsaciones", "aciertos", "errores" of `s.usuario`,
 // under the same condition.
