@@ -1,4 +1,5 @@
 #include "app/Principal.h"
+#include "app/Accesible.h"
 #include "app/Acerca.h"
 #include "app/Colores.h"
 #include "app/Iconos.h"
@@ -71,6 +72,9 @@ QString textoDeTecla(TComposicion* composicion, const QKeyEvent* e, bool* compon
 } // namespace
 
 TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v) {
+    // Before anything asks for this window's accessibility interface: the exercise text
+    // (made next) will be its focus child for screen readers.
+    accesible::ponerDelegado(this, nullptr);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tavelko Pulsaro"));
     // Raw key events: every press, a dead key's included, must reach the key-down
@@ -315,8 +319,16 @@ void TForm1::reenviarTecla(QObject* sender, QKeyEvent* e) {
 
 // A dead key half typed goes with the keyboard: after a click on another window (or a
 // menu opened) the next letter types itself, as the learner's other programs do.
+void TForm1::focusInEvent(QFocusEvent* e) {
+    QMainWindow::focusInEvent(e);
+    if (ventanas.Form2)
+        ventanas.Form2->Memo1->ponerFocoDelegado(true);
+}
+
 void TForm1::focusOutEvent(QFocusEvent* e) {
     QMainWindow::focusOutEvent(e);
+    if (ventanas.Form2)
+        ventanas.Form2->Memo1->ponerFocoDelegado(false);
     if (composicion_)
         composicion_->reiniciar();
     if (ventanas.Form2)

@@ -22,10 +22,7 @@ void teclaAbajo(Ventanas& v, bool& mayusculaPulsada, char ultimaLetra, quint16 k
 void teclaArriba(Ventanas& v, bool& mayusculaPulsada, quint16 key) {
     if (teclas::volteaAlSoltar(key, mayusculaPulsada))
         voltearRotulos(v);
-    if (v.Form3)
-        v.Form3->Shape1->hide();
-    if (v.Form4)
-        v.Form4->Shape1->hide();
+    quitarMarcas(v);
 }
 
 void marcarTecla(Ventanas& v, char ultimaLetra, unsigned char codigo) {
@@ -76,6 +73,13 @@ void colorMarcas(Ventanas& v, TColor c) {
         v.Form3->colorMarca(c);
     if (v.Form4)
         v.Form4->colorMarca(c);
+}
+
+void quitarMarcas(Ventanas& v) {
+    if (v.Form3)
+        v.Form3->Shape1->hide();
+    if (v.Form4)
+        v.Form4->Shape1->hide();
 }
 
 void mostrarSiguiente(Ventanas& v, const teclas::TGolpe* golpe) {

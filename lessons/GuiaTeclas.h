@@ -20,6 +20,9 @@ void mostrarRotulos(Ventanas& v, bool mayusculas);
 bool rotulosMayusculas(const Ventanas& v);
 void voltearRotulos(Ventanas& v);
 void colorMarcas(Ventanas& v, TColor c);
+// Hides the key mark and the finger mark (the window that takes the keyboard will get
+// the release of a key still held).
+void quitarMarcas(Ventanas& v);
 // The next-key guide: outlines the stroke's key (and its Shift or AltGr) on the keyboard
 // and its finger (and the modifier's) on the hands; nullptr takes the outlines away.
 void mostrarSiguiente(Ventanas& v, const teclas::TGolpe* golpe);

@@ -1,4 +1,5 @@
 #include "lessons/Panel.h"
+#include "app/Accesible.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
@@ -22,6 +23,10 @@ TForm2::TForm2(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Cuadro de Ejercicios"));
     Memo1 = new TControlTexto(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Texto del ejercicio"));
+    // The main window takes the keys for the text: to a screen reader it is the focus.
+    if (v.Form1)
+        accesible::ponerDelegado(v.Form1, Memo1);
     Memo1->setGeometry(8, 8, 521, 249);
     Memo1->installEventFilter(this);
     Memo1->viewport()->installEventFilter(this); // clicks arrive at the viewport

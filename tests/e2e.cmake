@@ -10,4 +10,6 @@ add_test(NAME e2e_acentos COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/acentos.s
 add_test(NAME e2e_ventanas COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ventanas.sh $<TARGET_FILE:pulsaro>)
 set_tests_properties(e2e_leccion e2e_guia e2e_acentos e2e_ventanas PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 add_test(NAME e2e_progreso COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/progreso.sh $<TARGET_FILE:pulsaro>)
-set_tests_properties(e2e_progreso PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+add_test(NAME e2e_lector COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/lector.sh $<TARGET_FILE:pulsaro>)
+add_test(NAME e2e_final COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/final.sh $<TARGET_FILE:pulsaro>)
+set_tests_properties(e2e_progreso e2e_lector e2e_final PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

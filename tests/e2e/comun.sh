@@ -63,6 +63,12 @@ esperar_ventana() {
   done
   fallo "no aparece la ventana «$1»"
 }
+# The lesson-finished window, once it is up and past its first 600 ms, in which keys
+# (the learner still typing after the drill's end) press none of its buttons.
+esperar_final() {
+  esperar_ventana "Lección finalizada"
+  sleep 0.7
+}
 esperar_sin_ventana() {
   for _ in $(seq 1 100); do
     # Then a moment for the desktop to hand the keyboard to the next window.
