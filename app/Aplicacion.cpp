@@ -1,4 +1,5 @@
 #include "app/Aplicacion.h"
+#include "app/Linea.h"
 #include "app/Plataforma.h"
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -8,9 +9,21 @@
 #include <QTranslator>
 #include <exception>
 
-void prepararEntornoGrafico() {
+bool prepararEntornoGrafico(const QStringList& argumentos) {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    const QByteArray plataforma =
+        linea::plataformaPorOmision(linea::plataformaEnArgumentos(argumentos), qgetenv("QT_QPA_PLATFORM"),
+                                    qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"));
+    if (plataforma.isEmpty())
+        return false;
+    qputenv("QT_QPA_PLATFORM", plataforma);
+    return true;
+}
+
+void terminarEntornoGrafico(bool plataformaFijada) {
+    if (plataformaFijada)
+        qunsetenv("QT_QPA_PLATFORM");
 }
 
 TAplicacion::TAplicacion(int& argc, char** argv) : QApplication(argc, argv) {}

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <QString>
+#include <QStringList>
 
 class TPlataforma;
 
@@ -18,7 +19,16 @@ inline QString tituloPrograma() { return QStringLiteral("Tavelko Pulsaro"); }
 // memory: a keystroke changes a few small patches, and a shared-memory image makes
 // the program wait for the server to finish with the last one before it paints the
 // next (a round trip per window per keystroke). A value the user set is kept.
-void prepararEntornoGrafico();
+//
+// Under a Wayland session that also offers X (XWayland), and unless the user chose a
+// platform (QT_QPA_PLATFORM, or "-platform" among the arguments), the program runs on
+// X11: Wayland lets no program place its windows, and the window set stands in a fixed
+// arrangement; the key guide also reads X11 key codes. Returns true when it set
+// QT_QPA_PLATFORM for that; call terminarEntornoGrafico() once the application object
+// exists, so that programs started from here (the help viewer, the browser) do not
+// inherit the choice.
+bool prepararEntornoGrafico(const QStringList& argumentos = {});
+void terminarEntornoGrafico(bool plataformaFijada);
 
 class TAplicacion : public QApplication {
 public:

@@ -108,9 +108,16 @@ Escritura escribir(const QString& carpeta, const QString& origen) {
 Borrado borrar(const QString& carpeta) {
     const QByteArray nativa = QFile::encodeName(rutaEn(carpeta));
     struct stat st;
-    if (::lstat(nativa.constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+    if (::lstat(nativa.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Borrado::noHabia;
+    } else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        // A folder (or any other thing that is not a file) under the name is not the
+        // document we wrote: it is left alone and does not hold the program open.
         return Borrado::noHabia;
-    // unlink, not remove: a folder of that name is refused rather than emptied away.
+    }
+    // unlink, not remove: only the name goes, a link's target is never touched. It
+    // fails only when the folder forbids it; the file being open elsewhere is no bar.
     return ::unlink(nativa.constData()) == 0 ? Borrado::borrado : Borrado::enUso;
 }
 
@@ -120,7 +127,8 @@ void mostrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta) {
         plataforma.error(padre, r.error);
         return;
     }
-    plataforma.abrirUrl(QUrl::fromLocalFile(r.ruta));
+    if (!plataforma.abrirDocumento(QUrl::fromLocalFile(r.ruta)))
+        plataforma.mensaje(padre, sinVisor());
 }
 
 bool cerrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta) {
@@ -141,3 +149,9 @@ bool cerrar(TPlataforma& plataforma, QWidget* padre) {
 void TForm1::ayudaonlineClick() { ayuda::mostrar(*ventanas.plataforma, this); }
 
 bool TForm1::borrarAyuda() { return ayuda::cerrar(*ventanas.plataforma, this); }
+
+void TForm1::terminarPrograma() {
+    // Every way out takes the document away; where it cannot go, the program ends all the same.
+    ayuda::borrar(QDir::currentPath());
+    ventanas.plataforma->terminar();
+}

@@ -30,7 +30,15 @@ Escritura escribir(const QString& carpeta, const QString& origen = recurso);
 
 enum class Borrado { noHabia, borrado, enUso };
 // Removes carpeta/resayuda.chm (a link of that name is removed itself, never its target).
+// A folder or anything else that is not a file under that name counts as no document.
 Borrado borrar(const QString& carpeta);
+
+// What the learner is told when the desktop has no program to open the document with.
+inline QString sinVisor() {
+    return QStringLiteral("No se puede abrir la ayuda: no hay ningún programa para mostrarla. "
+                          "Instala los paquetes xdg-utils y xchm (por ejemplo, con "
+                          "«sudo apt install xdg-utils xchm») y vuelve a intentarlo.");
+}
 
 // The two commands with their messages, on a given folder; the main window uses
 // the current working directory.

@@ -1,4 +1,6 @@
 #include "app/Iconos.h"
+#include <QApplication>
+#include <QFontInfo>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +11,31 @@
 namespace iconos {
 namespace {
 
+// One letter of an icon, its type `alto` pixels of the design box high (the em, as a
+// font's pixel size), centred in `caja`. It is
+// drawn with the outlines of the program's own type at the size already in use on
+// every window and scaled: a type or size of its own would load another font face and
+// its caches for a few letters drawn once.
+void letra(QPainter& p, const QRectF& caja, const QString& texto, qreal alto, bool negrita, bool cursiva) {
+    const QFont tipo = QApplication::font();
+    QPainterPath camino;
+    camino.addText(0, 0, tipo, texto);
+    const qreal escala = alto / qMax<qreal>(1, QFontInfo(tipo).pixelSize());
+    QTransform t;
+    t.scale(escala, escala);
+    if (cursiva)
+        t.shear(-0.2, 0);
+    camino = t.map(camino);
+    const QRectF tinta = camino.boundingRect();
+    camino.translate(caja.center() - tinta.center());
+    p.save();
+    p.setBrush(p.pen().color());
+    p.setPen(negrita ? QPen(p.pen().color(), alto * 0.07, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+                     : QPen(Qt::NoPen));
+    p.drawPath(camino);
+    p.restore();
+}
+
 // Draws one icon in a 24 x 24 design box scaled to the requested size.
 void dibujar(Icono i, QPainter& p) {
     const QColor tinta(0x30, 0x30, 0x38);
@@ -18,16 +45,12 @@ void dibujar(Icono i, QPainter& p) {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     // A round coloured badge carrying one white letter.
-    auto insignia = [&](const QColor& fondo, const QString& familia, const QString& letra) {
+    auto insignia = [&](const QColor& fondo, const QString& texto) {
         p.setBrush(fondo);
         p.setPen(Qt::NoPen);
         p.drawEllipse(QRectF(2, 2, 20, 20));
-        QFont f(familia);
-        f.setPixelSize(15);
-        f.setBold(true);
-        p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(QRectF(2, 2, 20, 20), Qt::AlignCenter, letra);
+        letra(p, QRectF(2, 2, 20, 20), texto, 15, true, false);
     };
     auto altavoz = [&] {
         QPainterPath a;
@@ -120,16 +143,9 @@ void dibujar(Icono i, QPainter& p) {
         break;
     }
     case Icono::Formato: {
-        QFont f(QStringLiteral("Serif"));
-        f.setPixelSize(18);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRectF(0, 0, 16, 22), Qt::AlignCenter, QStringLiteral("A"));
-        f.setPixelSize(12);
-        f.setItalic(true);
-        p.setFont(f);
+        letra(p, QRectF(0, 0, 16, 22), QStringLiteral("A"), 18, true, false);
         p.setPen(azul);
-        p.drawText(QRectF(12, 8, 12, 16), Qt::AlignCenter, QStringLiteral("a"));
+        letra(p, QRectF(12, 8, 12, 16), QStringLiteral("a"), 12, true, true);
         break;
     }
     case Icono::ColorPanel:
@@ -166,9 +182,8 @@ void dibujar(Icono i, QPainter& p) {
     }
     case Icono::SonidoLetra:
         altavoz();
-        p.setFont(QFont(QStringLiteral("Sans"), 8, QFont::Bold));
         p.setPen(azul);
-        p.drawText(QRectF(13, 4, 11, 16), Qt::AlignCenter, QStringLiteral("a"));
+        letra(p, QRectF(13, 4, 11, 16), QStringLiteral("a"), 10.5, true, false);
         break;
     case Icono::SonidoTecla:
         altavoz();
@@ -181,8 +196,8 @@ void dibujar(Icono i, QPainter& p) {
         p.drawLine(QPointF(15, 8), QPointF(21, 16));
         p.drawLine(QPointF(21, 8), QPointF(15, 16));
         break;
-    case Icono::Ayuda: insignia(azul, QStringLiteral("Sans"), QStringLiteral("?")); break;
-    case Icono::Autor: insignia(verde, QStringLiteral("Serif"), QStringLiteral("i")); break;
+    case Icono::Ayuda: insignia(azul, QStringLiteral("?")); break;
+    case Icono::Autor: insignia(verde, QStringLiteral("i")); break;
     case Icono::Progreso: {
         // A rising line over two axes.
         p.drawLine(QPointF(3, 3), QPointF(3, 21));

@@ -106,4 +106,6 @@ QFont TPlataformaQt::elegirFuente(QWidget* padre, const QFont& inicial, QColor& 
 
 void TPlataformaQt::abrirUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
 
+bool TPlataformaQt::abrirDocumento(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
 void TPlataformaQt::terminar() { QCoreApplication::exit(0); }

@@ -28,6 +28,12 @@ public:
     virtual QFont elegirFuente(QWidget* padre, const QFont& inicial, QColor& color) = 0;
     // Opens a document or address with the desktop's default handler; the result is not looked at.
     virtual void abrirUrl(const QUrl& url) = 0;
+    // Opens a document with the desktop's default handler; false when no program could be
+    // started for it (no launcher on the desktop).
+    virtual bool abrirDocumento(const QUrl& url) {
+        abrirUrl(url);
+        return true;
+    }
     // Ends the program at once.
     virtual void terminar() = 0;
 };
@@ -42,5 +48,6 @@ public:
     QColor elegirColor(QWidget* padre, const QColor& inicial) override;
     QFont elegirFuente(QWidget* padre, const QFont& inicial, QColor& color) override;
     void abrirUrl(const QUrl& url) override;
+    bool abrirDocumento(const QUrl& url) override;
     void terminar() override;
 };

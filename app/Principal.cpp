@@ -27,6 +27,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -176,7 +178,8 @@ void TForm1::crearMenu() {
     Lecciones1->setObjectName(QStringLiteral("Lecciones1"));
     for (int n = 1; n <= numeroLecciones; ++n) {
         QAction* a = Lecciones1->addAction(QStringLiteral("Lección %1").arg(n));
-        a->setObjectName(QStringLiteral("Leccin%11").arg(n));
+        // Leccin11 for 1 ... Leccin201 for 20: the number, then a final 1.
+        a->setObjectName(QStringLiteral("Leccin%1").arg(n) + QLatin1Char('1'));
         Leccin[n] = a;
         connect(a, &QAction::triggered, this, [this, n] { LeccinClick(n); });
     }
@@ -283,6 +286,8 @@ void TForm1::keyReleaseEvent(QKeyEvent* e) { procesarSoltar(e); }
 bool TForm1::focusNextPrevChild(bool) { return false; } // Tab is a key of the drill
 
 void TForm1::procesarTecla(QKeyEvent* e) {
+    if (!composicion_)
+        prepararTeclado(); // normally done at the login, before any key can come here
     quint16 vk = codigoVirtual(e);
     FormKeyDown(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
     bool componiendo = false;
@@ -375,12 +380,12 @@ void TForm1::closeEvent(QCloseEvent* e) {
     ventanas.plataforma->terminar();
 }
 
-void TForm1::Salir1Click() { ventanas.plataforma->terminar(); }
+void TForm1::Salir1Click() { terminarPrograma(); }
 
 void TForm1::SpeedButton4Click() {
     if (ventanas.plataforma->pregunta(this, QStringLiteral("¿Seguro que deseas cerrar el programa?"),
                                       QStringLiteral("Confirmación de cierre")))
-        ventanas.plataforma->terminar();
+        terminarPrograma();
 }
 
 // --------------------------------------------------------------------------------------
@@ -504,6 +509,9 @@ void TForm1::PracticaDebiles1Click() { practicarDebiles(ventanas); }
 void TForm1::ponerOpciones(bool guiaSiguiente, bool dictarSiguiente) {
     sesion.guiaSiguiente = guiaSiguiente;
     sesion.dictarSiguiente = dictarSiguiente;
+    // The dictation speaks with the letter sounds, whatever the key sounds' mode.
+    if (dictarSiguiente && ventanas.sonidos)
+        ventanas.sonidos->preparar(sonidoLetra);
     GuiaSiguiente1->setChecked(guiaSiguiente);
     DictarSiguiente1->setChecked(dictarSiguiente);
 }
@@ -527,6 +535,11 @@ void TForm1::SpeedButton5Click() { ventanas.plataforma->abrirUrl(QUrl(QString::f
 // Sound mode
 namespace {
 void marcarSonido(TForm1& f, QAction* item, QToolButton* boton) {
+    // A learner's settings are being applied: what the drill needs loads now, from the
+    // event loop (the sounds if they can be heard, the desktop's compose tables).
+    if (f.ventanas.sonidos)
+        f.ventanas.sonidos->preparar(item == f.Desactivar2 ? 0 : 1);
+    QTimer::singleShot(0, &f, [&f] { f.prepararTeclado(); });
     for (QAction* a : {f.Activar1, f.Desactivar1, f.Desactivar2})
         a->setChecked(a == item);
     for (QToolButton* b : {f.SpeedButton15, f.SpeedButton16, f.SpeedButton17})
@@ -560,11 +573,13 @@ void TForm1::SpeedButton15MouseMove() {
 void TForm1::CargarFichero1Click() {
     QString ruta = ventanas.plataforma->abrirArchivo(
         this, QStringLiteral("Abrir"), QStringLiteral("Archivos de texto. (*.txt)"), dialogoabrir);
+    // The dialog keeps the file chosen, whether or not it loads.
+    if (!ruta.isEmpty())
+        dialogoabrir = ruta;
     if (!ruta.isEmpty() && ventanas.Form2->cargarArchivo(ruta)) {
         ventanas.Form2->enIntroduccion = false;
         sesion.practicaFichero = true;
         sesion.practicaDebiles = false;
-        dialogoabrir = ruta;
     }
     darFocoEjercicio(ventanas);
 }

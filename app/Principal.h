@@ -106,8 +106,8 @@ public:
     // Turns one Qt key press into key-down and key presses (used by keyPressEvent).
     void procesarTecla(QKeyEvent* e);
     void procesarSoltar(QKeyEvent* e);
-    // Loads the desktop's compose tables (tens of milliseconds: done once the
-    // windows are on screen, not on the start-up path).
+    // Loads the desktop's compose tables (tens of milliseconds: done when a learner
+    // logs in, not on the start-up path; before that the login has the keyboard).
     void prepararTeclado();
 
     bool FormCloseQuery();
@@ -157,6 +157,8 @@ public:
     void guardarProgreso();
     void abrirJuego();
     bool borrarAyuda();
+    // Ends the program from any of its ways out, taking the help document away first.
+    void terminarPrograma();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -32,9 +32,9 @@ void Ventanas::crear() {
     Form5 = new TForm5(*this);
     Form5->show();
     Form6 = new TForm6(*this);
-    Form7 = new TForm7(*this);
-    Form8 = new TForm8(*this);
-    Form10 = new TForm10(*this);
+    Form7.alCrear([this] { return new TForm7(*this); });
+    Form8.alCrear([this] { return new TForm8(*this); });
+    Form10.alCrear([this] { return new TForm10(*this); });
     ritmo = new RitmoPintado(Form1);
     for (QWidget* w : std::initializer_list<QWidget*>{Form2, Form3, Form4, Form5})
         ritmo->vigilar(w);
@@ -55,6 +55,9 @@ void Ventanas::devolverTeclado() {
 
 void Ventanas::destruir() {
     delete Form1; // the other windows are its children
-    *this = Ventanas{nullptr, nullptr, nullptr, nullptr,    nullptr, nullptr,
-                     nullptr, nullptr, nullptr, plataforma, sonidos};
+    TPlataforma* p = plataforma;
+    TReproductor* r = sonidos;
+    *this = Ventanas{};
+    plataforma = p;
+    sonidos = r;
 }

@@ -2,6 +2,8 @@
 // The window set: the nine windows in their creation order, plus the platform
 // services they share. Each window receives this struct in its constructor so it
 // can place itself relative to earlier windows and call the others' operations.
+#include "core/Perezosa.h"
+
 class TForm1;
 class TForm2;
 class TForm3;
@@ -21,15 +23,17 @@ class RitmoPintado;
 int anchoPantalla();
 
 struct Ventanas {
-    TForm1* Form1 = nullptr;   // "Tavelko Pulsaro", the main strip
-    TForm2* Form2 = nullptr;   // "Cuadro de Ejercicios"
-    TForm3* Form3 = nullptr;   // "Teclado virtual"
-    TForm4* Form4 = nullptr;   // "Posición de los dedos"
-    TForm5* Form5 = nullptr;   // "Estadísticas"
-    TForm6* Form6 = nullptr;   // "Inicio de Sesión"
-    TForm7* Form7 = nullptr;   // "Lección finalizada"
-    TForm8* Form8 = nullptr;   // "Acerca de..."
-    TForm10* Form10 = nullptr; // "Estadísticas de la lección"
+    TForm1* Form1 = nullptr; // "Tavelko Pulsaro", the main strip
+    TForm2* Form2 = nullptr; // "Cuadro de Ejercicios"
+    TForm3* Form3 = nullptr; // "Teclado virtual"
+    TForm4* Form4 = nullptr; // "Posición de los dedos"
+    TForm5* Form5 = nullptr; // "Estadísticas"
+    TForm6* Form6 = nullptr; // "Inicio de Sesión"
+    // The three windows that start hidden are made the first time they are needed: until
+    // then nothing of them is in memory, and the learner sees no difference.
+    Perezosa<TForm7> Form7;   // "Lección finalizada"
+    Perezosa<TForm8> Form8;   // "Acerca de..."
+    Perezosa<TForm10> Form10; // "Estadísticas de la lección"
 
     TPlataforma* plataforma = nullptr; // dialogs, message boxes, desktop
     TReproductor* sonidos = nullptr;   // keystroke sounds
@@ -39,7 +43,8 @@ struct Ventanas {
     // Added windows, made on first use (children of Form1).
     TFormProgreso* FormProgreso = nullptr; // "Progreso"
 
-    // Creates the nine windows in order, showing the visible ones as they come.
+    // Creates the windows in order, showing the visible ones as they come; the hidden
+    // ones are made when first needed, in the same way.
     void crear();
     // Destroys them (the side windows are children of Form1).
     void destruir();

@@ -1,16 +1,33 @@
 // Pulsaro: a touch-typing tutor for the Spanish keyboard.
 #include "app/Aplicacion.h"
+#include "app/CierreX11.h"
+#include "app/Linea.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ritmo.h"
-#include "app/SonidosQt.h"
+#include "app/SonidosDiferidos.h"
 #include "app/Ventanas.h"
+#include <QStringList>
 #include <QTimer>
+#include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
-    prepararEntornoGrafico();
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    const linea::Orden orden = linea::leer(argumentos);
+    if (!orden.seguir) {
+        std::fputs(orden.salida.toLocal8Bit().constData(), stdout);
+        std::fputs(orden.error.toLocal8Bit().constData(), stderr);
+        return orden.codigo;
+    }
+    const bool plataformaFijada = prepararEntornoGrafico(argumentos);
+    // The menu bar is drawn inside the main window strip; asking the
+    // desktop for a global one would open a session-bus connection for nothing.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     TAplicacion app(argc, argv);
+    terminarEntornoGrafico(plataformaFijada);
     app.setApplicationName(QStringLiteral("pulsaro"));
     app.setOrganizationName(QStringLiteral("Tavelko"));
     app.cargarTraducciones();
@@ -18,7 +35,7 @@ int main(int argc, char** argv) {
 
     TPlataformaQt plataforma;
     app.plataforma = &plataforma;
-    TReproductorQt sonidos;
+    TReproductorDiferido sonidos;
     Ventanas ventanas;
     ventanas.plataforma = &plataforma;
     ventanas.sonidos = &sonidos;
@@ -29,12 +46,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     ventanas.ritmo->ponerIntervalo(RitmoPintado::intervaloDePantalla());
-    // The sounds and the compose tables load once the windows are on screen,
-    // off the start-up path.
-    QTimer::singleShot(0, &app, [&sonidos, &ventanas] {
-        ventanas.Form1->prepararTeclado();
-        sonidos.cargar();
-    });
+    CierrePrincipalX11 cierre(ventanas.Form1);
+    app.installNativeEventFilter(&cierre);
+    // The compose tables and the sounds load when a learner logs in (the login window
+    // has the keyboard until then); the sounds only if they can be heard.
     int r = app.exec();
     ventanas.destruir();
     return r;

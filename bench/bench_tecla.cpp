@@ -93,6 +93,7 @@ bench::Registro r("tecla", [](bench::Tabla& t) {
     s.colorBien = clAzul;
     s.colorMal = clRojo;
     s.colorPanel = clBlanco;
+    v.Form1->prepararTeclado(); // as a login does, before any key reaches the main window
     v.Form2->resize(1024, 400);
     v.Form2->cargarArchivo(ruta);
     // The main window's activation (a repaint of its toolbar and menu in the active

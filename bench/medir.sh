@@ -2,13 +2,16 @@
 # Start-up, memory and processor time per keystroke of the real program under Xvfb
 # with the Spanish layout. Usage: bench/medir.sh build/pulsaro [repeticiones]
 # Prints one table: first window mapped, all windows mapped, event loop idle,
-# resident memory 3 s after start, processor time per keystroke at 10 and at 200
+# resident memory 3 s after start, private memory in a drill (pages no other process
+# shares: Private_Clean + Private_Dirty), processor time per keystroke at 10 and at 200
 # keys per second, and how often the process wakes while a drill waits.
 set -euo pipefail
 PULSARO="$(realpath "${1:?ruta del programa pulsaro}")"
 VECES="${2:-7}"
 VIGIA="$(dirname "$PULSARO")/bench/pulsaro-vigia"
+VECINO="$(dirname "$PULSARO")/bench/pulsaro-vecino"
 [ -x "$VIGIA" ] || { echo "falta $VIGIA (cmake --build build --target pulsaro-vigia)" >&2; exit 1; }
+[ -x "$VECINO" ] || { echo "falta $VECINO (cmake --build build --target pulsaro-vecino)" >&2; exit 1; }
 for programa in Xvfb setxkbmap xdotool xdpyinfo; do
   command -v "$programa" >/dev/null || { echo "falta $programa" >&2; exit 1; }
 done
@@ -16,7 +19,7 @@ TRABAJO="$(mktemp -d)"
 export XDG_DATA_HOME="$TRABAJO/datos" XDG_CONFIG_HOME="$TRABAJO/config" XDG_CACHE_HOME="$TRABAJO/cache"
 export LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-PID_X=""; PID_P=""
+PID_X=""; PID_P=""; PID_V=""
 parar_pulsaro() {
   if [ -n "$PID_P" ]; then
     kill "$PID_P" 2>/dev/null || true
@@ -27,6 +30,7 @@ parar_pulsaro() {
 }
 terminar() {
   parar_pulsaro
+  [ -n "$PID_V" ] && kill "$PID_V" 2>/dev/null || true
   [ -n "$PID_X" ] && kill "$PID_X" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$TRABAJO"
@@ -82,6 +86,13 @@ for i in $(seq 1 "$VECES"); do
 done
 kill -0 "$PID_P" 2>/dev/null || fallo "el programa terminó"
 
+# Another Qt program beside it, as on any desktop (and as in the side-by-side comparison
+# the memory goals come from): the pages of the libraries both use are then shared, and
+# what is left private is this program's own.
+"$VECINO" >/dev/null 2>&1 & PID_V=$!
+for _ in $(seq 1 100); do xdotool search --onlyvisible --name '^Vecino$' >/dev/null 2>&1 && break; sleep 0.05; done
+sleep 1
+
 # A new learner: name, Tab, password, Alt+N ("&Nuevo usuario"); sent as key codes.
 xdotool key --delay 30 38 52 30 58 57 32 23 54 46 38 55 26 alt+57   # "azumno", "clave"
 sleep 1.5
@@ -107,6 +118,8 @@ ritmo_mediano() { for _ in 1 2 3; do medir_ritmo "$@"; echo; done | mediana; }
 cpu10=$(ritmo_mediano 100 50)
 cpu200=$(ritmo_mediano 5 100)
 kill -0 "$PID_P" 2>/dev/null || fallo "el programa terminó durante las pulsaciones"
+# Memory of this process alone, in a drill: what another Qt program does not share.
+privada=$(awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' /proc/"$PID_P"/smaps_rollup)
 
 # The drill now waits with its clock running: count the wakes over 5 s. A context
 # switch is also counted when a thread waits a moment on another, so where strace is
@@ -131,12 +144,13 @@ porSegundoProceso() {
 
 fila() { LC_ALL=C printf '%-58s %12s %-6s %s\n' "$@"; }
 fila medida valor unidad objetivo
-fila "arranque: primera ventana visible, mediana ($VECES)" "$(printf '%s\n' "${primeras[@]}" | mediana)" ms "<= 150"
+fila "arranque: primera ventana visible, mediana ($VECES)" "$(printf '%s\n' "${primeras[@]}" | mediana)" ms "<= 100"
 fila "arranque: las ventanas de inicio visibles, mediana" "$(printf '%s\n' "${todas[@]}" | mediana)" ms "-"
 fila "arranque: ventanas visibles y bucle en reposo, mediana" "$(printf '%s\n' "${reposos[@]}" | mediana)" ms "<= 300"
 fila "arranque: CPU hasta la primera ventana, mediana" "$(printf '%s\n' "${cpuprimeras[@]}" | mediana)" ms "-"
 fila "arranque: CPU hasta el reposo, mediana" "$(printf '%s\n' "${cpureposos[@]}" | mediana)" ms "-"
-fila "memoria residente 3 s tras arrancar" "$(LC_ALL=C awk -v k="$rss" 'BEGIN {printf "%.1f", k / 1024}')" MB "<= 45"
+fila "memoria residente 3 s tras arrancar" "$(LC_ALL=C awk -v k="$rss" 'BEGIN {printf "%.1f", k / 1024}')" MB "<= 39"
+fila "memoria privada en un ejercicio" "$(LC_ALL=C awk -v k="$privada" 'BEGIN {printf "%.1f", k / 1024}')" MB "<= 10"
 fila "CPU por pulsación a 10 por segundo" "$cpu10" ms "<= 3"
 fila "CPU por pulsación a 200 por segundo" "$cpu200" ms "<= 0.7"
 fila "esperas del bucle por segundo, ejercicio en espera" "$esperas" "/s" "<= 1"

@@ -13,6 +13,9 @@ class TReproductor {
 public:
     virtual ~TReproductor() = default;
     virtual void reproducir(const char* nombre) = 0;
+    // The session's sound mode has just been set (0 none, 1 letters, 2 key click): a
+    // player that loads its sounds only when they may be heard starts doing so here.
+    virtual void preparar(int /*modo*/) {}
     // Says the names one after the other, after the key sound that is playing now, on
     // a voice of their own: the key sounds stay as they are. A new dictation replaces
     // one still speaking, and the next key sound silences it.

@@ -30,10 +30,13 @@ TForm2::TForm2(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     Memo1->setGeometry(8, 8, 521, 249);
     Memo1->installEventFilter(this);
     Memo1->viewport()->installEventFilter(this); // clicks arrive at the viewport
-    pjuego = new TPanelJuego(v, this);
-    pjuego->setObjectName(QStringLiteral("pjuego"));
-    pjuego->setGeometry(8, 8, 521, 249);
-    pjuego->hide();
+    pjuego.alCrear([this, &v] {
+        auto* p = new TPanelJuego(v, this);
+        p->setObjectName(QStringLiteral("pjuego"));
+        p->setGeometry(8, 8, 521, 249);
+        p->hide();
+        return p;
+    });
     // Placed below the main window as it stands now (not yet shown, at its first height).
     int arriba = v.Form1 ? v.Form1->frameGeometry().height() : TForm1::altoInicial;
     move(0, arriba);
@@ -144,7 +147,8 @@ void TForm2::teclaMuerta(quint16 vk) {
 void TForm2::cargarIntroduccion(int n) {
     TSesion& s = sesionDe(ventanas);
     s.modoJuego = false;
-    pjuego->hide();
+    if (TPanelJuego* p = pjuego.siExiste())
+        p->hide();
     Memo1->show();
     if (ventanas.Form5)
         ventanas.Form5->ponerLeccion(s.leccion);

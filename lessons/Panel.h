@@ -1,6 +1,7 @@
 #pragma once
 // The exercise window: shows an introduction, opens its drill with the c key,
 // judges every typed character, and drives the key guide's marks.
+#include "core/Perezosa.h"
 #include "core/Tipos.h"
 #include "lessons/ControlTexto.h"
 #include "lessons/Teclas.h"
@@ -20,7 +21,7 @@ public:
 
     Ventanas& ventanas;
     TControlTexto* Memo1 = nullptr; // the exercise text
-    TPanelJuego* pjuego = nullptr;  // the game panel, shown instead of Memo1
+    Perezosa<TPanelJuego> pjuego;   // the game panel, shown instead of Memo1 (made when first opened)
 
     // exercise state
     std::int32_t posicion = 1;     // 1-based index into textoEjercicio of the next character

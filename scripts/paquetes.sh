@@ -11,7 +11,7 @@ PULSARO_PAQUETES=(
   qt6-translations-l10n qt6-qpa-plugins libgl-dev
   # the "Progreso" chart (Qt Charts needs Qt OpenGL's CMake files to be found)
   qt6-charts-dev libqt6charts6 libqt6opengl6-dev
-  libsqlite3-dev sqlite3 libsodium-dev libxkbcommon-dev libx11-data
+  libsqlite3-dev sqlite3 libsodium-dev libxkbcommon-dev libx11-data libxcb1-dev
   # the Spanish word list of the practice of weak keys (read at build time)
   wspanish
   # help document compiler and viewer
@@ -22,8 +22,12 @@ PULSARO_PAQUETES=(
   at-spi2-core python3-pyatspi dbus-daemon
   # sound assets and their checks
   espeak-ng sox
-  # desktop integration checks
-  desktop-file-utils appstream
+  # desktop integration checks, the Debian package's check, and the desktop opener help needs
+  desktop-file-utils appstream lintian xdg-utils
+  # a Wayland session with XWayland, and Qt's Wayland platform to show the choice matters
+  weston xwayland qt6-wayland
+  # a real window manager for the close-box check
+  openbox wmctrl
   # locales for the Spanish tests
   locales
 )

@@ -4,13 +4,17 @@
 #include "app/Plataforma.h"
 #include "app/Ventanas.h"
 #include "core/Reproductor.h"
+#include <QFile>
 #include <QQueue>
 #include <QStringList>
 #include <string>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // Remembers the names it was asked to play, in order (a stand-in player for tests),
-// and each dictation as its names joined by spaces.
+// each dictation as its names joined by spaces, and the modes it was prepared for.
 class TReproductorGrabador : public TReproductor {
 public:
     void reproducir(const char* nombre) override {
@@ -23,8 +27,10 @@ public:
             s += (i ? " " : "") + std::string(d.nombres[i]);
         dictados.push_back(s);
     }
+    void preparar(int modo) override { preparados.push_back(modo); }
     std::vector<std::string> reproducidos;
     std::vector<std::string> dictados;
+    std::vector<int> preparados;
 };
 
 class PlataformaPrueba : public TPlataforma {
@@ -38,6 +44,7 @@ public:
     QQueue<QColor> coloresFuente; // colour chosen in the font dialog
     QQueue<QString> archivos;     // paths "chosen" (cancel when empty)
     QList<QUrl> abiertas;         // addresses opened
+    bool hayVisor = true;         // whether the desktop can start a program for a document
     int terminado = 0;            // times the program was ended
 
     void mensaje(QWidget*, const QString& texto, const QString& = QString()) override { mensajes << texto; }
@@ -60,7 +67,35 @@ public:
         return fuentes.dequeue();
     }
     void abrirUrl(const QUrl& url) override { abiertas << url; }
+    bool abrirDocumento(const QUrl& url) override {
+        if (hayVisor)
+            abiertas << url;
+        return hayVisor;
+    }
     void terminar() override { ++terminado; }
+};
+
+// Takes away, for as long as it lives, the right to change the entries of a folder,
+// so that deleting the help file there fails for real, as it does when the folder
+// forbids it. Run as root, the file system user is dropped to nobody meanwhile (root
+// may delete anything; the effective user, and so the rest of the process, stays).
+class CarpetaSinBorrado {
+public:
+    explicit CarpetaSinBorrado(const QString& carpeta) : carpeta_(QFile::encodeName(carpeta)) {
+        ::chmod(carpeta_.constData(), 0555);
+        if (::geteuid() == 0)
+            ::setfsuid(65534);
+    }
+    ~CarpetaSinBorrado() {
+        if (::geteuid() == 0)
+            ::setfsuid(0);
+        ::chmod(carpeta_.constData(), 0700);
+    }
+    CarpetaSinBorrado(const CarpetaSinBorrado&) = delete;
+    CarpetaSinBorrado& operator=(const CarpetaSinBorrado&) = delete;
+
+private:
+    QByteArray carpeta_;
 };
 
 // The whole window set on the desktop stand-in and a recording sound player, made

@@ -67,16 +67,20 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.filePath("resayuda.chm")));
     }
 
-    // What stands under the name at close, and whether the program may close.
+    // What stands under the name at close, and whether the program may close. Only a
+    // deletion that really fails keeps the program open; a folder of that name is not
+    // the document, and a file a viewer holds open is deleted all the same on Linux.
     void alCerrar_data() {
         QTest::addColumn<QString>("ocupante");
         QTest::addColumn<bool>("puedeCerrar");
         QTest::newRow("nada") << "nada" << true;
         QTest::newRow("el documento escrito") << "escrito" << true;
+        QTest::newRow("el documento abierto en el visor") << "abierto" << true;
         QTest::newRow("enlace colgante") << "colgante" << true;
         QTest::newRow("enlace a un archivo ajeno") << "enlace" << true;
-        QTest::newRow("carpeta vacía") << "carpeta" << false;
-        QTest::newRow("carpeta con archivos") << "carpetaLlena" << false;
+        QTest::newRow("carpeta vacía") << "carpeta" << true;
+        QTest::newRow("carpeta con archivos") << "carpetaLlena" << true;
+        QTest::newRow("la carpeta no deja borrar") << "sinBorrado" << false;
     }
     void alCerrar() {
         QFETCH(QString, ocupante);
@@ -86,8 +90,11 @@ private Q_SLOTS:
         const QString ruta = dir.filePath("resayuda.chm");
         const QString ajeno = fuera.filePath("ajeno.txt");
         QVERIFY(escribirArchivo(ajeno, "no es nuestro"));
-        if (ocupante == "escrito")
+        QFile visor(ruta);
+        if (ocupante == "escrito" || ocupante == "abierto" || ocupante == "sinBorrado")
             ayuda::mostrar(p, nullptr, dir.path());
+        if (ocupante == "abierto")
+            QVERIFY(visor.open(QIODevice::ReadOnly));
         else if (ocupante == "colgante")
             QVERIFY(QFile::link(fuera.filePath("no-existe"), ruta));
         else if (ocupante == "enlace")
@@ -99,19 +106,48 @@ private Q_SLOTS:
             QVERIFY(escribirArchivo(ruta + "/dentro.txt", "x"));
         }
 
-        QCOMPARE(ayuda::cerrar(p, nullptr, dir.path()), puedeCerrar);
-        if (puedeCerrar) {
+        if (ocupante == "sinBorrado") {
+            {
+                CarpetaSinBorrado bloqueo(dir.path());
+                QVERIFY(!ayuda::cerrar(p, nullptr, dir.path()));
+                QCOMPARE(p.mensajes, QStringList{QStringLiteral("Cierra antes la ventana de ayuda")});
+                // Tried again while nothing changed: refused again, the file untouched.
+                QVERIFY(!ayuda::cerrar(p, nullptr, dir.path()));
+                QCOMPARE(p.mensajes.size(), 2);
+            }
+            QCOMPARE(leer(ruta), documento());
+            // Once the folder lets it go, the next close removes it.
+            QVERIFY(ayuda::cerrar(p, nullptr, dir.path()));
+            QVERIFY(!QFileInfo::exists(ruta));
+            QCOMPARE(p.mensajes.size(), 2);
+        } else {
+            QCOMPARE(ayuda::cerrar(p, nullptr, dir.path()), puedeCerrar);
             QVERIFY(p.mensajes.isEmpty());
             QVERIFY(!QFileInfo(ruta).isSymLink());
-            QVERIFY(!QFileInfo::exists(ruta));
-        } else {
-            QCOMPARE(p.mensajes, QStringList{QStringLiteral("Cierra antes la ventana de ayuda")});
-            QVERIFY(QFileInfo(ruta).isDir());
-            // The learner closes the help and tries again: still refused while the folder stays.
-            QVERIFY(!ayuda::cerrar(p, nullptr, dir.path()));
-            QCOMPARE(p.mensajes.size(), 2);
+            if (ocupante.startsWith("carpeta")) {
+                // Not our document: left where it is, contents and all.
+                QVERIFY(QFileInfo(ruta).isDir());
+                QCOMPARE(QFileInfo::exists(ruta + "/dentro.txt"), ocupante == "carpetaLlena");
+            } else {
+                QVERIFY(!QFileInfo::exists(ruta));
+            }
         }
         QCOMPARE(leer(ajeno), QByteArray("no es nuestro"));
+    }
+
+    // Without a program to open the document the learner is told what to install.
+    void sinVisorSeDiceQueInstalar() {
+        QTemporaryDir dir;
+        PlataformaPrueba p;
+        p.hayVisor = false;
+        ayuda::mostrar(p, nullptr, dir.path());
+        QVERIFY(p.errores.isEmpty());
+        QCOMPARE(p.mensajes, QStringList{ayuda::sinVisor()});
+        QVERIFY(p.mensajes.first().contains(QStringLiteral("xdg-utils")));
+        // The document is there for the next try, and still goes at close.
+        QVERIFY(QFileInfo(dir.filePath("resayuda.chm")).isFile());
+        QVERIFY(ayuda::cerrar(p, nullptr, dir.path()));
+        QVERIFY(!QFileInfo::exists(dir.filePath("resayuda.chm")));
     }
 
     // Anything under the name that is not a plain file: nothing is written through it,

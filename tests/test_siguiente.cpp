@@ -333,6 +333,22 @@ private Q_SLOTS:
         teclear("a");
         QCOMPARE(sonidos->dictados.size(), size_t(1));
     }
+
+    // With the key sounds off, a learner who has the dictation on still gets the
+    // player loaded: the dictation speaks with the letter sounds.
+    void dictadoSinSonidoDeTeclas() {
+        const std::string nombre = entrarNuevo();
+        v.Form1->Desactivar2->trigger();
+        v.Form1->DictarSiguiente1->trigger();
+        sonidos->preparados.clear();
+        entrar(nombre);
+        QCOMPARE(s().sonido, 0);
+        QVERIFY(std::find(sonidos->preparados.begin(), sonidos->preparados.end(), 1) !=
+                sonidos->preparados.end());
+        teclear("c");
+        QCOMPARE(sonidos->dictados.back(), std::string("A"));
+        QVERIFY(sonidos->reproducidos.empty() || sonidos->reproducidos.back() != "A");
+    }
 };
 
 PULSARO_TEST_MAIN(TestSiguiente)

@@ -1,6 +1,7 @@
 // Keystroke sounds: the choice of sound per key, the embedded WAVs and the Qt player.
 #include "ComunVentanas.h"
 #include "Dobles.h"
+#include "app/SonidosDiferidos.h"
 #include "app/SonidosQt.h"
 #include <QApplication>
 #include <QAudioDevice>
@@ -260,6 +261,45 @@ private Q_SLOTS:
         if (QMediaDevices::audioOutputs().isEmpty())
             QVERIFY(r.silencioso());
         QTest::qWait(50); // let any background loading run and end while r is alive
+    }
+
+    // The program's player loads the real one only once a sound mode is on, from the
+    // event loop, and only once; until then every sound is silence.
+    void diferido() {
+        int creados = 0;
+        auto* grabador = new TReproductorGrabador;
+        TReproductorDiferido d([&] {
+            ++creados;
+            return grabador;
+        });
+        d.reproducir("A");
+        d.preparar(0);
+        QCoreApplication::processEvents();
+        QVERIFY(!d.cargado());
+        d.preparar(2);
+        QVERIFY(!d.cargado()); // not inside the command that set the mode
+        d.reproducir("B");
+        QTRY_VERIFY(d.cargado()); // PULSE_SERVER is set below: a server may answer
+        d.preparar(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(creados, 1);
+        d.reproducir("C");
+        QCOMPARE(grabador->reproducidos, std::vector<std::string>{"C"});
+        d.dictar(dictadoPara('B')); // the talking drill goes to the real player too
+        QCOMPARE(grabador->dictados, std::vector<std::string>{"MAYUSCULA B"});
+    }
+
+    // The module the program loads: built beside the program, it gives a working player.
+    void modulo() {
+        QVERIFY(TReproductorDiferido::desdeElModulo({QStringLiteral("/no/existe/pulsaro-sonido.so")}) ==
+                nullptr);
+        std::unique_ptr<TReproductor> r(
+            TReproductorDiferido::desdeElModulo({QStringLiteral(PULSARO_MODULO_SONIDO)}));
+        QVERIFY(r);
+        for (const char* nombre : nombresSonidos)
+            r->reproducir(nombre);
+        r->reproducir(nullptr);
+        QTest::qWait(50);
     }
 
     void grabador() {

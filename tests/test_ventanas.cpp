@@ -3,6 +3,7 @@
 #include "ComunVentanas.h"
 #include "Dobles.h"
 #include "app/Acerca.h"
+#include "app/CierreX11.h"
 #include "app/Colores.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
@@ -19,6 +20,7 @@
 #include "stats/Final.h"
 #include "users/Inicio.h"
 #include "users/Usuarios.h"
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -89,6 +91,26 @@ private Q_SLOTS:
         QVERIFY(texto().endsWith(QStringLiteral("Pulsa la tecla c para continuar.\r\n")));
     }
 
+    // The lesson items are named Leccin11 ... Leccin201: the number, then a final 1.
+    void nombresDeLasLecciones_data() {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("1") << 1 << QStringLiteral("Leccin11");
+        QTest::newRow("2") << 2 << QStringLiteral("Leccin21");
+        QTest::newRow("10") << 10 << QStringLiteral("Leccin101");
+        QTest::newRow("11") << 11 << QStringLiteral("Leccin111");
+        QTest::newRow("20") << 20 << QStringLiteral("Leccin201");
+    }
+    void nombresDeLasLecciones() {
+        QFETCH(int, n);
+        QFETCH(QString, nombre);
+        auto* item = v.Form1->findChild<QAction*>(nombre);
+        QVERIFY(item);
+        QCOMPARE(item, v.Form1->Leccin[n]);
+        QCOMPARE(item->text(), QStringLiteral("Lección %1").arg(n));
+        QCOMPARE(v.Form1->findChildren<QAction*>(nombre).size(), 1);
+    }
+
     void tamanos() {
         v.Form2->resize(700, 300);
         QCOMPARE(v.Form2->Memo1->width(), 677);
@@ -110,19 +132,88 @@ private Q_SLOTS:
         v.Form1->Salir1Click();
         QCOMPARE(pl->terminado, 2);
         QCOMPARE(pl->preguntas.size(), 2);
-        // The frame's close: refused while the help file cannot be removed (a folder of
-        // its name stands for a viewer that holds it), then allowed.
+        // The frame's close: refused while the help file cannot be removed, then allowed.
         QTemporaryDir carpeta;
         prueba::CarpetaDeTrabajo trabajo(carpeta.path());
         QVERIFY(trabajo.cambiada());
-        QVERIFY(QDir(carpeta.path()).mkdir(QStringLiteral("resayuda.chm")));
-        QVERIFY(!v.Form1->close());
+        v.Form1->ayudaonlineClick();
+        QVERIFY(QFileInfo(carpeta.filePath(QStringLiteral("resayuda.chm"))).isFile());
+        {
+            CarpetaSinBorrado bloqueo(carpeta.path());
+            QVERIFY(!v.Form1->close());
+        }
         QCOMPARE(pl->mensajes, QStringList{QStringLiteral("Cierra antes la ventana de ayuda")});
         QCOMPARE(pl->terminado, 2);
         QVERIFY(v.Form1->isVisible() && v.Form2->isVisible());
-        QVERIFY(QDir(carpeta.path()).rmdir(QStringLiteral("resayuda.chm")));
         QVERIFY(v.Form1->close());
         QCOMPARE(pl->terminado, 3);
+        QVERIFY(!QFileInfo::exists(carpeta.filePath(QStringLiteral("resayuda.chm"))));
+    }
+
+    // Before the first login the login window keeps the keyboard (application-modal),
+    // and Qt drops the desktop's close request for the main window: the program takes
+    // it itself, so the main window's close box still ends the program.
+    void cierreDelMarcoAntesDeEntrar() {
+        CierrePrincipalX11 cierre(v.Form1, 101, 102);
+        const auto id = std::uintptr_t(v.Form1->winId());
+        QVERIFY(v.Form6->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(v.Form6));
+        QVERIFY(!cierre.atender(id, 101, 999));     // another protocol (a ping, say)
+        QVERIFY(!cierre.atender(id + 1, 101, 102)); // another window's close
+        QVERIFY(!cierre.atender(id, 555, 102));     // another kind of message
+        QVERIFY(cierre.atender(id, 101, 102));
+        QCOMPARE(pl->terminado, 0); // closed from the event loop, not inside the X event
+        QTRY_COMPARE(pl->terminado, 1);
+        QVERIFY(pl->mensajes.isEmpty());
+        // With nothing modal up Qt delivers the request itself; the filter stays out.
+        v.Form6->hide();
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!cierre.atender(id, 101, 102));
+    }
+
+    // Every way out takes the help file away, not only the frame's close; a folder of
+    // that name is not the file and never keeps the program open.
+    void salidasBorranLaAyuda_data() {
+        QTest::addColumn<QString>("salida");
+        QTest::addColumn<bool>("termina");
+        QTest::newRow("Salir") << QStringLiteral("Salir") << true;
+        QTest::newRow("botón Cierra el programa, Sí") << QStringLiteral("SpeedButton4") << true;
+        QTest::newRow("botón Cierra el programa, No") << QStringLiteral("SpeedButton4No") << false;
+        QTest::newRow("marco de la ventana principal") << QStringLiteral("marco") << true;
+        QTest::newRow("Cerrar programa del inicio de sesión") << QStringLiteral("inicioBoton") << true;
+        QTest::newRow("marco del inicio de sesión") << QStringLiteral("inicioMarco") << true;
+        QTest::newRow("marco con una carpeta de ese nombre") << QStringLiteral("carpeta") << true;
+    }
+    void salidasBorranLaAyuda() {
+        QFETCH(QString, salida);
+        QFETCH(bool, termina);
+        QTemporaryDir carpeta;
+        prueba::CarpetaDeTrabajo trabajo(carpeta.path());
+        QVERIFY(trabajo.cambiada());
+        const QString ruta = carpeta.filePath(QStringLiteral("resayuda.chm"));
+        if (salida == QLatin1String("carpeta"))
+            QVERIFY(QDir(carpeta.path()).mkdir(QStringLiteral("resayuda.chm")));
+        else
+            v.Form1->ayudaonlineClick();
+        if (salida == QLatin1String("Salir"))
+            v.Form1->Salir1->trigger();
+        else if (salida.startsWith(QLatin1String("SpeedButton4"))) {
+            pl->respuestas.enqueue(salida == QLatin1String("SpeedButton4"));
+            v.Form1->SpeedButton4->click();
+        } else if (salida == QLatin1String("marco") || salida == QLatin1String("carpeta"))
+            QVERIFY(v.Form1->close());
+        else if (salida == QLatin1String("inicioBoton"))
+            v.Form6->SpeedButton1->click();
+        else
+            QVERIFY(v.Form6->close());
+        const bool queda = QFileInfo::exists(ruta);
+        const bool esCarpeta = QFileInfo(ruta).isDir();
+        QCOMPARE(pl->terminado, termina ? 1 : 0);
+        QVERIFY(pl->mensajes.isEmpty());
+        if (salida == QLatin1String("carpeta"))
+            QVERIFY(esCarpeta); // not ours: left alone
+        else
+            QCOMPARE(queda, !termina);
     }
 
     // "Cambiar Usuario" shows the login as it was left; "Nuevo Usuario" shows it empty.
@@ -200,20 +291,51 @@ private Q_SLOTS:
         QVERIFY(v.Form5->Timer1->isActive());
     }
 
+    // A drill starts with c or C, or with a practice file; either way the figures of the
+    // exercise before it (seconds, keys per second, score, counts) start again from 0.
     void cMayusculaYMinuscula_data() {
         QTest::addColumn<char>("tecla");
         QTest::addColumn<QString>("rotulo");
         QTest::newRow("c") << 'c' << QStringLiteral("q");
         QTest::newRow("C") << 'C' << QStringLiteral("Q");
+        QTest::newRow("archivo de práctica") << '\0' << QString();
     }
     void cMayusculaYMinuscula() {
         QFETCH(char, tecla);
         QFETCH(QString, rotulo);
         sesionDeAlumno();
+        v.Form1->LeccinClick(2);
+        teclear('c');
+        teclear(ejercicioDe(2).substr(0, 3));
+        v.Form5->Timer1Timer();
+        v.Form5->Timer1Timer();
+        QCOMPARE(s().segundos, 2);
+        QVERIFY(s().pulsacionesLeccion > 0);
+        QVERIFY(s().puntuacionLeccion > 0);
         v.Form1->LeccinClick(3);
-        teclear(tecla);
-        QCOMPARE(v.Form3->Label[1]->text(), rotulo);
-        QVERIFY(texto().startsWith(QStringLiteral("asdfg ñlkjh")));
+        QTemporaryDir dir;
+        if (tecla) {
+            teclear(tecla);
+            QCOMPARE(v.Form3->Label[1]->text(), rotulo);
+            QVERIFY(texto().startsWith(QStringLiteral("asdfg ñlkjh")));
+        } else {
+            const QString ruta = dir.filePath(QStringLiteral("p.txt"));
+            QFile f(ruta);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("asdf\n");
+            f.close();
+            pl->archivos.enqueue(ruta);
+            v.Form1->CargarFichero1Click();
+            QCOMPARE(texto(), QStringLiteral("asdf  \r\n"));
+        }
+        QVERIFY(!v.Form2->enIntroduccion);
+        QCOMPARE(v.Form2->posicion, 1);
+        QCOMPARE(s().segundos, 0);
+        QCOMPARE(s().pulsacionesLeccion, 0.0f);
+        QCOMPARE(s().puntuacionLeccion, 0.0f);
+        QCOMPARE(s().aciertosLeccion, 0);
+        QCOMPARE(s().erroresLeccion, 0);
+        QCOMPARE(s().aciertos, 3); // the cumulative figures keep what the abandoned drill added
     }
 
     // A key typed on any side window (or on the text itself) is judged once, with its sound.
@@ -591,6 +713,8 @@ private Q_SLOTS:
         v.Form1->CargarFichero1Click();
         QCOMPARE(pl->mensajes.size(), 1);
         QVERIFY(!s().practicaFichero);
+        // The dialog keeps the file chosen even though it did not load.
+        QCOMPARE(v.Form1->dialogoabrir, QStringLiteral("/no/existe/nada.txt"));
         QCOMPARE(v.Form2->posicion, 3);
         QCOMPARE(s().aciertosLeccion, 2);
     }

@@ -255,7 +255,7 @@ void TForm6::SpeedButton1Click() {
     if (ventanas.Form1->sesion.leccion != 0)
         hide();
     else
-        ventanas.plataforma->terminar();
+        ventanas.Form1->terminarPrograma();
 }
 
 void TForm6::SpeedButton2Click() { ventanas.Form1->ayudaonlineClick(); }

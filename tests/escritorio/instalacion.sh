@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs into a temporary prefix and checks the desktop files; builds the Debian
-# package and checks its control data and file list.
+# Installs into a temporary prefix and checks the desktop files, the manual pages and
+# the command line; builds the Debian package and checks its control data, its file
+# list and lintian's verdict (no error, no warning).
 # Usage: instalacion.sh <build folder>
 set -euo pipefail
 BUILD="$(realpath "$1")"
@@ -9,7 +10,7 @@ trap 'rm -rf "$TMP"' EXIT
 fallo() { echo "FALLO: $*" >&2; exit 1; }
 
 cmake --install "$BUILD" --prefix "$TMP/usr" >/dev/null
-for f in bin/pulsaro bin/pulsaro-datos share/applications/pulsaro.desktop share/metainfo/pulsaro.metainfo.xml \
+for f in bin/pulsaro bin/pulsaro-datos lib/pulsaro/modulos/pulsaro-sonido.so share/applications/pulsaro.desktop share/metainfo/pulsaro.metainfo.xml \
          share/icons/hicolor/scalable/apps/pulsaro.svg; do
   [ -e "$TMP/usr/$f" ] || fallo "no se instala $f"
 done
@@ -18,6 +19,32 @@ desktop-file-validate "$TMP/usr/share/applications/pulsaro.desktop" || fallo "de
 appstreamcli validate --no-net --pedantic "$TMP/usr/share/metainfo/pulsaro.metainfo.xml" >"$TMP/as.log" 2>&1 \
   || { cat "$TMP/as.log"; fallo "appstreamcli validate"; }
 grep -q '^Categories=Education;' "$TMP/usr/share/applications/pulsaro.desktop" || fallo "categoría"
+n=$(grep -c '<screenshot' "$TMP/usr/share/metainfo/pulsaro.metainfo.xml" || true)
+[ "$n" -ge 2 ] || fallo "los datos AppStream no traen capturas"
+grep -o '<image[^>]*>[^<]*' "$TMP/usr/share/metainfo/pulsaro.metainfo.xml" | grep -qv '>https://' \
+  && fallo "una captura sin dirección https"
+
+# Manual pages, in Spanish, compressed; each one reads without warnings.
+for pagina in pulsaro pulsaro-datos; do
+  f="$TMP/usr/share/man/man1/$pagina.1.gz"
+  [ -f "$f" ] || fallo "no se instala la página de manual de $pagina"
+  gzip -t "$f" || fallo "$pagina.1.gz no es gzip"
+  zcat "$f" | grep -q '^\.SH DESCRIPCIÓN' || fallo "la página de $pagina no está en castellano"
+  avisos=$(LC_ALL=es_ES.UTF-8 MANWIDTH=80 man --warnings -l "$f" 2>&1 >/dev/null) || fallo "man $pagina"
+  [ -z "$avisos" ] || fallo "avisos de man en $pagina: $avisos"
+done
+
+# The command line: --version, --help, and anything else refused with status 2; none
+# of them needs a display.
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$TMP/usr/bin/pulsaro" --version) || fallo "pulsaro --version"
+[[ "$version" == "Tavelko Pulsaro "[0-9]* ]] || fallo "pulsaro --version dice «$version»"
+env -u DISPLAY -u WAYLAND_DISPLAY "$TMP/usr/bin/pulsaro" --help | grep -q '^Uso: pulsaro' || fallo "pulsaro --help"
+set +e
+error=$(env -u DISPLAY -u WAYLAND_DISPLAY "$TMP/usr/bin/pulsaro" --no-existe 2>&1 >/dev/null)
+estado=$?
+set -e
+[ "$estado" = 2 ] || fallo "una opción desconocida termina con $estado, no con 2"
+[[ "$error" == *"opción no reconocida"* ]] || fallo "mensaje de la opción desconocida: $error"
 
 (cd "$TMP" && cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$TMP/paquete" >/dev/null) || fallo "cpack"
 deb=$(ls "$TMP"/paquete/pulsaro_*.deb 2>/dev/null | head -n1)
@@ -27,10 +54,18 @@ echo "$control" | grep -q '^Package: pulsaro$' || fallo "nombre del paquete"
 for dep in libqt6widgets6 libqt6multimedia6 libsqlite3-0 libsodium23 qt6-qpa-plugins; do
   echo "$control" | grep '^Depends:' | grep -q "$dep" || fallo "falta la dependencia $dep"
 done
+echo "$control" | grep '^Depends:' | grep -q 'xdg-utils' || fallo "falta la dependencia xdg-utils"
 echo "$control" | grep '^Recommends:' | grep -q xchm || fallo "falta recomendar xchm"
 lista=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/pulsaro ./usr/bin/pulsaro-datos ./usr/share/applications/pulsaro.desktop \
-         ./usr/share/metainfo/pulsaro.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/pulsaro.svg; do
+for f in ./usr/bin/pulsaro ./usr/bin/pulsaro-datos ./usr/lib/pulsaro/modulos/pulsaro-sonido.so \
+         ./usr/share/applications/pulsaro.desktop \
+         ./usr/share/metainfo/pulsaro.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/pulsaro.svg \
+         ./usr/share/man/man1/pulsaro.1.gz ./usr/share/man/man1/pulsaro-datos.1.gz \
+         ./usr/share/doc/pulsaro/copyright ./usr/share/doc/pulsaro/changelog.gz; do
   echo "$lista" | grep -q " $f\$" || fallo "el paquete no lleva $f"
 done
+# Debian's own check of the package: nothing at the error or warning level.
+lintian --tag-display-limit 0 --fail-on error,warning "$deb" >"$TMP/lintian.log" 2>&1 \
+  || { cat "$TMP/lintian.log"; fallo "lintian"; }
+grep -E '^[EW]: ' "$TMP/lintian.log" && fallo "lintian"
 echo "instalacion: 1 passed, 0 failed"
