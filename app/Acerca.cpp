@@ -61,12 +61,15 @@ void TForm8::mostrar() {
     Button1->setFocus();
 }
 
-void TForm8::Button1Click() { hide(); }
+void TForm8::Button1Click() {
+    hide();
+    ventanas.devolverTeclado(); // the next keys belong to the exercise, whatever the desktop does
+}
 
 void TForm8::keyPressEvent(QKeyEvent* e) {
     // The window keeps the keyboard; keys do not reach the exercise.
     if (e->key() == Qt::Key_Escape)
-        hide();
+        Button1Click();
 }
 
 void TForm8::paintEvent(QPaintEvent*) {

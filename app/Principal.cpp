@@ -22,12 +22,15 @@
 #include "stats/Progreso.h"
 #include "users/Inicio.h"
 #include "users/Usuarios.h"
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 
@@ -88,6 +91,14 @@ TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v) {
     setAttribute(Qt::WA_AlwaysShowToolTips);
     crearMenu();
     crearBarra();
+    // F10 opens the menu bar (its first menu), from any window of the program that is not
+    // waiting for an answer; the menus' Alt+letter keys work as before.
+    auto* f10 = new QAction(this);
+    f10->setObjectName(QStringLiteral("TeclaF10"));
+    f10->setShortcut(QKeySequence(Qt::Key_F10));
+    f10->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(f10);
+    connect(f10, &QAction::triggered, this, [this] { abrirMenu(); });
     move(0, 0);
     resize(anchoPantalla(), altoInicial);
 }
@@ -211,8 +222,10 @@ void TForm1::crearBarra() {
         b->setIcon(iconos::icono(ic));
         b->setIconSize(QSize(18, 18));
         b->setGeometry(lugar * 24, 0, ancho, 25);
-        if (!pista.isEmpty())
+        if (!pista.isEmpty()) {
             b->setToolTip(pista);
+            b->setAccessibleName(pista); // what a screen reader says for the picture
+        }
         connect(b, &QToolButton::clicked, this, orden);
         if (avanza)
             ++lugar;
@@ -263,6 +276,9 @@ void TForm1::crearBarra() {
 }
 
 bool TForm1::eventFilter(QObject* o, QEvent* e) {
+    if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) &&
+        (o == ventanas.Form3 || o == ventanas.Form4 || o == ventanas.Form5))
+        nombrarBotones();
     if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
         if (o == SpeedButton7)
             SpeedButton7MouseMove();
@@ -283,7 +299,23 @@ void TForm1::keyPressEvent(QKeyEvent* e) { procesarTecla(e); }
 
 void TForm1::keyReleaseEvent(QKeyEvent* e) { procesarSoltar(e); }
 
-bool TForm1::focusNextPrevChild(bool) { return false; } // Tab is a key of the drill
+// Tab is a key of the drill. While the game is shown (where Tab types nothing the game
+// uses) it takes the keyboard to the game's controls, so the game needs no mouse.
+bool TForm1::focusNextPrevChild(bool siguiente) {
+    TPanelJuego* juego = ventanas.Form2 ? ventanas.Form2->pjuego.siExiste() : nullptr;
+    if (!sesion.modoJuego || !juego || !juego->isVisible())
+        return false;
+    ventanas.Form2->activateWindow();
+    (siguiente ? static_cast<QWidget*>(juego->Button1) : juego->TrackBar1)->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void TForm1::abrirMenu() {
+    activateWindow();
+    const QList<QAction*> menus = menuBar()->actions();
+    if (!menus.isEmpty())
+        menuBar()->setActiveAction(menus.first());
+}
 
 void TForm1::procesarTecla(QKeyEvent* e) {
     if (!composicion_)
@@ -413,19 +445,47 @@ void TForm1::vertecladoClick() { mostrarOcultar(verteclado, ventanas.Form3); }
 void TForm1::verestadisticasClick() { mostrarOcultar(verestadisticas, ventanas.Form5); }
 void TForm1::verdedosClick() { mostrarOcultar(verdedos, ventanas.Form4); }
 
-void TForm1::SpeedButton7MouseMove() {
-    SpeedButton7->setToolTip(ventanas.Form3->isVisible() ? QStringLiteral("Oculta el teclado virtual")
-                                                         : QStringLiteral("Muestra el teclado virtual"));
+// The hints of the view and sound buttons, as their state chooses them.
+QString TForm1::pistaBoton(const QToolButton* b) const {
+    if (b == SpeedButton7)
+        return ventanas.Form3->isVisible() ? QStringLiteral("Oculta el teclado virtual")
+                                           : QStringLiteral("Muestra el teclado virtual");
+    if (b == SpeedButton9)
+        return ventanas.Form5->isVisible() ? QStringLiteral("Oculta las estadisticas")
+                                           : QStringLiteral("Muestra las estadisticas");
+    if (b == SpeedButton8)
+        return ventanas.Form4->isVisible() ? QStringLiteral("Oculta la posición de los dedos")
+                                           : QStringLiteral("Muestra la posición de los dedos");
+    if (b == SpeedButton15)
+        return sesion.sonido != sonidoNinguno ? QStringLiteral("Desactiva el sonido de la pulsación")
+                                              : QStringLiteral("Activa el sonido de la pulsación");
+    // The two sound buttons without a hint are named by what they do.
+    if (b == SpeedButton16)
+        return QStringLiteral("Activa el sonido de la pulsación");
+    if (b == SpeedButton17)
+        return QStringLiteral("Desactiva el sonido de la pulsación");
+    return b->toolTip();
 }
-void TForm1::SpeedButton9MouseMove() {
-    SpeedButton9->setToolTip(ventanas.Form5->isVisible() ? QStringLiteral("Oculta las estadisticas")
-                                                         : QStringLiteral("Muestra las estadisticas"));
+
+// A screen reader's names of the buttons whose hint follows the state (the hint itself
+// still comes only with the mouse, as before).
+void TForm1::nombrarBotones() {
+    if (!ventanas.Form3 || !ventanas.Form4 || !ventanas.Form5)
+        return; // still being made
+    for (QToolButton* b :
+         {SpeedButton7, SpeedButton9, SpeedButton8, SpeedButton15, SpeedButton16, SpeedButton17})
+        b->setAccessibleName(pistaBoton(b));
 }
-void TForm1::SpeedButton8MouseMove() {
-    SpeedButton8->setToolTip(ventanas.Form4->isVisible()
-                                 ? QStringLiteral("Oculta la posición de los dedos")
-                                 : QStringLiteral("Muestra la posición de los dedos"));
+
+void TForm1::vigilarVistas() {
+    for (QWidget* w : std::initializer_list<QWidget*>{ventanas.Form3, ventanas.Form4, ventanas.Form5})
+        w->installEventFilter(this);
+    nombrarBotones();
 }
+
+void TForm1::SpeedButton7MouseMove() { SpeedButton7->setToolTip(pistaBoton(SpeedButton7)); }
+void TForm1::SpeedButton9MouseMove() { SpeedButton9->setToolTip(pistaBoton(SpeedButton9)); }
+void TForm1::SpeedButton8MouseMove() { SpeedButton8->setToolTip(pistaBoton(SpeedButton8)); }
 
 void TForm1::LeccinClick(int n) {
     sesion.leccion = n;
@@ -550,24 +610,23 @@ void marcarSonido(TForm1& f, QAction* item, QToolButton* boton) {
 void TForm1::Activar1Click() {
     marcarSonido(*this, Activar1, SpeedButton15);
     sesion.sonido = sonidoLetra;
+    nombrarBotones();
     guardarPreferencias();
 }
 // "Desactivar1" is "Sonido Tecla": whatever its name says, it turns the key click on.
 void TForm1::Desactivar1Click() {
     marcarSonido(*this, Desactivar1, SpeedButton17);
     sesion.sonido = sonidoTecla;
+    nombrarBotones();
     guardarPreferencias();
 }
 void TForm1::Desactivar2Click() {
     marcarSonido(*this, Desactivar2, SpeedButton16);
     sesion.sonido = sonidoNinguno;
+    nombrarBotones();
     guardarPreferencias();
 }
-void TForm1::SpeedButton15MouseMove() {
-    SpeedButton15->setToolTip(sesion.sonido != sonidoNinguno
-                                  ? QStringLiteral("Desactiva el sonido de la pulsación")
-                                  : QStringLiteral("Activa el sonido de la pulsación"));
-}
+void TForm1::SpeedButton15MouseMove() { SpeedButton15->setToolTip(pistaBoton(SpeedButton15)); }
 
 // Text file
 void TForm1::CargarFichero1Click() {

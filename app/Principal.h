@@ -152,6 +152,15 @@ public:
     void SpeedButton9MouseMove();
     void SpeedButton8MouseMove();
     void SpeedButton15MouseMove();
+    // The hint a button shows (for the view and sound buttons, chosen by the state now).
+    QString pistaBoton(const QToolButton* b) const;
+    // Keeps the screen reader's names of the buttons that follow the state up to date.
+    void nombrarBotones();
+    // Watches the three side windows, whose visibility names the view buttons.
+    void vigilarVistas();
+
+    // F10: the menu bar's first menu, opened.
+    void abrirMenu();
 
     void guardarPreferencias();
     void guardarProgreso();

@@ -38,6 +38,7 @@ void Ventanas::crear() {
     ritmo = new RitmoPintado(Form1);
     for (QWidget* w : std::initializer_list<QWidget*>{Form2, Form3, Form4, Form5})
         ritmo->vigilar(w);
+    Form1->vigilarVistas();
     // The strip across the top of the screen, then the login window on top of all.
     Form1->show();
     Form1->FormResize();

@@ -1,4 +1,5 @@
 #include "game/PanelJuego.h"
+#include "app/Accesible.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
@@ -88,6 +89,7 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
     QLabel** misiles[juego::columnas] = {&Image3, &Image4, &Image7, &Image6, &Image5};
     for (int i = 0; i < juego::columnas; ++i) {
         auto* m = new QLabel(this);
+        m->setAccessibleName(QStringLiteral("Misil %1").arg(i + 1));
         m->setPixmap(misil);
         m->setScaledContents(true);
         m->setGeometry(izquierdaMisil[i], juego::arribaMisilDisenio, juego::altoMisil, juego::altoMisil);
@@ -98,6 +100,7 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
     QLabel** tanques[juego::columnas] = {&Image2, &Image11, &Image10, &Image9, &Image8};
     for (int i = 0; i < juego::columnas; ++i) {
         auto* t = new QLabel(this);
+        t->setAccessibleName(QStringLiteral("Tanque %1").arg(i + 1));
         t->setPixmap(tanque);
         t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         t->setGeometry(40 + 56 * i, juego::lineaTanques, 33, 33);
@@ -121,6 +124,7 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
     ajustarAlAncho(Label4, 262);
 
     Memo2 = new QPlainTextEdit(this);
+    Memo2->setAccessibleName(QStringLiteral("Instrucciones"));
     Memo2->setGeometry(40, 80, 265, 73);
     QFont negrita = Memo2->font();
     negrita.setPixelSize(12);
@@ -147,7 +151,13 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
     Button2->setGeometry(16, 56, 137, 25);
     GroupBox2 = new QGroupBox(QStringLiteral("Puntuación"), GroupBox1);
     GroupBox2->setGeometry(16, 88, 137, 65);
-    Label2 = etiqueta(GroupBox2, QStringLiteral("0"), 32, QColor());
+    // The score is read with its name ("Puntuación 3"), the speed bar with its caption.
+    auto* puntos = new TCifraAccesible(QStringLiteral("0"), GroupBox2);
+    accesible::unirLeyenda(QStringLiteral("Puntuación"), puntos);
+    QFont grande = puntos->font();
+    grande.setPixelSize(32);
+    puntos->setFont(grande);
+    Label2 = puntos;
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setGeometry(8, 16, 113, 41);
     Label1 = new QLabel(QStringLiteral("Velocidad del juego"), GroupBox1);
@@ -161,6 +171,7 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
     TrackBar1->setPageStep(1);
     TrackBar1->setTickInterval(1);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
+    Label1->setBuddy(TrackBar1);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);

@@ -1,4 +1,5 @@
 #include "stats/Final.h"
+#include "app/Accesible.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
@@ -38,7 +39,10 @@ TForm7::TForm7(Ventanas& v)
         l->adjustSize();
         return l;
     };
-    Label2 = etiqueta(20, 240, QString());
+    auto* numero = new TCifraAccesible(this);
+    numero->move(20, 240);
+    accesible::unirLeyenda(QStringLiteral("Lección"), numero);
+    Label2 = numero;
     ponerLetra(Label2, 19, true);
     Label3 = etiqueta(80, 88, QStringLiteral("Aciertos : "));
     Label4 = etiqueta(80, 104, QStringLiteral("Errores : "));
@@ -46,6 +50,7 @@ TForm7::TForm7(Ventanas& v)
     Label6 = etiqueta(80, 136, QStringLiteral("Puntuación : "));
 
     Label1 = new QTextEdit(this);
+    Label1->setAccessibleName(QStringLiteral("Resultado"));
     Label1->setGeometry(80, 200, 161, 65);
     Label1->setReadOnly(true);
     Label1->setFrameShape(QFrame::NoFrame);

@@ -370,9 +370,10 @@ private Q_SLOTS:
     // main window, whichever window held it before.
     void tecladoDeVuelta_data() {
         QTest::addColumn<QString>("como");
-        for (const char* como : {"tecla en el texto", "tecla en la ventana de ejercicios",
-                                 "tecla en el teclado", "siguiente lección", "repetir lección",
-                                 "cerrar las estadísticas de la lección", "salir del juego", "entrar"})
+        for (const char* como :
+             {"tecla en el texto", "tecla en la ventana de ejercicios", "tecla en el teclado",
+              "siguiente lección", "repetir lección", "cerrar las estadísticas de la lección",
+              "salir del juego", "entrar", "aceptar en Acerca de"})
             QTest::newRow(como) << QString::fromUtf8(como);
     }
     void tecladoDeVuelta() {
@@ -399,6 +400,10 @@ private Q_SLOTS:
             v.Form1->Globales1Click();
             QTRY_VERIFY(v.Form10->isActiveWindow());
             v.Form10->SpeedButton3Click();
+        } else if (como == QStringLiteral("aceptar en Acerca de")) {
+            v.Form1->acercadeClick();
+            QTRY_VERIFY(v.Form8->isActiveWindow());
+            v.Form8->Button1Click();
         } else if (como == QStringLiteral("salir del juego")) {
             v.Form1->Misiles1Click();
             v.Form2->pjuego->Button2Click();
