@@ -81,8 +81,13 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
 
     // Creation order is drawing order: the play area, the missiles beneath the tanks,
     // the letters, the two titles, and the instructions above them.
+    // The play area is a picture: white, whatever the theme, with the letters black on it.
     Image1 = new QWidget(this);
     Image1->setGeometry(16, 8, 313, 225);
+    Image1->setAutoFillBackground(true);
+    QPalette area = Image1->palette();
+    area.setColor(QPalette::Window, Qt::white);
+    Image1->setPalette(area);
 
     const QPixmap misil = dibujo(QStringLiteral(":/misil.svg"));
     const QPixmap tanque = dibujo(QStringLiteral(":/tanque.svg"));
@@ -108,14 +113,15 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
     }
     QLabel** letras[juego::columnas] = {&letra1, &letra2, &letra3, &letra4, &letra5};
     for (int i = 0; i < juego::columnas; ++i) {
-        auto* l = etiqueta(this, QStringLiteral("A"), 24, QColor());
+        auto* l = etiqueta(this, QStringLiteral("A"), 24, Qt::black);
         l->setGeometry(izquierdaLetra[i], juego::arribaLetra, l->sizeHint().width(), juego::altoLetra);
         l->hide();
         *letras[i] = l;
         letras_[i] = l;
     }
 
-    Label3 = etiqueta(this, QStringLiteral("Game Over"), 32, QColor(255, 0, 0));
+    // A red deep enough to read on the white play area (pure red is not).
+    Label3 = etiqueta(this, QStringLiteral("Game Over"), 32, QColor(0xC0, 0, 0));
     Label3->setGeometry(88, 96, 164, 37);
     ajustarAlAncho(Label3, 164);
     Label3->hide();

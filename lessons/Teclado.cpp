@@ -285,6 +285,10 @@ TForm3::TForm3(Ventanas& v)
     : QWidget(v.Form1 ? static_cast<QWidget*>(v.Form1) : nullptr, Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Teclado virtual"));
     setFixedSize(411, 143);
+    // The captions lie on the picture's white key tops: black, whatever the theme.
+    QPalette paleta = palette();
+    paleta.setColor(QPalette::WindowText, Qt::black);
+    setPalette(paleta);
     QFont letra = QApplication::font();
     letra.setPixelSize(11);
     setFont(letra);

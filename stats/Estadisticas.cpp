@@ -84,6 +84,7 @@ void ponerCifra(QLabel* l, const QString& texto) {
 TForm5::TForm5(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Estadísticas"));
     ponerLetra(this);
+    ponerCaraFija(this);
     setAttribute(Qt::WA_OpaquePaintEvent); // the backdrop covers every pixel
     setFixedSize(243, 274);
     move(454, 185);

@@ -16,6 +16,7 @@ TForm10::TForm10(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Estadísticas de la lección"));
     setWindowModality(Qt::ApplicationModal);
     ponerLetra(this);
+    ponerCaraFija(this);
     setFixedSize(265, 289);
     move(324, 170);
 
@@ -40,6 +41,12 @@ TForm10::TForm10(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
         b->setText(texto);
         b->setAutoRaise(true);
         b->setGeometry(96, y, 121, 17);
+        // Flat over the picture: its text (and its face when the pointer is on it) in
+        // colours of the picture, not the theme's.
+        QPalette p = b->palette();
+        p.setColor(QPalette::Button, QColor(0xE0, 0xE0, 0xE0));
+        p.setColor(QPalette::ButtonText, Qt::black);
+        b->setPalette(p);
         return b;
     };
     SpeedButton1 = boton(200, QStringLiteral("Siguiente lección -->"));

@@ -31,6 +31,7 @@ TForm7::TForm7(Ventanas& v)
     setWindowTitle(QStringLiteral("Lección finalizada"));
     setWindowModality(Qt::ApplicationModal);
     ponerLetra(this);
+    ponerCaraFija(this);
     setFixedSize(264, 325);
 
     auto etiqueta = [this](int x, int y, const QString& texto) {

@@ -51,8 +51,10 @@ TForm6::TForm6(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     fuente.setPixelSize(11);
     fuente.setStretch(QFont::SemiCondensed);
     setFont(fuente);
+    // White, as designed, whatever the theme: the labels on it are black too.
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
     setAutoFillBackground(false); // FormPaint draws the whole client area
 
