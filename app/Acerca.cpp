@@ -1,4 +1,5 @@
 #include "app/Acerca.h"
+#include "app/Colocador.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Ajustes.h"
@@ -56,6 +57,7 @@ TForm8::TForm8(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
 
 void TForm8::mostrar() {
     show();
+    TColocador::meterEnElArea(this); // its designed place may lie beyond a small screen
     raise();
     activateWindow();
     Button1->setFocus();

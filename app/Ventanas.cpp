@@ -1,5 +1,6 @@
 #include "app/Ventanas.h"
 #include "app/Acerca.h"
+#include "app/Colocador.h"
 #include "app/Principal.h"
 #include "app/Ritmo.h"
 #include "lessons/Catalogo.h"
@@ -42,6 +43,9 @@ void Ventanas::crear() {
     // The strip across the top of the screen, then the login window on top of all.
     Form1->show();
     Form1->FormResize();
+    // As the desktop frames the windows, they are placed again for their frames.
+    colocador = new TColocador(*this);
+    colocador->colocar();
     Form6->mostrar();
 }
 

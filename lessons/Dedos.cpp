@@ -79,6 +79,17 @@ void TForm4::FormCreate() {
 
 void TForm4::colorMarca(TColor c) { Shape1->setColor(c); }
 
+void TForm4::ponerEscala(double escala) {
+    if (escala == escala_)
+        return;
+    escala_ = escala;
+    setFixedSize(aPantalla({0, 0, 370, 143}, escala).size());
+    Image1->setGeometry(aPantalla({0, 0, 369, 145}, escala));
+    Shape1->ponerEscala(escala);
+    guiaDedo->ponerEscala(escala);
+    guiaModificador->ponerEscala(escala);
+}
+
 void TForm4::keyPressEvent(QKeyEvent* e) {
     if (ventanas.Form1)
         ventanas.Form1->reenviarTecla(this, e);

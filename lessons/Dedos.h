@@ -41,7 +41,12 @@ public:
     // Places the window beside the keyboard window, the pair centred on wide screens.
     void FormCreate();
     void colorMarca(TColor c);
+    // Draws the window at a scale of its design: the hands, the mark and the outlines.
+    void ponerEscala(double escala);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    double escala_ = 1;
 };

@@ -8,6 +8,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <cmath>
+
+QRect aPantalla(const teclas::TCelda& c, double escala) {
+    if (escala == 1)
+        return QRect(c.izquierda, c.arriba, c.ancho, c.alto);
+    const int x = int(std::lround(c.izquierda * escala)), y = int(std::lround(c.arriba * escala));
+    const int d = int(std::lround((c.izquierda + c.ancho) * escala));
+    const int b = int(std::lround((c.arriba + c.alto) * escala));
+    return QRect(x, y, d - x, b - y);
+}
 
 // ---------------------------------------------------------------- TMarca
 
@@ -16,6 +26,17 @@ TMarca::TMarca(Forma forma, TColor relleno, QWidget* padre) : QWidget(padre), fo
     // Every pixel of the box comes from the kept copy, the picture under the curved
     // corners included, so the parent never paints beneath a shown mark.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TMarca::colocar(const teclas::TCelda& c) {
+    celda_ = c;
+    setGeometry(aPantalla(c, escala_));
+}
+
+void TMarca::ponerEscala(double escala) {
+    escala_ = escala;
+    olvidar();
+    setGeometry(aPantalla(celda_, escala_));
 }
 
 void TMarca::setColor(TColor c) {
@@ -126,27 +147,32 @@ void TContorno::changeEvent(QEvent* e) {
         olvidar();
 }
 
+void TContorno::ponerEscala(double escala) {
+    escala_ = escala;
+    olvidar();
+    if (celda_.ancho)
+        rodear(celda_);
+}
+
 void TContorno::rodear(const teclas::TCelda& c) {
     celda_ = c;
+    const QRect r = aPantalla(c, escala_);
     QRect caja;
     if (forma_ == Forma::circulo) {
         // Around the finger tip, wider than the finger mark's box (half its diagonal is
         // 15.1), so the ring and the mark never cover each other.
-        const QPoint centro(c.izquierda + c.ancho / 2, c.arriba + c.alto / 2);
-        const int radio = 16 + grosor();
+        const QPoint centro(r.x() + r.width() / 2, r.y() + r.height() / 2);
+        const int radio = int(std::lround(16 * escala_)) + grosor();
         caja = QRect(centro.x() - radio, centro.y() - radio, 2 * radio + 1, 2 * radio + 1);
     } else {
-        caja =
-            QRect(c.izquierda, c.arriba, c.ancho, c.alto).adjusted(-grosor(), -grosor(), grosor(), grosor());
+        caja = r.adjusted(-grosor(), -grosor(), grosor(), grosor());
     }
     setGeometry(caja);
+    // A key's ring is shaped to itself; the mask changes with the key's size.
     if (forma_ == Forma::rectangulo && tamMascara_ != caja.size()) {
         tamMascara_ = caja.size();
         const QRect todo(QPoint(), caja.size());
-        const QRect dentro = todo.adjusted(grosor(), grosor(), -grosor(), -grosor());
-        setMask(forma_ == Forma::circulo
-                    ? QRegion(todo, QRegion::Ellipse).subtracted(QRegion(dentro, QRegion::Ellipse))
-                    : QRegion(todo).subtracted(QRegion(dentro)));
+        setMask(QRegion(todo).subtracted(QRegion(todo.adjusted(grosor(), grosor(), -grosor(), -grosor()))));
     }
 }
 
@@ -238,16 +264,16 @@ const std::vector<TImagenTeclado::Tecla>& TImagenTeclado::teclasDibujadas() {
     return v;
 }
 
-void TImagenTeclado::dibujar(QPainter& p, const Relleno& relleno) {
+void TImagenTeclado::dibujar(QPainter& p, const Relleno& relleno, double escala) {
     // Whole-pixel rectangles only, no antialiasing: the edges stay sharp at any
-    // device pixel ratio and every key top covers its cell to the pixel.
-    p.fillRect(QRect(0, 0, ancho, alto), kCuerpo);
+    // device pixel ratio and scale, and every key top covers its cell to the pixel.
+    p.fillRect(aPantalla({0, 0, ancho, alto}, escala), kCuerpo);
     QFont f = QApplication::font();
-    f.setPixelSize(8);
+    f.setPixelSize(std::max(8, int(std::lround(8 * escala))));
     p.setFont(f);
     p.setPen(kLeyenda);
     for (const Tecla& t : teclasDibujadas()) {
-        QRect r(t.celda.izquierda, t.celda.arriba, t.celda.ancho, t.celda.alto);
+        QRect r = aPantalla(t.celda, escala);
         p.fillRect(r, kBorde);
         QRect tapa = r.adjusted(1, 1, -1, -1);
         p.fillRect(tapa, t.tipo == Tipo::blanca     ? QColor(Qt::white)
@@ -263,18 +289,25 @@ void TImagenTeclado::dibujar(QPainter& p, const Relleno& relleno) {
     }
 }
 
-QImage TImagenTeclado::imagen(qreal dpr) {
-    QImage img(QSize(qRound(ancho * dpr), qRound(alto * dpr)), QImage::Format_RGB32);
+QImage TImagenTeclado::imagen(qreal dpr, double escala) {
+    const QRect r = aPantalla({0, 0, ancho, alto}, escala);
+    QImage img(QSize(qRound(r.width() * dpr), qRound(r.height() * dpr)), QImage::Format_RGB32);
     img.setDevicePixelRatio(dpr);
     QPainter p(&img);
-    dibujar(p);
+    dibujar(p, {}, escala);
     return img;
+}
+
+void TImagenTeclado::ponerEscala(double escala) {
+    escala_ = escala;
+    cache_ = QPixmap();
+    update();
 }
 
 void TImagenTeclado::paintEvent(QPaintEvent*) {
     qreal dpr = devicePixelRatioF();
     if (cache_.isNull() || !qFuzzyCompare(cache_.devicePixelRatio(), dpr))
-        cache_ = QPixmap::fromImage(imagen(dpr));
+        cache_ = QPixmap::fromImage(imagen(dpr, escala_));
     QPainter p(this);
     p.drawPixmap(0, 0, cache_);
 }
@@ -330,6 +363,26 @@ TForm3::TForm3(Ventanas& v)
 }
 
 void TForm3::colorMarca(TColor c) { Shape1->setColor(c); }
+
+void TForm3::ponerEscala(double escala) {
+    if (escala == escala_)
+        return;
+    escala_ = escala;
+    setFixedSize(aPantalla({0, 0, 411, 143}, escala).size());
+    Image2->setGeometry(aPantalla({0, 0, 412, 153}, escala));
+    Image2->ponerEscala(escala);
+    QFont negrita = Label[1]->font();
+    negrita.setPixelSize(int(std::lround(11 * escala)));
+    for (int n = 1; n <= teclas::numEtiquetas; ++n) {
+        const teclas::TTecla* t = teclas::teclaDeEtiqueta(n);
+        Label[n]->setFont(negrita);
+        Label[n]->move(aPantalla({t->etiquetaX, t->etiquetaY, 0, 0}, escala).topLeft());
+        Label[n]->adjustSize();
+    }
+    Shape1->ponerEscala(escala);
+    guiaTecla->ponerEscala(escala);
+    guiaModificador->ponerEscala(escala);
+}
 
 void TForm3::keyPressEvent(QKeyEvent* e) {
     if (ventanas.Form1)

@@ -1,4 +1,5 @@
 #include "lessons/Teclas.h"
+#include "core/Colocacion.h"
 #include <Qt>
 #include <utility>
 
@@ -419,10 +420,9 @@ TGuiaTecla guiaDe(unsigned char c, unsigned char anterior) {
 }
 
 TPar centrarPar(int anchoPantalla, int anchoTeclado, int anchoDedos, TPar actual) {
-    if (anchoPantalla < 800)
-        return actual;
-    int m = (anchoPantalla - anchoDedos - anchoTeclado) / 2; // truncated toward zero
-    return {m - 2, anchoPantalla - m - anchoDedos + 2};
+    const colocacion::TPar par =
+        colocacion::centrarPar(anchoPantalla, anchoTeclado, anchoDedos, {actual.teclado, actual.dedos});
+    return {par.teclado, par.dedos};
 }
 
 } // namespace teclas

@@ -26,8 +26,9 @@ PULSARO_PAQUETES=(
   desktop-file-utils appstream lintian xdg-utils
   # a Wayland session with XWayland, and Qt's Wayland platform to show the choice matters
   weston xwayland qt6-wayland
-  # a real window manager for the close-box check
-  openbox wmctrl
+  # a real window manager for the close-box check and the window placement on four
+  # screen sizes (xprop and xwininfo read the frames it draws)
+  openbox wmctrl x11-utils
   # locales for the Spanish tests
   locales
 )

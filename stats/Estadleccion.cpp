@@ -1,5 +1,6 @@
 #include "stats/Estadleccion.h"
 #include "app/Accesible.h"
+#include "app/Colocador.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
@@ -66,6 +67,7 @@ void TForm10::mostrarLeccion(int n) {
         raise();
     } else {
         show();
+        TColocador::meterEnElArea(this); // its designed place may lie beyond a small screen
         SpeedButton1->setFocus(Qt::OtherFocusReason);
     }
     activateWindow();

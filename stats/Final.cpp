@@ -1,5 +1,6 @@
 #include "stats/Final.h"
 #include "app/Accesible.h"
+#include "app/Colocador.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
@@ -105,6 +106,7 @@ void TForm7::mostrar() {
     const bool superada = ponerBotones();
     mostradaEn_ = reloj();
     show();
+    TColocador::meterEnElArea(this);
     activateWindow();
     (superada ? Button1 : Button2)->setFocus(Qt::OtherFocusReason);
 }

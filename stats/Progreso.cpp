@@ -1,4 +1,5 @@
 #include "stats/Progreso.h"
+#include "app/Colocador.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
@@ -216,6 +217,7 @@ void TFormProgreso::mostrar() {
     pintarGrafico();
     llenarTeclas();
     show();
+    TColocador::meterEnElArea(this);
     raise();
     activateWindow();
     filtro->setFocus(Qt::OtherFocusReason);

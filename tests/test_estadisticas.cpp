@@ -13,6 +13,7 @@
 #include "stats/Estadisticas.h"
 #include "stats/Estadleccion.h"
 #include "stats/Final.h"
+#include "stats/Fondo.h"
 #include "users/Registro.h"
 #include <QApplication>
 #include <QFile>
@@ -193,15 +194,19 @@ private Q_SLOTS:
         QCOMPARE(v.Form5->Label9->text(), QStringLiteral("17"));
     }
 
-    // The backdrop is kept between paints: a new window colour must still reach it.
-    void fondoSigueAlColor() {
+    // The backdrop is a picture with a light face of its own: a dark theme's window colour
+    // does not reach it (the texts on it are black).
+    void fondoConCaraPropia() {
         TForm5* f = v.Form5;
         const QPoint abajo(f->width() - 3, f->height() - 3); // clear of the strip and the frames
-        QCOMPARE(f->grab().toImage().pixelColor(abajo), f->palette().color(QPalette::Window));
-        QPalette pal = f->palette();
-        pal.setColor(QPalette::Window, QColor(0x20, 0x90, 0x40));
-        f->setPalette(pal);
-        QCOMPARE(f->grab().toImage().pixelColor(abajo), QColor(0x20, 0x90, 0x40));
+        QCOMPARE(f->grab().toImage().pixelColor(abajo), caraDelFondo());
+        QPalette pal = QApplication::palette();
+        pal.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+        pal.setColor(QPalette::WindowText, Qt::white);
+        QApplication::setPalette(pal);
+        QCOMPARE(f->grab().toImage().pixelColor(abajo), caraDelFondo());
+        QCOMPARE(f->Label5->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QApplication::setPalette(QPalette());
     }
 
     // A key typed on this window counts for the exercise as if typed on the main one.

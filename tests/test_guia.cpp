@@ -434,6 +434,46 @@ private Q_SLOTS:
         marca->hide();
         QCOMPARE(ventana->grab().toImage(), sin);
     }
+
+    // On a large screen the two windows are drawn larger: the key tops, the captions,
+    // the marks and the outlines all on the same scaled cells, the hands stretched.
+    void escalados_data() {
+        QTest::addColumn<double>("escala");
+        QTest::newRow("1,5") << 1.5;
+        QTest::newRow("2,25") << 2.25;
+        QTest::newRow("3") << 3.0;
+    }
+    void escalados() {
+        QFETCH(double, escala);
+        Guia g;
+        g.teclado->ponerEscala(escala);
+        g.dedos->ponerEscala(escala);
+        QCOMPARE(g.teclado->size(), aPantalla({0, 0, 411, 143}, escala).size());
+        QCOMPARE(g.dedos->size(), aPantalla({0, 0, 370, 143}, escala).size());
+        const QImage sin = g.teclado->grab().toImage();
+        for (const TTecla& t : tablaTeclas()) {
+            const QRect r = aPantalla(t.celda, escala);
+            // The key top is white inside its scaled cell, up to a pixel from its edge.
+            QCOMPARE(sin.pixelColor(r.left() + 1, r.bottom() - 1), QColor(Qt::white));
+            QCOMPARE(sin.pixelColor(r.right() - 1, r.top() + 1), QColor(Qt::white));
+            if (t.etiqueta) {
+                QLabel* l = g.teclado->Label[t.etiqueta];
+                QVERIFY2(r.contains(l->geometry().center()), qPrintable(l->text()));
+            }
+        }
+        g.abajo(0x46);
+        QCOMPARE(g.teclado->Shape1->geometry(), aPantalla(buscarTecla(0x46)->celda, escala));
+        QCOMPARE(nombreCelda(g.marcaTecla()), nombreCelda(buscarTecla(0x46)->celda));
+        QCOMPARE(g.dedos->Shape1->geometry(), aPantalla(lugarDedo(TDedo::indiceIzquierdo), escala));
+        g.teclado->guiaTecla->rodear(buscarTecla(0x4A)->celda);
+        const int grosor = g.teclado->guiaTecla->grosor();
+        QCOMPARE(g.teclado->guiaTecla->geometry(),
+                 aPantalla(buscarTecla(0x4A)->celda, escala).adjusted(-grosor, -grosor, grosor, grosor));
+        // Back to the design: everything where it was.
+        g.teclado->ponerEscala(1);
+        QCOMPARE(g.teclado->size(), QSize(411, 143));
+        QCOMPARE(g.teclado->Shape1->geometry(), QRect(139, 75, 24, 22));
+    }
 };
 
 PULSARO_TEST_MAIN(TestGuia)

@@ -70,7 +70,8 @@ private Q_SLOTS:
     void arranque() {
         const int ancho = QApplication::primaryScreen()->geometry().width();
         QCOMPARE(v.Form1->windowTitle(), QStringLiteral("Tavelko Pulsaro"));
-        QCOMPARE(v.Form1->width(), ancho);
+        // The strip is as wide as the screen, its frame (the desktop's) included.
+        QCOMPARE(v.Form1->frameGeometry().width(), ancho);
         QCOMPARE(v.Form1->height(), 80);
         QCOMPARE(v.Form2->windowTitle(), QStringLiteral("Cuadro de Ejercicios"));
         QCOMPARE(v.Form2->x(), 0);

@@ -1,4 +1,5 @@
 #include "users/Inicio.h"
+#include "app/Colocador.h"
 #include "app/Iconos.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
@@ -346,6 +347,7 @@ bool TForm6::eventFilter(QObject* o, QEvent* e) {
 
 void TForm6::mostrar() {
     show();
+    TColocador::meterEnElArea(this);
     raise();
     activateWindow();
     Edit1->setFocus(Qt::OtherFocusReason);
