@@ -4,6 +4,7 @@
 #include "app/Colores.h"
 #include "app/Iconos.h"
 #include "app/Plataforma.h"
+#include "app/TecladoX11.h"
 #include "app/Ventanas.h"
 #include "core/Ajustes.h"
 #include "core/Codec.h"
@@ -91,6 +92,7 @@ TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v) {
     setAttribute(Qt::WA_AlwaysShowToolTips);
     crearMenu();
     crearBarra();
+    repeticionSinSoltar(); // a held key's marks stay on it, whatever the machine's load
     // F10 opens the menu bar (its first menu), from any window of the program that is not
     // waiting for an answer; the menus' Alt+letter keys work as before.
     auto* f10 = new QAction(this);
@@ -318,6 +320,8 @@ void TForm1::abrirMenu() {
 }
 
 void TForm1::procesarTecla(QKeyEvent* e) {
+    if (e->nativeScanCode())
+        teclasAbajo_.insert(e->nativeScanCode());
     if (!composicion_)
         prepararTeclado(); // normally done at the login, before any key can come here
     quint16 vk = codigoVirtual(e);
@@ -340,6 +344,7 @@ void TForm1::pulsarTexto(QObject* sender, const QString& texto) {
 void TForm1::procesarSoltar(QKeyEvent* e) {
     if (e->isAutoRepeat())
         return; // a key-up comes only at the real release
+    teclasAbajo_.erase(e->nativeScanCode());
     quint16 vk = codigoVirtual(e);
     FormKeyUp(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
 }

@@ -19,6 +19,8 @@
 #include <QFont>
 #include <QMainWindow>
 #include <memory>
+#include <set>
+#include <utility>
 
 struct Ventanas;
 class QAction;
@@ -106,6 +108,9 @@ public:
     // Turns one Qt key press into key-down and key presses (used by keyPressEvent).
     void procesarTecla(QKeyEvent* e);
     void procesarSoltar(QKeyEvent* e);
+    // The physical keys (X11 key codes) this window has seen go down and not yet up; the
+    // lesson-finished window takes them over when it comes.
+    std::set<quint32> tomarTeclasAbajo() { return std::exchange(teclasAbajo_, {}); }
     // Loads the desktop's compose tables (tens of milliseconds: done when a learner
     // logs in, not on the start-up path; before that the login has the keyboard).
     void prepararTeclado();
@@ -187,4 +192,5 @@ private:
     void mostrarOcultar(QAction* item, QWidget* ventana);
     void ponerColor(QColor& dialogo, TColor& campo);
     std::unique_ptr<TComposicion> composicion_;
+    std::set<quint32> teclasAbajo_;
 };

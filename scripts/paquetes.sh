@@ -11,7 +11,7 @@ PULSARO_PAQUETES=(
   qt6-translations-l10n qt6-qpa-plugins libgl-dev
   # the "Progreso" chart (Qt Charts needs Qt OpenGL's CMake files to be found)
   qt6-charts-dev libqt6charts6 libqt6opengl6-dev
-  libsqlite3-dev sqlite3 libsodium-dev libxkbcommon-dev libx11-data libxcb1-dev
+  libsqlite3-dev sqlite3 libsodium-dev libxkbcommon-dev libx11-data libxcb1-dev libx11-dev
   # the Spanish word list of the practice of weak keys (read at build time)
   wspanish
   # help document compiler and viewer

@@ -105,6 +105,7 @@ void TForm7::mostrar() {
     // an earlier attempt that failed.
     const bool superada = ponerBotones();
     mostradaEn_ = reloj();
+    sostenidas_ = ventanas.Form1->tomarTeclasAbajo();
     show();
     TColocador::meterEnElArea(this);
     activateWindow();
@@ -124,10 +125,14 @@ bool TForm7::eventFilter(QObject* o, QEvent* e) {
     auto* w = qobject_cast<QWidget*>(o);
     if (!isVisible() || !w || w->window() != this)
         return false;
+    auto* tecla = static_cast<QKeyEvent*>(e);
     const bool pronto = reloj() - mostradaEn_ < esperaTeclas;
-    // A key held since the drill repeats on its own: never an answer either.
-    const bool repetida = static_cast<QKeyEvent*>(e)->isAutoRepeat();
-    if (!pronto && !repetida)
+    // A key held since the drill repeats on its own: never an answer either, until it
+    // has come up once.
+    const bool sostenida = tecla->nativeScanCode() && sostenidas_.count(tecla->nativeScanCode());
+    if (t == QEvent::KeyRelease && !tecla->isAutoRepeat())
+        sostenidas_.erase(tecla->nativeScanCode());
+    if (!pronto && !sostenida && !tecla->isAutoRepeat())
         return false;
     if (t == QEvent::ShortcutOverride)
         e->accept(); // taken here: the button's Alt+letter does not fire either

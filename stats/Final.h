@@ -4,6 +4,7 @@
 // or to the same exercise again.
 #include <QWidget>
 #include <functional>
+#include <set>
 
 struct Ventanas;
 struct TSesion;
@@ -58,5 +59,6 @@ private:
     // "&Siguiente lección >>" enabled exactly when the lesson was passed.
     bool ponerBotones();
     bool acumularPendiente_ = false;
-    qint64 mostradaEn_ = 0; // when mostrar() last showed it, by `reloj`
+    qint64 mostradaEn_ = 0;        // when mostrar() last showed it, by `reloj`
+    std::set<quint32> sostenidas_; // keys held down since the drill, until their release
 };

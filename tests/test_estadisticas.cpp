@@ -345,6 +345,33 @@ private Q_SLOTS:
         }
     }
 
+    // With the desktop's repeats sent as presses alone, a key held since the drill (Enter,
+    // here) is known by its key code: its presses press nothing until it has come up.
+    void teclaSostenidaDesdeElEjercicio() {
+        qint64 ahora = 1000;
+        TForm7* f = v.Form7;
+        f->reloj = [&ahora] { return ahora; };
+        s().leccion = 4;
+        s().puntuacionLeccion = 8;
+        QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, 0xFF0D, 0,
+                        QStringLiteral("\r"));
+        QApplication::sendEvent(v.Form1, &abajo);
+        f->mostrar();
+        QTRY_VERIFY(f->isActiveWindow());
+        ahora += 2000;
+        QKeyEvent repetida(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, 0xFF0D, 0,
+                           QStringLiteral("\r"));
+        QApplication::sendEvent(QApplication::focusWidget(), &repetida);
+        QVERIFY(f->isVisible());
+        QKeyEvent arriba(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, 36, 0xFF0D, 0,
+                         QStringLiteral("\r"));
+        QApplication::sendEvent(QApplication::focusWidget(), &arriba);
+        QKeyEvent otra(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, 0xFF0D, 0, QStringLiteral("\r"));
+        QApplication::sendEvent(QApplication::focusWidget(), &otra);
+        QVERIFY(f->isHidden());
+        QCOMPARE(s().leccion, 5);
+    }
+
     // The key mark and the finger mark of a key still held when the drill ends go with
     // the drill: the key's release will come to this window, not to the guide.
     void marcasQuitadas() {
