@@ -7,6 +7,8 @@
 #include "core/Colocacion.h"
 #include <QObject>
 #include <array>
+#include <cstdint>
+#include <memory>
 
 struct Ventanas;
 class QWidget;
@@ -14,6 +16,7 @@ class QWidget;
 class TColocador : public QObject {
 public:
     explicit TColocador(Ventanas& v);
+    ~TColocador() override;
     // Arranges the five windows now.
     void colocar();
     // The rule's answer for the screen and the frames as they are now.
@@ -27,9 +30,17 @@ protected:
 
 private:
     colocacion::TPantalla pantalla() const;
+    // Arranges the windows again from the event loop (once, however often asked).
     void pedir();
+    // Arranges the windows again when a frame is not the one they were arranged for.
+    void revisarMarcos();
+    // Whether the native window is one of the five.
+    bool esDelGrupo(std::uintptr_t ventana) const;
     Ventanas& v_;
     std::array<colocacion::TMarcos, 5> marcos_{}; // the frames of the last arrangement
     bool pedido_ = false;
     bool colocando_ = false;
+    // On X11, the desktop's word that it has framed a window (or changed its frame).
+    class MarcosX11;
+    std::unique_ptr<MarcosX11> marcosX11_;
 };

@@ -1,4 +1,5 @@
 #include "app/Linea.h"
+#include "users/Lugar.h"
 
 #ifndef PULSARO_VERSION
 #define PULSARO_VERSION "0"
@@ -51,7 +52,9 @@ Orden fallo(const QString& texto) {
 } // namespace
 
 QStringList lineasVersion() {
-    return {QStringLiteral("Tavelko Pulsaro %1").arg(QLatin1String(PULSARO_VERSION))};
+    // Which store this machine uses: its own file, or the lab's server.
+    return {QStringLiteral("Tavelko Pulsaro %1").arg(QLatin1String(PULSARO_VERSION)),
+            lugar::describir(lugar::elegir())};
 }
 
 QString textoVersion() { return lineasVersion().join(QLatin1Char('\n')) + QLatin1Char('\n'); }
@@ -65,7 +68,9 @@ QString textoAyuda() {
                           "\n"
                           "Sin opciones abre el programa. Acepta también las opciones de pantalla de Qt,\n"
                           "como «-platform xcb». Los datos de cada alumno se guardan en\n"
-                          "~/.local/share/pulsaro/; «pulsaro-datos» hace y recupera copias de seguridad.\n"
+                          "~/.local/share/pulsaro/, o en el servidor del aula que diga\n"
+                          "/etc/pulsaro/almacen.conf (o la variable PULSARO_ALMACEN);\n"
+                          "«pulsaro-datos» hace y recupera copias de seguridad.\n"
                           "Más información en «man pulsaro».\n");
 }
 

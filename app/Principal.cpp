@@ -18,6 +18,7 @@
 #include "lessons/Practica.h"
 #include "lessons/Teclado.h"
 #include "lessons/Teclas.h"
+#include "stats/Aula.h"
 #include "stats/Estadisticas.h"
 #include "stats/Estadleccion.h"
 #include "stats/Progreso.h"
@@ -177,6 +178,9 @@ void TForm1::crearMenu() {
     Estadsticas1->addSeparator();
     item(Estadsticas1, Progreso1, "Progreso1", QStringLiteral("Progreso"), false, false,
          &TForm1::Progreso1Click);
+    item(Estadsticas1, Aula1, "Aula1", QStringLiteral("Aula…"), false, false, &TForm1::Aula1Click);
+    Aula1->setVisible(false); // shown to a teacher on a lab's server when the menu opens
+    connect(Estadsticas1, &QMenu::aboutToShow, this, [this] { ajustarItemAula(Aula1, sesion.usuario); });
     QMenu* Sonido1 = barra->addMenu(QStringLiteral("&Sonido"));
     Sonido1->setObjectName(QStringLiteral("Sonido1"));
     item(Sonido1, Activar1, "Activar1", QStringLiteral("Sonido Letra"), true, false, &TForm1::Activar1Click);
@@ -569,6 +573,12 @@ void TForm1::Progreso1Click() {
     ventanas.FormProgreso->mostrar();
 }
 
+void TForm1::Aula1Click() {
+    if (!ventanas.FormAula)
+        ventanas.FormAula = new TFormAula(ventanas);
+    ventanas.FormAula->mostrar();
+}
+
 void TForm1::PracticaDebiles1Click() { practicarDebiles(ventanas); }
 
 void TForm1::ponerOpciones(bool guiaSiguiente, bool dictarSiguiente) {
@@ -649,7 +659,30 @@ void TForm1::CargarFichero1Click() {
 }
 
 // Store
-void TForm1::guardarPreferencias() { usuarios::guardarPreferencias(sesion); }
+bool TForm1::guardarPreferencias() {
+    try {
+        usuarios::guardarPreferencias(sesion);
+        return true;
+    } catch (const ERegistryException& e) {
+        if (const auto guardados = usuarios::leerModos(sesion.usuario)) {
+            sesion.dificultad = guardados->dificultad;
+            sesion.sonido = guardados->sonido;
+            ponerOpciones(guardados->guiaSiguiente, guardados->dictarSiguiente);
+            ventanas.Form2->anunciarSiguiente(false);
+        }
+        Fcil1->setChecked(sesion.dificultad == 1);
+        Normal1->setChecked(sesion.dificultad == 2);
+        Difcil1->setChecked(sesion.dificultad == 3);
+        if (sesion.sonido == 0)
+            marcarSonido(*this, Desactivar2, SpeedButton16);
+        else if (sesion.sonido == 1)
+            marcarSonido(*this, Activar1, SpeedButton15);
+        else
+            marcarSonido(*this, Desactivar1, SpeedButton17);
+        ventanas.plataforma->error(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
 void TForm1::guardarProgreso() { usuarios::guardarProgreso(sesion); }
 
 // --------------------------------------------------------------------------------------

@@ -69,6 +69,7 @@ public:
     // Additions at the end of the described menus.
     QAction* Progreso1 = nullptr;        // "Progreso", end of "&Estadísticas"
     QAction* PracticaDebiles1 = nullptr; // "Práctica de teclas débiles", end of "Lecciones"
+    QAction* Aula1 = nullptr;            // "Aula…", end of "&Estadísticas", for teachers only
     QAction* GuiaSiguiente1 = nullptr;   // "Guía de la siguiente tecla", end of "&Ver"
     QAction* DictarSiguiente1 = nullptr; // "Dictar la siguiente tecla", end of "&Sonido"
 
@@ -144,6 +145,7 @@ public:
     void acercadeClick();
     void Progreso1Click();
     void PracticaDebiles1Click();
+    void Aula1Click();
     void GuiaSiguiente1Click();
     void DictarSiguiente1Click();
     // A learner's two added options as the login reads them: the session and the marks
@@ -167,7 +169,11 @@ public:
     // F10: the menu bar's first menu, opened.
     void abrirMenu();
 
-    void guardarPreferencias();
+    // The preferences of the session's learner into the store, one transaction. When
+    // they cannot be saved (another program holds the store, a full disk...) the learner
+    // is told in Spanish, the difficulty and sound mode go back to the stored ones, so
+    // the menus always show what the store holds, and the result is false.
+    bool guardarPreferencias();
     void guardarProgreso();
     void abrirJuego();
     bool borrarAyuda();

@@ -10,9 +10,11 @@
 #include "stats/Estadisticas.h"
 #include "stats/Estadleccion.h"
 #include "stats/Final.h"
+#include "users/Aviso.h"
 #include "users/Inicio.h"
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 int anchoPantalla() {
     const QScreen* pantalla = QGuiApplication::primaryScreen();
@@ -47,6 +49,8 @@ void Ventanas::crear() {
     colocador = new TColocador(*this);
     colocador->colocar();
     Form6->mostrar();
+    instalarAvisos(*this);
+    QTimer::singleShot(0, Form6, [f = Form6] { f->comprobarServidor(); });
 }
 
 void Ventanas::devolverTeclado() {

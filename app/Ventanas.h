@@ -14,6 +14,7 @@ class TForm7;
 class TForm8;
 class TForm10;
 class TFormProgreso;
+class TFormAula;
 class TPlataforma;
 class TReproductor;
 class RitmoPintado;
@@ -46,6 +47,7 @@ struct Ventanas {
     TColocador* colocador = nullptr;
     // Added windows, made on first use (children of Form1).
     TFormProgreso* FormProgreso = nullptr; // "Progreso"
+    TFormAula* FormAula = nullptr;         // "Aula", for teachers
 
     // Creates the windows in order, showing the visible ones as they come; the hidden
     // ones are made when first needed, in the same way.

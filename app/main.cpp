@@ -7,6 +7,7 @@
 #include "app/Ritmo.h"
 #include "app/SonidosDiferidos.h"
 #include "app/Ventanas.h"
+#include "users/Lugar.h"
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     Ventanas ventanas;
     ventanas.plataforma = &plataforma;
     ventanas.sonidos = &sonidos;
+    // The lab's server when the machine has one configured, the machine's own file otherwise.
+    lugar::usar(lugar::elegir());
     try {
         ventanas.crear();
     } catch (const std::exception& e) {

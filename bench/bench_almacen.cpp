@@ -1,11 +1,14 @@
-// The learner store: a login (Argon2id check and the reads) and the three saves,
-// on a store in a temporary folder so the machine's own learners are never touched.
+// The learner store: a login (Argon2id check and the reads), the three saves and the
+// wait when another program holds the store, on a store in a temporary folder so the machine's own learners
+// are never touched.
 #include "Bench.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <sqlite3.h>
 
 namespace {
 
@@ -66,6 +69,22 @@ static bench::Registro r("almacen", [](bench::Tabla& t) {
     });
     t.fila("guardarLeccion, mediana", bench::mediana(lec), "ms", "<= 5");
     t.fila("guardarLeccion, máximo", bench::maximo(lec), "ms", "-");
+
+    // Another program holds the store's write lock: how long the window waits before
+    // it tells the learner that the preferences were not saved.
+    sqlite3* otro = nullptr;
+    sqlite3_open(QFile::encodeName(TRegistry::rutaAlmacen()).constData(), &otro);
+    sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const auto ocupado = medir(5, [&](int) {
+        try {
+            usuarios::guardarPreferencias(s);
+            qFatal("el almacén ocupado ha aceptado la escritura");
+        } catch (const ERegistryException&) {}
+    });
+    sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+    t.fila("guardarPreferencias con el almacén ocupado: espera hasta el aviso, máximo",
+           bench::maximo(ocupado), "ms", "<= 300");
 
     if (habia)
         qputenv("XDG_DATA_HOME", antes);

@@ -1,8 +1,12 @@
 #include "lessons/Archivo.h"
 #include "core/Codec.h"
+#include "core/Sistema.h"
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace archivo {
 namespace {
@@ -78,15 +82,64 @@ std::string comoCp1252(const QByteArray& bytes) {
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-std::optional<std::string> leer(const QString& ruta) {
-    if (ruta.isEmpty() || QFileInfo(ruta).isDir())
-        return std::nullopt;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = f.read(kBytesLeidos);
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
+namespace {
+
+QString queEs(mode_t modo) {
+    if (S_ISDIR(modo))
+        return QStringLiteral("Es una carpeta, no un archivo de texto.");
+    if (S_ISFIFO(modo))
+        return QStringLiteral("Es una tubería con nombre (FIFO), no un archivo de texto.");
+    if (S_ISSOCK(modo))
+        return QStringLiteral("Es un socket, no un archivo de texto.");
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return QStringLiteral("Es un dispositivo, no un archivo de texto.");
+    return QStringLiteral("No es un archivo de texto normal.");
+}
+
+std::optional<std::string> fallo(QString* motivo, const QString& porque) {
+    if (motivo)
+        *motivo = porque;
+    return std::nullopt;
+}
+
+QString porError(int numero) { return QStringLiteral("Motivo: %1.").arg(sistema::motivo(numero)); }
+
+} // namespace
+
+std::optional<std::string> leer(const QString& ruta, QString* motivo) {
+    if (ruta.isEmpty())
+        return fallo(motivo, QString());
+    const QByteArray ruta8 = QFile::encodeName(ruta);
+    struct stat st;
+    if (::stat(ruta8.constData(), &st) != 0)
+        return fallo(motivo, porError(errno));
+    if (!S_ISREG(st.st_mode)) // looked at before opening: opening a device may already do something
+        return fallo(motivo, queEs(st.st_mode));
+    const int fd = ::open(ruta8.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fallo(motivo, porError(errno));
+    // What was opened may not be what was looked at: checked again on the descriptor.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fallo(motivo, queEs(st.st_mode));
+    }
+    QByteArray bytes(kBytesLeidos, Qt::Uninitialized);
+    qint64 leidos = 0;
+    while (leidos < kBytesLeidos) {
+        const ssize_t n = ::read(fd, bytes.data() + leidos, std::size_t(kBytesLeidos - leidos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int numero = errno;
+            ::close(fd);
+            return fallo(motivo, porError(numero));
+        }
+        if (n == 0)
+            break;
+        leidos += n;
+    }
+    ::close(fd);
+    bytes.truncate(leidos);
     return unirLineas(comoCp1252(bytes));
 }
 

@@ -16,7 +16,10 @@ std::string unirLineas(const std::string& contenido);
 // more than the drill can ever take.
 std::string comoCp1252(const QByteArray& bytes);
 
-// Reads and joins the file; empty when it cannot be read (missing, a folder, no permission).
-std::optional<std::string> leer(const QString& ruta);
+// Reads and joins the file; empty when it cannot be read (missing, a folder, no
+// permission), with `motivo` (if given) set to a Spanish sentence saying why. Only a
+// regular file is read, and it is opened without waiting: a named pipe, a socket or a
+// device is refused at once instead of stopping the program until someone writes to it.
+std::optional<std::string> leer(const QString& ruta, QString* motivo = nullptr);
 
 } // namespace archivo

@@ -173,11 +173,13 @@ void TForm2::cargarEjercicio(int n) {
 }
 
 bool TForm2::cargarArchivo(const QString& ruta) {
-    std::optional<std::string> texto = archivo::leer(ruta);
+    QString motivo;
+    std::optional<std::string> texto = archivo::leer(ruta, &motivo);
     if (!texto) {
         // Nothing changes: an empty exercise would let the next keystroke overwrite
         // the current lesson's record with zeros.
-        ventanas.plataforma->mensaje(this, QStringLiteral("No se puede leer el archivo «%1».").arg(ruta));
+        ventanas.plataforma->mensaje(
+            this, QStringLiteral("No se puede leer el archivo «%1». %2").arg(ruta, motivo).trimmed());
         return false;
     }
     empezarTexto(*texto);

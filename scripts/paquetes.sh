@@ -6,12 +6,16 @@
 PULSARO_PAQUETES=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang-format
+  # the fuzz harnesses: clang with libFuzzer and the sanitizers' runtimes
+  clang libclang-rt-14-dev
   # Qt 6 and the libraries the program links
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 libqt6multimedia6
   qt6-translations-l10n qt6-qpa-plugins libgl-dev
   # the "Progreso" chart (Qt Charts needs Qt OpenGL's CMake files to be found)
   qt6-charts-dev libqt6charts6 libqt6opengl6-dev
   libsqlite3-dev sqlite3 libsodium-dev libxkbcommon-dev libx11-data libxcb1-dev libx11-dev
+  # the store on a school lab's server (libpq), and the throwaway servers of its tests
+  libpq-dev postgresql postgresql-client
   # the Spanish word list of the practice of weak keys (read at build time)
   wspanish
   # help document compiler and viewer

@@ -20,3 +20,11 @@ add_test(NAME e2e_wayland COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland.s
 add_test(NAME e2e_cierre COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/cierre.sh $<TARGET_FILE:pulsaro>)
 set_tests_properties(e2e_leccion e2e_guia e2e_acentos e2e_ventanas e2e_progreso e2e_wayland e2e_cierre
                      e2e_lector e2e_final e2e_pantallas PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
+# Kills of the real program while it saves, the store checked after each one: a few
+# here; tests/e2e/matar.sh <pulsaro> <comprobar_almacen> 1000 gives the figure.
+add_executable(comprobar_almacen ${CMAKE_CURRENT_SOURCE_DIR}/e2e/comprobar.cpp)
+target_link_libraries(comprobar_almacen PRIVATE nucleo)
+add_test(NAME e2e_matar COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/matar.sh $<TARGET_FILE:pulsaro>
+         $<TARGET_FILE:comprobar_almacen> $<TARGET_FILE:ejercicio_e2e> 12)
+set_tests_properties(e2e_matar PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)

@@ -2,6 +2,7 @@
 // as fast as it can (cuenta 0: until killed) and prints "<prefijo> <n>" only after
 // the writes of n have returned, so a test can kill it at any moment and then check
 // that every acknowledged write survived.
+#include "users/Almacen.h"
 #include "users/Registro.h"
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     const QString archivo = QString::fromLocal8Bit(argv[1]);
     const std::string prefijo = argv[2];
     const long cuenta = std::strtol(argv[3], nullptr, 10);
+    almacen::ponerEspera(5000); // two writers take turns; neither is a window
     try {
         for (long i = 0; cuenta == 0 || i < cuenta; ++i) {
             TRegistry r(archivo);

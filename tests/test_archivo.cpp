@@ -6,6 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 class TestArchivo : public QObject {
     Q_OBJECT
@@ -80,11 +87,74 @@ private Q_SLOTS:
         QCOMPARE(QByteArray(t->data(), int(t->size())), esperado);
     }
 
+    // Refused with a Spanish reason, and at once: a named pipe nobody writes to must
+    // not stop the program.
+    void ilegibles_data() {
+        QTest::addColumn<QString>("clase");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("no existe") << "no existe"
+                                   << "no existe";
+        QTest::newRow("carpeta") << "carpeta"
+                                 << "carpeta";
+        QTest::newRow("tubería con nombre") << "fifo"
+                                            << "tubería";
+        QTest::newRow("socket") << "socket"
+                                << "socket";
+        QTest::newRow("dispositivo") << "dispositivo"
+                                     << "dispositivo";
+        QTest::newRow("sin permiso") << "sin permiso"
+                                     << "permiso";
+        QTest::newRow("ruta vacía") << "vacía"
+                                    << "";
+    }
     void ilegibles() {
-        QVERIFY(!archivo::leer(dir.filePath(QStringLiteral("no-existe.txt"))).has_value());
-        QDir(dir.path()).mkdir(QStringLiteral("carpeta.txt"));
-        QVERIFY(!archivo::leer(dir.filePath(QStringLiteral("carpeta.txt"))).has_value());
-        QVERIFY(!archivo::leer(QString()).has_value());
+        QFETCH(QString, clase);
+        QFETCH(QString, motivo);
+        QString ruta = dir.filePath(clase);
+        const QByteArray r8 = QFile::encodeName(ruta);
+        int sock = -1;
+        if (clase == "carpeta") {
+            QVERIFY(QDir(dir.path()).mkdir(clase));
+        } else if (clase == "fifo") {
+            QVERIFY(::mkfifo(r8.constData(), 0600) == 0);
+        } else if (clase == "socket") {
+            sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un dir{};
+            dir.sun_family = AF_UNIX;
+            QVERIFY(std::size_t(r8.size()) < sizeof dir.sun_path);
+            std::memcpy(dir.sun_path, r8.constData(), std::size_t(r8.size()));
+            QVERIFY(::bind(sock, reinterpret_cast<sockaddr*>(&dir), sizeof dir) == 0);
+        } else if (clase == "dispositivo") {
+            ruta = QStringLiteral("/dev/zero");
+        } else if (clase == "sin permiso") {
+            if (::geteuid() == 0)
+                QSKIP("el administrador lee cualquier archivo");
+            ruta = escribir(clase, "texto");
+            QVERIFY(::chmod(QFile::encodeName(ruta).constData(), 0) == 0);
+        } else if (clase == "vacía") {
+            ruta.clear();
+        }
+        QString dicho;
+        auto lectura = std::async(std::launch::async, [&] { return archivo::leer(ruta, &dicho); });
+        if (lectura.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            const int fd = ::open(r8.constData(), O_WRONLY); // lets it go, to fail cleanly
+            ::close(fd);
+            QFAIL("la lectura se ha quedado esperando");
+        }
+        QVERIFY(!lectura.get().has_value());
+        QVERIFY2(dicho.contains(motivo), qPrintable(dicho));
+        if (sock >= 0)
+            ::close(sock);
+    }
+
+    // A link to a text file is read as the file.
+    void enlace() {
+        const QString destino = escribir(QStringLiteral("destino.txt"), "hola");
+        const QString enlace = dir.filePath(QStringLiteral("enlace.txt"));
+        QVERIFY(QFile::link(destino, enlace));
+        const auto t = archivo::leer(enlace);
+        QVERIFY(t.has_value());
+        QCOMPARE(*t, std::string("hola "));
     }
 };
 

@@ -7,10 +7,13 @@
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -187,6 +190,11 @@ private Q_SLOTS:
         QTest::newRow("borra un valor") << bueno + "\"clave\"=-\r\n" << 5 << "Borra un valor";
         QTest::newRow("sin cabecera")
             << QByteArray("[HKCU\\SOFTWARE\\Tavelko\\Pulsaro\\x]\r\n") << 1 << "REGEDIT4";
+        // Its learner's key would be made too, with no password anyone could log in with.
+        QTest::newRow("registro de lección sin su alumno")
+            << QByteArray("REGEDIT4\r\n\r\n[HKCU\\SOFTWARE\\Tavelko\\Pulsaro\\solo\\leccion1]\r\n"
+                          "\"aciertos\"=dword:00000001\r\n")
+            << 0 << "Falta la contraseña nueva del alumno «solo»";
         QTest::newRow("valor antes de la clave") << QByteArray("REGEDIT4\n\n\"a\"=dword:1\n") << 3 << "antes";
         QTest::newRow("carácter fuera de Windows-1252")
             << utf16(QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
@@ -236,6 +244,62 @@ private Q_SLOTS:
         QVERIFY2(res.motivo.contains(QStringLiteral("'veneno'")), qPrintable(res.motivo));
         QCOMPARE(volcado(a), antes);
         QVERIFY(!r.OpenKey(std::string(producto) + "\\nuevo", false));
+    }
+
+    // A damaged store (made here with plain SQL, each of them passes integrity_check)
+    // whose keys would lead a walk by names back into the same key: refused with a
+    // Spanish message, at once, instead of recursing without end.
+    void exportarDanado_data() {
+        QTest::addColumn<QByteArray>("sql"); // run on a copy of the learners' store
+        QTest::addColumn<QString>("dice");
+        const QByteArray alumno = "(SELECT id FROM clave WHERE nombre_min = 'alumno')";
+        QTest::newRow("clave sin nombre")
+            << "INSERT INTO clave(padre, nombre, nombre_min) VALUES(" + alumno + ", '', '')"
+            << "una clave sin nombre";
+        QTest::newRow("clave llamada con la barra")
+            << "INSERT INTO clave(padre, nombre, nombre_min) VALUES(" + alumno + ", '\\', '\\')"
+            << "barra invertida";
+        QTest::newRow("nombre que lleva a otra")
+            << "INSERT INTO clave(padre, nombre, nombre_min) VALUES(" + alumno + ", 'leccion1', 'otra')"
+            << "dos claves que se llaman «leccion1»";
+        QTest::newRow("la raíz dentro de un alumno")
+            << "INSERT INTO clave(id, padre, nombre, nombre_min) VALUES(0, " + alumno + ", 'bucle', 'bucle')"
+            << "contiene a una de las que la contienen";
+    }
+    void exportarDanado() {
+        QFETCH(QByteArray, sql);
+        QFETCH(QString, dice);
+        const QString a = copiaDelOriginal();
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(a).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        for (const std::optional<std::string>& alumno :
+             {std::optional<std::string>(), std::optional<std::string>("ALUMNO")}) {
+            TRegistry r(a);
+            QString m;
+            try {
+                datos::exportar(r, alumno);
+            } catch (const ERegistryException& e) {
+                m = QString::fromUtf8(e.what());
+            }
+            QVERIFY2(m.contains(QStringLiteral("está dañado")), qPrintable(m));
+            QVERIFY2(m.contains(dice), qPrintable(m));
+            QVERIFY2(m.contains(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\alumno")),
+                     qPrintable(m));
+        }
+    }
+
+    // Deeper than the registry allows (512 levels): refused, with the memory bounded.
+    void exportarHondo() {
+        const QString a = nuevoAlmacen();
+        TRegistry r(a);
+        std::string ruta = std::string(producto) + "\\hondo";
+        for (std::size_t i = 0; i < TRegistry::maxNiveles + 5; ++i)
+            ruta += "\\n";
+        QVERIFY(r.OpenKey(ruta, true));
+        r.CloseKey();
+        QVERIFY_THROWS_EXCEPTION(ERegistryException, datos::exportar(r));
     }
 
     // What regedit writes today: UTF-16 with a byte order mark, string types as UTF-16 bytes.
@@ -299,6 +363,65 @@ private Q_SLOTS:
         r.CloseKey();
         QVERIFY(lectura.abrir("sinclave", cp("NUEVA CONTRASEÑA")));
         lectura.cerrar();
+    }
+
+    // The export holds password hashes: the file is 0600 whatever was at its place,
+    // a link there is replaced and never followed, and a failure is told in Spanish.
+    void exportarPrivado_data() {
+        QTest::addColumn<QString>("antes"); // what is at the destination beforehand
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("dice");
+        QTest::newRow("nada") << "nada" << 0 << "Datos exportados";
+        QTest::newRow("un archivo legible por todos") << "archivo" << 0 << "Datos exportados";
+        QTest::newRow("un enlace a otro archivo") << "enlace" << 0 << "Datos exportados";
+        QTest::newRow("una carpeta que no existe") << "sin carpeta" << 1 << "no existe";
+        QTest::newRow("una carpeta") << "carpeta" << 1 << "es una carpeta";
+    }
+    void exportarPrivado() {
+        QFETCH(QString, antes);
+        QFETCH(int, estado);
+        QFETCH(QString, dice);
+        const QString almacen = copiaDelOriginal();
+        const QString destino = carpeta.filePath(QStringLiteral("copia%1.reg").arg(++archivos));
+        const QString otro = carpeta.filePath(QStringLiteral("otro%1").arg(archivos));
+        QString ruta = destino;
+        if (antes == "archivo" || antes == "enlace") {
+            QFile f(antes == "archivo" ? destino : otro);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("lo que había\n");
+            f.close();
+            QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
+            if (antes == "enlace")
+                QVERIFY(QFile::link(otro, destino));
+        } else if (antes == "sin carpeta") {
+            ruta = carpeta.filePath(QStringLiteral("no/hay/copia.reg"));
+        } else if (antes == "carpeta") {
+            QVERIFY(QDir().mkpath(destino));
+        }
+        QProcess p;
+        p.start(QStringLiteral(PULSARO_DATOS), {"--almacen", almacen, "exportar", ruta});
+        QVERIFY(p.waitForFinished(30000));
+        const QString todo = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        QCOMPARE(p.exitCode(), estado);
+        QVERIFY2(todo.contains(dice), qPrintable(todo));
+        if (estado == 0) {
+            const QFileInfo info(destino);
+            QVERIFY(!info.isSymLink());
+            struct stat st;
+            QVERIFY(::stat(QFile::encodeName(destino).constData(), &st) == 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0600));
+            QFile f(destino);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray::fromStdString(original));
+        }
+        if (antes == "enlace") {
+            QFile f(otro);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("lo que había\n"));
+        }
+        QCOMPARE(QDir(carpeta.path()).entryList({".pulsaro-datos-*"}, QDir::Hidden | QDir::Files),
+                 QStringList());
     }
 
     // The program as a learner runs it. `previo`: a file imported into the store

@@ -237,7 +237,11 @@ private Q_SLOTS:
         } catch (const ERegistryException& e) {
             error = QString::fromUtf8(e.what());
         }
-        QCOMPARE(error, QStringLiteral("Invalid data type for '%1'").arg(valor));
+        // In Spanish, with the store's own message as detail.
+        QVERIFY2(error.startsWith(QStringLiteral("No se pueden cargar los datos del alumno «%1».")
+                                      .arg(QString::fromStdString(nombre))),
+                 qPrintable(error));
+        QVERIFY2(error.endsWith(QStringLiteral("Invalid data type for '%1'.").arg(valor)), qPrintable(error));
         QVERIFY(f->isVisible());
         QCOMPARE(sesion().usuario, antes.usuario);
         QCOMPARE(sesion().aciertos, antes.aciertos);
@@ -246,6 +250,44 @@ private Q_SLOTS:
         QCOMPARE(sesion().colorPanel, antes.colorPanel);
         QCOMPARE(sesion().dificultad, antes.dificultad);
         QCOMPARE(sesion().sonido, antes.sonido);
+    }
+
+    // A learner an older version left half-created is never locked out: with its
+    // password it logs in on start values and is told so; an empty key is created again.
+    void medioCreado() {
+        {
+            TRegistry r;
+            QVERIFY(r.OpenKey(usuarios::claveUsuario("vacio"), true));
+            r.CloseKey();
+            QVERIFY(r.OpenKey(usuarios::claveUsuario("medio"), true));
+            TRegistry completo;
+            QVERIFY(usuarios::crearUsuario("molde", "x"));
+            QVERIFY(completo.OpenKey(usuarios::claveUsuario("molde"), false));
+            for (const char* v : {"clave", "leccion", "puntuacion"}) {
+                int tipo = 0;
+                std::string datos;
+                QVERIFY(completo.ReadRaw(v, tipo, datos));
+                r.WriteRaw(v, tipo, datos);
+            }
+        }
+        escribir("Medio", "x");
+        f->Button1Click();
+        QVERIFY(f->isHidden());
+        QCOMPARE(sesion().usuario, std::string("Medio"));
+        QCOMPARE(sesion().dificultad, 2);
+        QCOMPARE(plataforma.mensajes.size(), 1);
+        QVERIFY2(plataforma.mensajes[0].contains(QStringLiteral("valores iniciales")),
+                 qPrintable(plataforma.mensajes[0]));
+        QCOMPARE(guardado("medio", "aciertos"), 0);
+
+        f->show();
+        escribir("Vacio", "nueva");
+        f->Button1Click();
+        QCOMPARE(plataforma.mensajes.last(), QStringLiteral("Usuario Incorrecto"));
+        f->Button2Click();
+        QVERIFY(f->isHidden());
+        QCOMPARE(sesion().usuario, std::string("Vacio"));
+        QCOMPARE(guardado("vacio", "leccion"), 1);
     }
 
     // The stored difficulty sets the marks; a sound value out of range becomes key clicks and is saved.

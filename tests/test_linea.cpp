@@ -58,6 +58,54 @@ private Q_SLOTS:
         QCOMPARE(linea::textoVersion(), lineas.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
 
+    // The second line says which store is in use: the machine's file, or the lab's server.
+    void versionAlmacen_data() {
+        QTest::addColumn<QString>("entorno");
+        QTest::addColumn<QString>("archivo"); // the lab's file's line; empty: no file
+        QTest::addColumn<QString>("linea");
+        QTest::newRow("sin aula") << ""
+                                  << ""
+                                  << "Almacén: archivo de este equipo";
+        QTest::newRow("archivo del aula")
+            << ""
+            << "postgresql://pulsaro_laboratorio:x@aula.local/pulsaro"
+            << "Almacén: servidor del aula «aula.local/pulsaro» (PostgreSQL), según «";
+        QTest::newRow("la variable manda")
+            << "host=10.0.0.5 port=5433 dbname=pulsaro sslmode=require"
+            << "postgresql://otro/pulsaro"
+            << "Almacén: servidor del aula «10.0.0.5:5433/pulsaro» (PostgreSQL), según la variable PULSARO_ALMACEN";
+        QTest::newRow("local a la fuerza") << "local"
+                                           << "postgresql://otro/pulsaro"
+                                           << "Almacén: archivo de este equipo";
+        QTest::newRow("conexión mal escrita")
+            << ""
+            << "postgresql://[::1"
+            << "Almacén: servidor del aula, con una conexión no válida en «";
+        QTest::newRow("solo comentarios") << ""
+                                          << "# sin servidor"
+                                          << "Almacén: archivo de este equipo";
+    }
+    void versionAlmacen() {
+        QFETCH(QString, entorno);
+        QFETCH(QString, archivo);
+        QFETCH(QString, linea);
+        QTemporaryDir dir;
+        const QString conf = dir.filePath(QStringLiteral("almacen.conf"));
+        if (!archivo.isEmpty()) {
+            QFile f(conf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("# El servidor del aula\n\n" + archivo.toUtf8() + "\n");
+        }
+        qputenv("PULSARO_ALMACEN_CONF", conf.toLocal8Bit());
+        qputenv("PULSARO_ALMACEN", entorno.toUtf8());
+        const QStringList lineas = linea::lineasVersion();
+        qunsetenv("PULSARO_ALMACEN");
+        qunsetenv("PULSARO_ALMACEN_CONF");
+        QCOMPARE(lineas.size(), 2);
+        QVERIFY2(lineas[1].startsWith(linea), qPrintable(lineas[1]));
+        QVERIFY(!lineas[1].contains(QStringLiteral(":x@"))); // never the password
+    }
+
     void plataforma_data() {
         QTest::addColumn<bool>("enArgumentos");
         QTest::addColumn<QByteArray>("qpa");

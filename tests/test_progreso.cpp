@@ -96,8 +96,11 @@ private Q_SLOTS:
             v.Form1->Globales1->associatedObjects().isEmpty()
                 ? QList<QAction*>()
                 : qobject_cast<QMenu*>(v.Form1->Globales1->associatedObjects().first())->actions();
-        QVERIFY(!estadisticas.isEmpty());
-        QCOMPARE(estadisticas.last(), v.Form1->Progreso1);
+        QVERIFY(estadisticas.size() >= 2);
+        // "Aula…" comes last, and only teachers on a lab's server see it.
+        QCOMPARE(estadisticas.last(), v.Form1->Aula1);
+        QVERIFY(!v.Form1->Aula1->isVisible());
+        QCOMPARE(estadisticas[estadisticas.size() - 2], v.Form1->Progreso1);
         QCOMPARE(v.Form1->Progreso1->text(), QStringLiteral("Progreso"));
         const QList<QAction*> lecciones =
             qobject_cast<QMenu*>(v.Form1->Leccin[20]->associatedObjects().first())->actions();

@@ -1,5 +1,6 @@
 // The learners' layout in the store: a new learner's 13 values, names and passwords
 // without regard to case, loading in order, and the three saving operations.
+#include "AlmacenMemoria.h"
 #include "Comun.h"
 #include "core/Codec.h"
 #include "users/Almacen.h"
@@ -66,121 +67,6 @@ void danar(const std::string& nombre, const char* valor, const char* como) {
         sqlite3_close(db);
     }
 }
-
-// A second back end, all in memory: what any other store must offer under TRegistry.
-class TAlmacenMemoria : public almacen::TAlmacen {
-public:
-    struct Clave {
-        almacen::Id padre;
-        std::string nombre;
-    };
-    struct Valor {
-        almacen::Id clave;
-        std::string nombre;
-        int tipo;
-        std::string datos;
-    };
-    struct Datos {
-        std::vector<Clave> claves; // id = index + 1
-        std::vector<Valor> valores;
-        std::map<std::string, std::vector<historial::TIntento>> intentos; // by learner in lower case
-        std::map<std::string, historial::TCifras> cifras;
-    } datos;
-
-    // The history kept with the rest, so a group of writes undoes it too.
-    class Historial : public historial::TAlmacenHistorial {
-    public:
-        explicit Historial(Datos& d) : d_(d) {}
-        void agregarIntento(const std::string& a, const historial::TIntento& i) override {
-            d_.intentos[cp1252::minusculas(a)].push_back(i);
-        }
-        void sumarCifras(const std::string& a, const historial::TCifras& c) override {
-            d_.cifras[cp1252::minusculas(a)].sumar(c);
-        }
-        std::vector<historial::TIntento> intentos(const std::string& a) override {
-            auto it = d_.intentos.find(cp1252::minusculas(a));
-            return it == d_.intentos.end() ? std::vector<historial::TIntento>() : it->second;
-        }
-        historial::TCifras cifras(const std::string& a) override {
-            auto it = d_.cifras.find(cp1252::minusculas(a));
-            return it == d_.cifras.end() ? historial::TCifras() : it->second;
-        }
-        std::vector<std::string> alumnos() override {
-            std::set<std::string> r;
-            for (const auto& [a, v] : d_.intentos)
-                r.insert(a);
-            for (const auto& [a, c] : d_.cifras)
-                r.insert(a);
-            return {r.begin(), r.end()};
-        }
-        void reemplazar(const std::string& a, const std::vector<historial::TIntento>& v,
-                        const historial::TCifras& c) override {
-            d_.intentos[cp1252::minusculas(a)] = v;
-            d_.cifras[cp1252::minusculas(a)] = c;
-        }
-
-    private:
-        Datos& d_;
-    } historialMemoria{datos};
-    historial::TAlmacenHistorial& historial() override { return historialMemoria; }
-    std::optional<Datos> antes; // the state a group started from
-
-    almacen::Id hijo(almacen::Id padre, const std::string& nombre) override {
-        for (std::size_t i = 0; i < datos.claves.size(); ++i)
-            if (datos.claves[i].padre == padre && igual(datos.claves[i].nombre, nombre))
-                return almacen::Id(i + 1);
-        return 0;
-    }
-    almacen::Id crearHijo(almacen::Id padre, const std::string& nombre) override {
-        datos.claves.push_back({padre, nombre});
-        return almacen::Id(datos.claves.size());
-    }
-    std::vector<almacen::Subclave> hijos(almacen::Id padre) override {
-        std::vector<almacen::Subclave> r;
-        for (std::size_t i = 0; i < datos.claves.size(); ++i)
-            if (datos.claves[i].padre == padre)
-                r.push_back({almacen::Id(i + 1), datos.claves[i].nombre});
-        return r;
-    }
-    std::vector<std::string> valores(almacen::Id clave) override {
-        std::vector<std::string> r;
-        for (const auto& v : datos.valores)
-            if (v.clave == clave)
-                r.push_back(v.nombre);
-        return r;
-    }
-    almacen::Lectura leer(almacen::Id clave, const std::string& nombre, int& tipo, std::string& d) override {
-        for (const auto& v : datos.valores)
-            if (v.clave == clave && igual(v.nombre, nombre)) {
-                tipo = v.tipo;
-                d = v.datos;
-                return almacen::Lectura::Presente;
-            }
-        return almacen::Lectura::Ausente;
-    }
-    bool escribir(almacen::Id clave, const std::string& nombre, int tipo, const std::string& d) override {
-        for (auto& v : datos.valores)
-            if (v.clave == clave && igual(v.nombre, nombre)) {
-                v = {clave, nombre, tipo, d};
-                return true;
-            }
-        datos.valores.push_back({clave, nombre, tipo, d});
-        return true;
-    }
-    bool enTransaccion() override { return antes.has_value(); }
-    void empezar(bool) override { antes = datos; }
-    void confirmar() override { antes.reset(); }
-    void deshacer() noexcept override {
-        datos = *antes;
-        antes.reset();
-    }
-    QString lugar() const override { return QStringLiteral("memoria"); }
-
-private:
-    static bool igual(const std::string& a, const std::string& b) {
-        return cp1252::minusculas(a) == cp1252::minusculas(b);
-    }
-};
 
 } // namespace
 
@@ -307,8 +193,8 @@ private Q_SLOTS:
     void carga_data() {
         QTest::addColumn<QString>("danado");
         QTest::addColumn<QString>("como");
-        QTest::addColumn<QString>("mensaje");
-        QTest::addColumn<int>("leidos"); // how many of the 11 values reached the session
+        QTest::addColumn<QString>("mensaje"); // the store's message, after the Spanish sentence
+        QTest::addColumn<int>("leidos");      // how many of the 11 values reached the session
         QTest::newRow("intacto") << ""
                                  << ""
                                  << "" << 11;
@@ -317,7 +203,10 @@ private Q_SLOTS:
                                              << "Invalid data type for 'leccion'" << 4;
         QTest::newRow("errores ausente") << "errores"
                                          << "ausente"
-                                         << "Failed to get data for 'errores'" << 1;
+                                         << "" << 11;
+        QTest::newRow("sonido ausente") << "sonido"
+                                        << "ausente"
+                                        << "" << 11;
         QTest::newRow("puntuacion vacía") << "puntuacion"
                                           << "vacio"
                                           << "Invalid data type for 'puntuacion'" << 3;
@@ -328,6 +217,9 @@ private Q_SLOTS:
                                                << "cadena"
                                                << "Invalid data type for 'color mal'" << 6;
     }
+    // Values load in order straight into the session; a damaged one stops the load
+    // there, in Spanish, and leaves the earlier ones done. A missing colour is no
+    // error; any other missing value gives its start value, with a note, and is saved.
     void carga() {
         QFETCH(QString, danado);
         QFETCH(QString, como);
@@ -345,6 +237,7 @@ private Q_SLOTS:
         usuarios::guardarPreferencias(guardada);
         if (!danado.isEmpty())
             danar(nombre, danado.toLatin1().constData(), como.toLatin1().constData());
+        const bool falta = como == "ausente" && danado != "color mal";
 
         TSesion s;
         s.colorMal = 0x00ABCDEF; // a missing colour leaves this alone
@@ -356,9 +249,14 @@ private Q_SLOTS:
         } catch (const ERegistryException& e) {
             error = QString::fromUtf8(e.what());
         }
-        QCOMPARE(error, mensaje);
+        QCOMPARE(error.isEmpty(), mensaje.isEmpty());
+        if (!mensaje.isEmpty()) {
+            QVERIFY2(error.startsWith(QStringLiteral("No se pueden cargar los datos del alumno «")),
+                     qPrintable(error));
+            QVERIFY2(error.endsWith(mensaje + "."), qPrintable(error));
+        }
         const int campos[11] = {s.aciertos == 40,
-                                s.errores == 4,
+                                s.errores == (danado == "errores" ? 0 : 4),
                                 s.pulsaciones == 1.5f,
                                 s.puntuacion == 7.5f,
                                 s.leccion == 6,
@@ -371,8 +269,63 @@ private Q_SLOTS:
                                 s.dificultad == 3};
         for (int i = 0; i < 11; ++i)
             QVERIFY2(bool(campos[i]) == (i < leidos), qPrintable(QStringLiteral("valor %1").arg(i)));
-        if (error.isEmpty())
-            QCOMPARE(l.leerSonido(), 2);
+        if (!error.isEmpty())
+            return;
+        QCOMPARE(l.leerSonido(), danado == "sonido" ? 1 : 2);
+        const QString nota = l.completar();
+        QCOMPARE(!nota.isEmpty(), falta);
+        QVERIFY(!falta || nota.contains(danado));
+        if (falta) // saved with its start value: the next login finds the learner whole
+            QCOMPARE(bytes(usuarios::claveUsuario(nombre), danado.toStdString()),
+                     QByteArray::fromHex(danado == "sonido" ? "01000000" : "00000000"));
+    }
+
+    // A learner an older version left half-created, killed after k of its 13 values
+    // (the key itself, then "clave", "leccion", ... in order): never locked out.
+    // With a password it logs in, missing values at their start values with a note;
+    // without one, "Nuevo usuario" creates it again.
+    void medioCreado_data() {
+        QTest::addColumn<int>("k");
+        for (int k = 0; k <= 13; ++k)
+            QTest::addRow("%d valores", k) << k;
+    }
+    void medioCreado() {
+        QFETCH(int, k);
+        const std::string nombre = "medio" + std::to_string(k);
+        QVERIFY(usuarios::crearUsuario("completo", "x") || k > 0);
+        {
+            // What the older version wrote before the kill: the same values, one by one.
+            TRegistry origen, r;
+            QVERIFY(origen.OpenKey(usuarios::claveUsuario("completo"), false));
+            QVERIFY(r.OpenKey(usuarios::claveUsuario(nombre), true));
+            const auto nombres = origen.GetValueNames();
+            QCOMPARE(int(nombres.size()), 13);
+            for (int i = 0; i < k; ++i) {
+                int tipo = 0;
+                std::string datos;
+                QVERIFY(origen.ReadRaw(nombres[std::size_t(i)], tipo, datos));
+                r.WriteRaw(nombres[std::size_t(i)], tipo, datos);
+            }
+        }
+        usuarios::TLecturaUsuario l;
+        const bool conClave = k > 0;
+        QCOMPARE(l.abrir(nombre, "x"), conClave);
+        QCOMPARE(usuarios::crearUsuario(nombre, "nueva"), !conClave);
+        if (!conClave)
+            QVERIFY(l.abrir(nombre, "nueva"));
+        TSesion s;
+        l.leerDatos(s);
+        QCOMPARE(l.leerSonido(), 1);
+        const QString nota = l.completar();
+        QCOMPARE(nota.isEmpty(), !conClave || k == 13);
+        l.cerrar();
+        QCOMPARE(s.leccion, 1);
+        QCOMPARE(s.tama, 12);
+        QCOMPARE(s.dificultad, 2);
+        QCOMPARE(valores(usuarios::claveUsuario(nombre)).size(), std::size_t(13));
+        QVERIFY(l.abrir(nombre, conClave ? "x" : "nueva"));
+        l.leerDatos(s);
+        QVERIFY(l.completar().isEmpty()); // whole now
     }
 
     void guardarSoloSiExiste_data() {
@@ -515,7 +468,13 @@ private Q_SLOTS:
         QCOMPARE(bool(c->errores), leidos > 1);
         QCOMPARE(bool(c->pulsaciones), leidos > 2);
         QCOMPARE(bool(c->puntuacion), leidos > 3);
-        QCOMPARE(c->fallo ? QString::fromUtf8(c->fallo->what()) : QString(), fallo);
+        QCOMPARE(bool(c->fallo), !fallo.isEmpty());
+        if (c->fallo) { // Spanish first, the store's own message as detail
+            const QString m = QString::fromUtf8(c->fallo->what());
+            QVERIFY2(m.startsWith(QStringLiteral("No se pueden leer las cifras de la lección")),
+                     qPrintable(m));
+            QVERIFY2(m.endsWith(fallo + "."), qPrintable(m));
+        }
         if (n == 0) {
             QCOMPARE(*c->aciertos, 7);
             QCOMPARE(*c->errores, 1);

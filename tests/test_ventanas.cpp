@@ -19,6 +19,7 @@
 #include "stats/Estadleccion.h"
 #include "stats/Final.h"
 #include "users/Inicio.h"
+#include "users/Registro.h"
 #include "users/Usuarios.h"
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
+#include <sqlite3.h>
 
 class TestVentanas : public QObject {
     Q_OBJECT
@@ -576,6 +578,69 @@ private Q_SLOTS:
         QTest::mouseMove(b, QPoint(6, 6));
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), QStringLiteral("Oculta el teclado virtual"));
+    }
+
+    // Another program holds the store's write lock: the command gives up after a
+    // moment, says in Spanish what was not saved, and the menu shows what the store
+    // holds. Once the store is free the same command is saved.
+    void almacenOcupado_data() {
+        QTest::addColumn<QString>("orden");
+        QTest::newRow("dificultad") << "Difícil";
+        QTest::newRow("sonido") << "Sonido Tecla";
+        QTest::newRow("guía de la siguiente tecla") << "Guía";
+        QTest::newRow("dictar la siguiente tecla") << "Dictar";
+    }
+    void almacenOcupado() {
+        QFETCH(QString, orden);
+        usuarios::crearUsuario("Ocupada", "x"); // or made by the row before
+        sesionDeAlumno();
+        s().usuario = "Ocupada";
+        s().sonido = 1;
+        v.Form1->Normal1Click();
+        v.Form1->Activar1Click();
+        QAction* accion = orden == "Difícil"  ? v.Form1->Difcil1
+                          : orden == "Guía"   ? v.Form1->GuiaSiguiente1
+                          : orden == "Dictar" ? v.Form1->DictarSiguiente1
+                                              : v.Form1->Desactivar1;
+        auto marcas = [this] {
+            QString m;
+            for (QAction* a :
+                 {v.Form1->Fcil1, v.Form1->Normal1, v.Form1->Difcil1, v.Form1->Activar1, v.Form1->Desactivar1,
+                  v.Form1->Desactivar2, v.Form1->GuiaSiguiente1, v.Form1->DictarSiguiente1})
+                m += a->isChecked() ? QStringLiteral("x") : QStringLiteral("-");
+            return m;
+        };
+        const QString antes = marcas();
+        QCOMPARE(antes, QStringLiteral("-x-x----"));
+
+        sqlite3* otro = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(TRegistry::rutaAlmacen()).constData(), &otro), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        accion->trigger();
+        QCOMPARE(pl->errores.size(), 1);
+        QVERIFY2(
+            pl->errores[0].startsWith(QStringLiteral("No se han guardado las preferencias de «Ocupada»")),
+            qPrintable(pl->errores[0]));
+        QVERIFY2(pl->errores[0].contains(QStringLiteral("ocupado por otro programa")),
+                 qPrintable(pl->errores[0]));
+        QCOMPARE(marcas(), antes);
+        QCOMPARE(s().dificultad, 2);
+        QCOMPARE(s().sonido, 1);
+        QVERIFY(!s().guiaSiguiente);
+        QVERIFY(!s().dictarSiguiente);
+        sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(otro);
+
+        accion->trigger();
+        QCOMPARE(pl->errores.size(), 1);
+        QVERIFY(marcas() != antes);
+        QVERIFY(accion->isChecked());
+        const auto guardados = usuarios::leerModos("ocupada");
+        QVERIFY(guardados);
+        QCOMPARE(guardados->dificultad, s().dificultad);
+        QCOMPARE(guardados->sonido, s().sonido);
+        QCOMPARE(guardados->guiaSiguiente, s().guiaSiguiente);
+        QCOMPARE(guardados->dictarSiguiente, s().dictarSiguiente);
     }
 
     void sonidoPorBoton() {

@@ -1,8 +1,9 @@
 #include "users/AlmacenSqlite.h"
 #include "core/Codec.h"
+#include "core/Sistema.h"
 #include "users/HistorialSqlite.h"
-#include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -86,38 +87,88 @@ QString explicacion(int codigo, const QString& archivo) {
 
 int ejecutar(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-// Creates the store file 0600 before SQLite sees it, inside a 0700 folder, so the
-// learners' data is never readable by other users of the machine.
+QString sinModificar(const QString& archivo, const QString& porque) {
+    return QStringLiteral("El almacén «%1» %2. No se ha modificado.").arg(archivo, porque);
+}
+
+// The folder and the file, made ready before SQLite sees them. A new folder is made
+// 0700 and a new file 0600, so the learners' data is never readable by other users of
+// the machine. Nothing is ever done through a symbolic link, and an existing file is
+// only looked at here: it is made private once it is known to be a store of ours
+// (hacerPrivado). A short file that cannot be a database is refused, not taken for
+// an empty one.
 void prepararArchivo(const QString& archivo) {
-    const QFileInfo info(archivo);
-    const QString carpeta = info.absolutePath();
+    const QString carpeta = QFileInfo(archivo).absolutePath();
     const QByteArray carpeta8 = QFile::encodeName(carpeta);
     struct stat st;
     if (::stat(carpeta8.constData(), &st) != 0) {
-        QDir().mkpath(QFileInfo(carpeta).absolutePath());
-        if (::mkdir(carpeta8.constData(), 0700) != 0 && errno != EEXIST)
+        // The folders above it as mkdir -p makes them, so that a failure says why.
+        int error = 0;
+        for (qsizetype i = carpeta8.indexOf('/', 1); i > 0 && !error; i = carpeta8.indexOf('/', i + 1))
+            if (::mkdir(carpeta8.left(i).constData(), 0777) != 0 && errno != EEXIST)
+                error = errno;
+        if (!error && ::mkdir(carpeta8.constData(), 0700) != 0 && errno != EEXIST)
+            error = errno;
+        if (error)
             fallo(QStringLiteral("No se puede crear la carpeta del almacén «%1»: %2.")
-                      .arg(carpeta, QString::fromLocal8Bit(std::strerror(errno))));
-        ::chmod(carpeta8.constData(), 0700); // whatever the umask said
+                      .arg(carpeta, sistema::motivo(error)));
+        // Whatever the umask said; through a descriptor, so a link put there meanwhile is not followed.
+        const int fd = ::open(carpeta8.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fchmod(fd, 0700);
+            ::close(fd);
+        }
     } else if (!S_ISDIR(st.st_mode)) {
         fallo(QStringLiteral(
                   "No se puede crear la carpeta del almacén «%1»: ya existe un archivo con ese nombre.")
                   .arg(carpeta));
     }
     const QByteArray archivo8 = QFile::encodeName(archivo);
-    if (::stat(archivo8.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            fallo(QStringLiteral("El almacén «%1» no es un archivo normal.").arg(archivo));
-        if (st.st_mode & 077)
-            ::chmod(archivo8.constData(), st.st_mode & 0700);
-        return;
-    }
-    const int fd = ::open(archivo8.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST)
-        fallo(QStringLiteral("No se puede crear el almacén «%1»: %2. Compruebe los permisos de la carpeta.")
-                  .arg(archivo, QString::fromLocal8Bit(std::strerror(errno))));
+    int fd = ::open(archivo8.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
         ::fchmod(fd, 0600);
+        ::close(fd);
+        return;
+    }
+    if (errno != EEXIST)
+        fallo(QStringLiteral("No se puede crear el almacén «%1»: %2. Compruebe los permisos de la carpeta.")
+                  .arg(archivo, sistema::motivo(errno)));
+    if (::lstat(archivo8.constData(), &st) != 0)
+        fallo(QStringLiteral("No se puede abrir el almacén «%1»: %2.").arg(archivo, sistema::motivo(errno)));
+    if (S_ISLNK(st.st_mode))
+        fallo(sinModificar(archivo, QStringLiteral("es un enlace simbólico, y Pulsaro no sigue enlaces para "
+                                                   "no cambiar otro archivo; ponga ahí el archivo mismo")));
+    if (!S_ISREG(st.st_mode))
+        fallo(sinModificar(archivo, QStringLiteral("no es un archivo normal")));
+    if (st.st_size == 0)
+        return; // SQLite makes an empty file a database, as it does a new one
+    // Every SQLite database begins with these 16 bytes, in a page of 512 bytes or more.
+    static const char cabecera[] = "SQLite format 3";
+    char leida[sizeof cabecera] = {};
+    fd = ::open(archivo8.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const bool esBase = fd >= 0 && ::read(fd, leida, sizeof leida) == ssize_t(sizeof leida) &&
+                        std::memcmp(leida, cabecera, sizeof cabecera) == 0 && st.st_size >= 512;
+    if (fd >= 0)
+        ::close(fd);
+    if (!esBase)
+        fallo(explicacion(SQLITE_NOTADB, archivo));
+}
+
+// A file recognised as a store of ours, and its journal files, made private again
+// should a copy tool have left them readable by others: only regular files of this
+// user, reached without following links. The connection is open by then, and closing
+// any ordinary descriptor of its files would drop SQLite's locks on them for the whole
+// process: these are O_PATH descriptors, which hold no locks, and the mode is changed
+// through /proc.
+void hacerPrivado(const QString& archivo) {
+    for (const QString& ruta :
+         QStringList{archivo, archivo + QStringLiteral("-wal"), archivo + QStringLiteral("-shm")}) {
+        const int fd = ::open(QFile::encodeName(ruta).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077))
+            ::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), st.st_mode & 0700);
         ::close(fd);
     }
 }
@@ -245,13 +296,24 @@ public:
 
     // One statement, so one commit outside a group: the value is either wholly
     // replaced or untouched.
-    bool escribir(Id clave, const std::string& nombre, int tipo, const std::string& datos) override {
+    bool escribir(Id clave, const std::string& nombre, int tipo, const std::string& datos,
+                  QString& motivo) override {
         Uso u(*this, "INSERT INTO valor(clave, nombre, nombre_min, tipo, datos) VALUES(?1, ?2, ?3, ?4, ?5) "
                      "ON CONFLICT(clave, nombre_min) DO UPDATE SET nombre = excluded.nombre, "
                      "tipo = excluded.tipo, datos = excluded.datos");
         u.entero(1, clave).texto(2, aUtf8(nombre)).texto(3, minUtf8(nombre));
         u.entero(4, tipo).datos(5, datos);
-        return u.paso() == SQLITE_DONE;
+        const int rc = u.paso();
+        if (rc == SQLITE_DONE)
+            return true;
+        switch (rc & 0xFF) {
+        case SQLITE_CONSTRAINT:
+        case SQLITE_TOOBIG:
+        case SQLITE_MISMATCH:
+        case SQLITE_RANGE: break; // the value itself
+        default: motivo = explicacion(rc, archivo);
+        }
+        return false;
     }
 
     bool enTransaccion() override { return sqlite3_get_autocommit(db) == 0; }
@@ -324,6 +386,10 @@ void TAlmacenSqlite::actualizar(int desde) {
         deshacer();
         throw;
     }
+    if (version < 0 || version > versionEsquema) { // changed by someone else meanwhile
+        deshacer();
+        fallo(sinModificar(archivo, QStringLiteral("no es de esta versión de Pulsaro")));
+    }
     for (int paso = version; rc == SQLITE_OK && paso < versionEsquema; ++paso)
         rc = ejecutar(db, pasosEsquema[paso]);
     if (rc == SQLITE_OK && version < versionEsquema) // a number of ours, never text from outside
@@ -346,13 +412,23 @@ void TAlmacenSqlite::comprobarEsquema() {
         fallo(QStringLiteral("El almacén «%1» es de una versión más nueva de Pulsaro. "
                              "No se ha modificado.")
                   .arg(archivo));
+    if (version < 0)
+        fallo(QStringLiteral("El archivo «%1» es una base de datos de otro programa, no un almacén de "
+                             "Pulsaro. No se ha modificado.")
+                  .arg(archivo));
     if (version == 0 && tablas != 0)
         fallo(QStringLiteral("El archivo «%1» es una base de datos de otro programa, no un almacén de "
                              "Pulsaro. No se ha modificado.")
                   .arg(archivo));
     if (version > 0)
         comprobarTablas();
+    // Changing the journal takes the whole file: two copies opening a new store at the
+    // same moment meet here, and SQLite answers busy without waiting, so this waits.
     int rc = ejecutar(db, "PRAGMA journal_mode = WAL");
+    for (int esperado = 0; (rc & 0xFF) == SQLITE_BUSY && esperado < espera(); esperado += 10) {
+        sqlite3_sleep(10);
+        rc = ejecutar(db, "PRAGMA journal_mode = WAL");
+    }
     if (rc == SQLITE_OK)
         rc = ejecutar(db, "PRAGMA synchronous = NORMAL");
     if (rc != SQLITE_OK)
@@ -384,17 +460,21 @@ TAlmacen& sqlite(const QString& archivo) {
         return *it->second;
     prepararArchivo(archivo);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         fallo(explicacion(rc, archivo));
     }
     auto a = std::make_unique<TAlmacenSqlite>(db, archivo);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000); // a second running copy waits for the first
-    a->comprobarEsquema();          // throws, and the connection closes, if the file is not usable
+    sqlite3_busy_timeout(db, espera()); // a second running copy waits for the first, a moment
+    a->comprobarEsquema();              // throws, and the connection closes, if the file is not usable
+    hacerPrivado(archivo);
     return *mapa.emplace(archivo, std::move(a)).first->second;
 }
+
+void olvidar(const QString& archivo) { abiertos().erase(archivo); }
 
 } // namespace almacen

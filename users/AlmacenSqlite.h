@@ -11,5 +11,8 @@ namespace almacen {
 // per operation, and opening the file each time would cost more than the operation.
 // A file that is not a store of this program is refused and left as it was.
 TAlmacen& sqlite(const QString& archivo);
+// Closes that file's connection, if it is open (for tests and fuzzers that go through
+// many files; no TRegistry of the file may be in use).
+void olvidar(const QString& archivo);
 
 } // namespace almacen

@@ -113,29 +113,23 @@ std::string lineaValor(const std::string& nombre, int tipo, const std::string& d
                      .toStdString());
 }
 
-void exportarClave(TRegistry& reg, const std::vector<std::string>& ruta, std::string& salida) {
-    reg.CloseKey();
-    if (!reg.OpenKey(rutaAlmacen(ruta), false))
-        return;
-    for (const auto& parte : ruta)
-        if (tieneSaltoDeLinea(parte))
-            noExportable(parte);
-    salida += "[" + raizArchivo + (ruta.empty() ? "" : "\\" + unir(ruta)) + "]" + finLinea;
-    for (const auto& nombre : reg.GetValueNames()) {
-        if (tieneSaltoDeLinea(nombre))
-            noExportable(nombre);
-        int tipo = 0;
-        std::string bytes;
-        if (reg.ReadRaw(nombre, tipo, bytes))
-            salida += lineaValor(nombre, tipo, bytes);
-    }
-    salida += finLinea;
-    const auto hijos = reg.GetKeyNames();
-    for (const auto& hijo : hijos) {
-        auto sub = ruta;
-        sub.push_back(hijo);
-        exportarClave(reg, sub, salida);
-    }
+// The current key and everything below it, each key once (`inicio` is the current
+// key's name in the file).
+void exportarDesde(TRegistry& reg, const std::string& inicio, std::string& salida) {
+    reg.WalkKeys(inicio, [&](const std::vector<std::string>& debajo) {
+        if (!debajo.empty() && tieneSaltoDeLinea(debajo.back()))
+            noExportable(debajo.back());
+        salida += "[" + inicio + (debajo.empty() ? "" : "\\" + unir(debajo)) + "]" + finLinea;
+        for (const auto& nombre : reg.GetValueNames()) {
+            if (tieneSaltoDeLinea(nombre))
+                noExportable(nombre);
+            int tipo = 0;
+            std::string bytes;
+            if (reg.ReadRaw(nombre, tipo, bytes))
+                salida += lineaValor(nombre, tipo, bytes);
+        }
+        salida += finLinea;
+    });
 }
 
 // ---- reading a file ----
@@ -427,14 +421,17 @@ std::vector<Alumno> alumnosDe(const std::vector<Seccion>& secciones) {
     std::vector<Alumno> r;
     std::map<std::string, std::size_t> indice;
     for (const auto& s : secciones) {
-        if (s.ruta.size() != 1)
+        if (s.ruta.empty())
             continue;
+        // A lesson record's section makes its learner's key too, if it is missing.
         const std::string min = cp1252::minusculas(s.ruta[0]);
         auto it = indice.find(min);
         if (it == indice.end()) {
             it = indice.emplace(min, r.size()).first;
             r.push_back(Alumno{s.ruta[0], false, 0, {}});
         }
+        if (s.ruta.size() > 1)
+            continue;
         for (const auto& v : s.valores)
             if (cp1252::minusculas(v.nombre) == usuarios::valorClave) {
                 r[it->second].enArchivo = true;
@@ -510,8 +507,13 @@ std::string exportar(TRegistry& reg, const std::optional<std::string>& alumno) {
     std::string salida = std::string("REGEDIT4") + finLinea + finLinea;
     // One snapshot: a lesson saved by a running copy of the program meanwhile lands
     // wholly in the file or not at all (and one read transaction is also much faster).
+    for (const auto& parte : ruta)
+        if (tieneSaltoDeLinea(parte))
+            noExportable(parte);
     TRegistry::Transaccion instantanea(reg, true);
-    exportarClave(reg, ruta, salida);
+    reg.CloseKey();
+    if (reg.OpenKey(rutaAlmacen(ruta), false))
+        exportarDesde(reg, raizArchivo + (ruta.empty() ? "" : "\\" + unir(ruta)), salida);
     reg.CloseKey();
     exportarHistorial(reg, ruta, salida);
     return salida;
@@ -577,6 +579,10 @@ ResultadoImportacion importar(TRegistry& reg, const std::string& archivo, const 
         r = ResultadoImportacion();
         r.linea = f.linea;
         r.motivo = f.motivo;
+    } catch (const ERegistryException& e) {
+        reg.CloseKey();
+        r = ResultadoImportacion();
+        r.motivo = e.explicacion();
     } catch (const std::exception& e) {
         reg.CloseKey();
         r = ResultadoImportacion();

@@ -1,5 +1,6 @@
 #include "users/HistorialSqlite.h"
 #include "core/Codec.h"
+#include "users/Almacen.h"
 #include <sqlite3.h>
 
 namespace historialsqlite {
@@ -88,6 +89,7 @@ void THistorialSqlite::agregarIntento(const std::string& alumno, const historial
     u.entero(12, i.superada ? 1 : 0);
     if (const int rc = u.paso(); rc != SQLITE_DONE)
         fallar(rc, true);
+    almacen::escrituraHecha();
 }
 
 void THistorialSqlite::sumarCifras(const std::string& alumno, const historial::TCifras& c) {
@@ -104,6 +106,7 @@ void THistorialSqlite::sumarCifras(const std::string& alumno, const historial::T
         u.entero(5, t.ms).entero(6, t.muestras);
         if (const int rc = u.paso(); rc != SQLITE_DONE)
             fallar(rc, true);
+        almacen::escrituraHecha();
     }
     for (const auto& [par, veces] : c.confusiones) {
         Uso u(sentencia(
@@ -112,6 +115,7 @@ void THistorialSqlite::sumarCifras(const std::string& alumno, const historial::T
         u.texto(1, a).entero(2, par.first).entero(3, par.second).entero(4, veces);
         if (const int rc = u.paso(); rc != SQLITE_DONE)
             fallar(rc, true);
+        almacen::escrituraHecha();
     }
 }
 
@@ -198,6 +202,7 @@ void THistorialSqlite::reemplazar(const std::string& alumno, const std::vector<h
         u.texto(1, a);
         if (const int rc = u.paso(); rc != SQLITE_DONE)
             fallar(rc, true);
+        almacen::escrituraHecha();
     }
     for (const historial::TIntento& i : intentos)
         agregarIntento(alumno, i);

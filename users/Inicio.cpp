@@ -168,6 +168,7 @@ bool TForm6::cargarUsuario(const std::string& nombre, const std::string& clave) 
     TSesion leida = s;
     lectura.leerDatos(leida);
     const std::int32_t sonido = lectura.leerSonido();
+    const QString nota = lectura.completar(); // a learner left half-created: start values, said so
     lectura.leerOpciones(leida);
     lectura.cerrar();
     s.usuario = nombre; // before the sound command below, which saves for this learner
@@ -209,6 +210,8 @@ bool TForm6::cargarUsuario(const std::string& nombre, const std::string& clave) 
         f1.Activar1Click();
     else
         f1.Desactivar1Click();
+    if (!nota.isEmpty())
+        ventanas.plataforma->mensaje(this, nota);
     return true;
 }
 

@@ -41,6 +41,9 @@ public:
     // Shows the window on top with the keyboard in the name box (start-up,
     // "Cambiar Usuario", "Nuevo Usuario").
     void mostrar();
+    // On a lab's server: at start-up, says so at once when the server cannot be reached
+    // (or cannot be used), naming it, and offers to try again (InicioAula.cpp).
+    void comprobarServidor();
 
     void Button1Click();
     void Button2Click();

@@ -31,18 +31,21 @@ void guardarFinal(const TSesion& s, int n, const historial::TIntento& intento,
     if (s.usuario.empty())
         return;
     const bool conRegistro = !s.practicaDebiles;
-    TRegistry r;
-    try {
-        TRegistry::Transaccion t(r);
-        if (conRegistro)
-            usuarios::guardarLeccion(s, n);
+    const auto historia = [&](TRegistry& r) {
         historial::TAlmacenHistorial& h = r.historial();
         h.agregarIntento(s.usuario, intento);
         h.sumarCifras(s.usuario, cifras);
-        t.confirmar();
+    };
+    try {
+        if (conRegistro)
+            usuarios::guardarLeccion(s, n, historia);
+        else
+            usuarios::guardarGrupo(
+                QStringLiteral("No se ha guardado la práctica de «%1».").arg(cp1252::aQString(s.usuario)),
+                historia);
     } catch (const historial::EHistorial& e) {
-        // The transaction is undone; the record goes in alone, as it did before there
-        // was a history, and the learner is told what was not kept.
+        // The group is undone; the record goes in alone, as it did before there was a
+        // history, and the learner is told what was not kept.
         if (conRegistro)
             usuarios::guardarLeccion(s, n);
         throw historial::EHistorial(

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cstring>
+#include <set>
 #include <utility>
 
 namespace almacen {
@@ -32,6 +33,79 @@ TAlmacen& predeterminado() { return abridor() ? abridor()() : sqlite(TRegistry::
 
 void usarPredeterminado(std::function<TAlmacen&()> abrir) { abridor() = std::move(abrir); }
 
+bool otroPredeterminado() { return bool(abridor()); }
+
+std::string bytesCadena(const std::string& texto) { return texto + '\0'; }
+
+std::string bytesEntero(std::int32_t v) {
+    unsigned char b[4];
+    ponerLE(b, std::uint32_t(v), 4);
+    return std::string(reinterpret_cast<const char*>(b), 4);
+}
+
+std::string bytesReal(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    unsigned char b[8];
+    ponerLE(b, bits, 8);
+    return std::string(reinterpret_cast<const char*>(b), 8);
+}
+
+std::optional<std::int32_t> comoEntero(int tipo, const std::string& datos) {
+    if (tipo != tipoEntero || datos.size() != 4)
+        return std::nullopt;
+    return std::int32_t(std::uint32_t(leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 4)));
+}
+
+std::optional<double> comoReal(int tipo, const std::string& datos) {
+    if (tipo != tipoBinario || datos.size() != 8)
+        return std::nullopt;
+    const std::uint64_t bits = leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 8);
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+namespace {
+std::function<void(const QString&)>& avisador() {
+    static std::function<void(const QString&)> f;
+    return f;
+}
+} // namespace
+
+void ponerAviso(std::function<void(const QString&)> aviso) { avisador() = std::move(aviso); }
+
+void avisar(const QString& texto) {
+    if (avisador())
+        avisador()(texto);
+}
+
+namespace {
+// A fifth of a second: long enough for another copy's group of writes to end,
+// short enough that a window never seems to freeze.
+int esperaMs = 200;
+
+struct Interrupcion {
+    int quedan = 0;
+    std::function<void()> accion;
+} interrupcion;
+
+} // namespace
+
+void escrituraHecha() {
+    if (interrupcion.quedan <= 0 || --interrupcion.quedan > 0)
+        return;
+    const auto accion = std::move(interrupcion.accion);
+    interrupcion.accion = nullptr;
+    if (accion)
+        accion();
+}
+
+int espera() { return esperaMs; }
+void ponerEspera(int milisegundos) { esperaMs = milisegundos; }
+
+void interrumpirTras(int n, std::function<void()> accion) { interrupcion = {n, std::move(accion)}; }
+
 } // namespace almacen
 
 namespace {
@@ -39,19 +113,25 @@ namespace {
 using almacen::Id;
 using almacen::Lectura;
 
-// Names in messages are UTF-8, whatever they hold.
-std::string aUtf8(const std::string& cp) {
-    const QByteArray b = cp1252::aQString(cp).toUtf8();
-    return std::string(b.constData(), std::size_t(b.size()));
+// The registry's own messages, in English as the learner's program has always shown them.
+std::string mensajeRegistro(ERegistryException::Valor clase, const std::string& nombre) {
+    const char* prefijo = "Failed to set data for";
+    if (clase == ERegistryException::Valor::TipoNoValido)
+        prefijo = "Invalid data type for";
+    else if (clase == ERegistryException::Valor::SinDatos)
+        prefijo = "Failed to get data for";
+    return std::string(prefijo) + " '" + cp1252::aQString(nombre).toStdString() + "'"; // UTF-8
 }
 
-// The registry's own messages, in English as the learner's program has always shown them.
-[[noreturn]] void falloValor(const char* prefijo, const std::string& nombre) {
-    throw ERegistryException(std::string(prefijo) + " '" + aUtf8(nombre) + "'");
+[[noreturn]] void tipoNoValido(const std::string& n) {
+    throw ERegistryException(ERegistryException::Valor::TipoNoValido, n);
 }
-[[noreturn]] void tipoNoValido(const std::string& n) { falloValor("Invalid data type for", n); }
-[[noreturn]] void sinDatos(const std::string& n) { falloValor("Failed to get data for", n); }
-[[noreturn]] void noEscrito(const std::string& n) { falloValor("Failed to set data for", n); }
+[[noreturn]] void sinDatos(const std::string& n) {
+    throw ERegistryException(ERegistryException::Valor::SinDatos, n);
+}
+[[noreturn]] void noEscrito(const std::string& n, const QString& motivo = QString()) {
+    throw ERegistryException(ERegistryException::Valor::NoEscrito, n, motivo);
+}
 
 std::vector<std::string> segmentos(const std::string& ruta) {
     std::vector<std::string> r;
@@ -70,6 +150,31 @@ std::vector<std::string> segmentos(const std::string& ruta) {
 bool esCadena(int tipo) { return tipo == almacen::tipoCadena || tipo == almacen::tipoCadenaExpandible; }
 
 } // namespace
+
+ERegistryException::ERegistryException(Valor clase, const std::string& nombre, const QString& motivo)
+    : std::runtime_error(mensajeRegistro(clase, nombre)), deValor_(true), clase_(clase), nombre_(nombre),
+      motivo_(motivo) {}
+
+QString ERegistryException::explicacion() const {
+    const QString registro = QString::fromUtf8(what());
+    if (!deValor_)
+        return registro;
+    const QString valor = cp1252::aQString(nombre_);
+    QString porque;
+    switch (clase_) {
+    case Valor::TipoNoValido:
+        porque = QStringLiteral("El valor «%1» está dañado: no es del tipo que guarda Pulsaro.").arg(valor);
+        break;
+    case Valor::SinDatos:
+        porque = QStringLiteral("Falta el valor «%1» o no se puede leer.").arg(valor);
+        break;
+    case Valor::NoEscrito:
+        porque = motivo_.isEmpty() ? QStringLiteral("El almacén no ha aceptado el valor «%1».").arg(valor)
+                                   : motivo_;
+        break;
+    }
+    return porque + QStringLiteral(" Detalle: ") + registro + QLatin1Char('.');
+}
 
 struct TRegistry::Impl {
     std::function<almacen::TAlmacen&()> abrir;
@@ -104,8 +209,10 @@ struct TRegistry::Impl {
             Id id = base(ruta);
             for (const auto& parte : segmentos(ruta)) {
                 Id h = al.hijo(id, parte);
-                if (h == 0)
+                if (h == 0) {
                     h = al.crearHijo(id, parte);
+                    almacen::escrituraHecha();
+                }
                 id = h;
             }
             if (propia)
@@ -129,8 +236,10 @@ struct TRegistry::Impl {
     }
 
     void escribir(const std::string& nombre, int tipo, const std::string& datos) {
-        if (!a().escribir(actual, nombre, tipo, datos))
-            noEscrito(nombre);
+        QString motivo;
+        if (!a().escribir(actual, nombre, tipo, datos, motivo))
+            noEscrito(nombre, motivo);
+        almacen::escrituraHecha();
     }
 };
 
@@ -141,6 +250,10 @@ TRegistry::TRegistry() : d(new Impl) {
 TRegistry::TRegistry(const QString& archivo) : d(new Impl) {
     const QString ruta = QFileInfo(archivo).absoluteFilePath();
     d->abrir = [ruta]() -> almacen::TAlmacen& { return almacen::sqlite(ruta); };
+}
+
+TRegistry::TRegistry(almacen::TAlmacen& almacen) : d(new Impl) {
+    d->abrir = [&almacen]() -> almacen::TAlmacen& { return almacen; };
 }
 
 TRegistry::~TRegistry() { delete d; }
@@ -185,7 +298,7 @@ std::string TRegistry::ReadString(const std::string& nombre) {
 }
 
 void TRegistry::WriteString(const std::string& nombre, const std::string& valor) {
-    d->escribir(nombre, almacen::tipoCadena, valor + '\0');
+    d->escribir(nombre, almacen::tipoCadena, almacen::bytesCadena(valor));
 }
 
 std::int32_t TRegistry::ReadInteger(const std::string& nombre) {
@@ -194,16 +307,14 @@ std::int32_t TRegistry::ReadInteger(const std::string& nombre) {
     if (!d->leer(nombre, tipo, datos) || datos.size() > 4)
         sinDatos(nombre);
     // A short number cannot be delivered whole: refused, not padded with guesses.
-    if (tipo != almacen::tipoEntero || datos.size() != 4)
+    const std::optional<std::int32_t> v = almacen::comoEntero(tipo, datos);
+    if (!v)
         tipoNoValido(nombre);
-    return std::int32_t(
-        std::uint32_t(almacen::leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 4)));
+    return *v;
 }
 
 void TRegistry::WriteInteger(const std::string& nombre, std::int32_t valor) {
-    unsigned char b[4];
-    almacen::ponerLE(b, std::uint32_t(valor), 4);
-    d->escribir(nombre, almacen::tipoEntero, std::string(reinterpret_cast<const char*>(b), 4));
+    d->escribir(nombre, almacen::tipoEntero, almacen::bytesEntero(valor));
 }
 
 double TRegistry::ReadFloat(const std::string& nombre) {
@@ -211,20 +322,14 @@ double TRegistry::ReadFloat(const std::string& nombre) {
     std::string datos;
     if (!d->leer(nombre, tipo, datos) || datos.size() > 8)
         sinDatos(nombre);
-    if (tipo != almacen::tipoBinario || datos.size() != 8)
+    const std::optional<double> v = almacen::comoReal(tipo, datos);
+    if (!v)
         tipoNoValido(nombre);
-    const std::uint64_t bits = almacen::leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 8);
-    double v;
-    std::memcpy(&v, &bits, 8);
-    return v;
+    return *v;
 }
 
 void TRegistry::WriteFloat(const std::string& nombre, double valor) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &valor, 8);
-    unsigned char b[8];
-    almacen::ponerLE(b, bits, 8);
-    d->escribir(nombre, almacen::tipoBinario, std::string(reinterpret_cast<const char*>(b), 8));
+    d->escribir(nombre, almacen::tipoBinario, almacen::bytesReal(valor));
 }
 
 int TRegistry::ReadBinaryData(const std::string& nombre, void* buffer, int tam) {
@@ -265,6 +370,60 @@ void TRegistry::WriteRaw(const std::string& nombre, int tipo, const std::string&
 }
 
 historial::TAlmacenHistorial& TRegistry::historial() { return d->a().historial(); }
+
+void TRegistry::WalkKeys(const std::string& inicio,
+                         const std::function<void(const std::vector<std::string>& ruta)>& visitar) {
+    almacen::TAlmacen& a = d->a();
+    const Id primera = d->actual;
+    struct Pendiente {
+        Id id;
+        std::size_t nivel; // names below the first key
+        std::string nombre;
+    };
+    std::vector<Pendiente> pila{{primera, 0, {}}};
+    std::set<Id> vistas{primera};
+    std::vector<std::string> ruta;
+    auto danado = [&](const QString& que) {
+        std::string donde = inicio;
+        for (const auto& n : ruta)
+            donde += "\\" + n;
+        throw ERegistryException(QStringLiteral("El almacén «%1» está dañado: %2 bajo la clave «%3». "
+                                                "No se ha modificado.")
+                                     .arg(a.lugar(), que, cp1252::aQString(donde)));
+    };
+    try {
+        while (!pila.empty()) {
+            Pendiente p = std::move(pila.back());
+            pila.pop_back();
+            ruta.resize(p.nivel > 0 ? p.nivel - 1 : 0);
+            if (p.nivel > 0)
+                ruta.push_back(std::move(p.nombre));
+            d->actual = p.id;
+            visitar(ruta);
+            const auto hijos = a.hijos(p.id);
+            if (!hijos.empty() && p.nivel + 1 > maxNiveles)
+                danado(QStringLiteral("hay más de %1 niveles de claves").arg(maxNiveles));
+            for (auto h = hijos.rbegin(); h != hijos.rend(); ++h) {
+                const QString nombre = cp1252::aQString(h->nombre);
+                if (h->nombre.empty())
+                    danado(QStringLiteral("hay una clave sin nombre"));
+                if (h->nombre.find('\\') != std::string::npos)
+                    danado(
+                        QStringLiteral("la clave «%1» lleva una barra invertida en el nombre").arg(nombre));
+                if (a.hijo(p.id, h->nombre) != h->id) // its name leads to another key
+                    danado(QStringLiteral("hay dos claves que se llaman «%1»").arg(nombre));
+                if (!vistas.insert(h->id).second)
+                    danado(
+                        QStringLiteral("la clave «%1» contiene a una de las que la contienen").arg(nombre));
+                pila.push_back({h->id, p.nivel + 1, h->nombre});
+            }
+        }
+    } catch (...) {
+        d->actual = primera;
+        throw;
+    }
+    d->actual = primera;
+}
 
 TRegistry::Transaccion::Transaccion(TRegistry& r, bool lectura) : r_(r) {
     almacen::TAlmacen& a = r_.d->a();

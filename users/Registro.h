@@ -6,6 +6,7 @@
 // case), and a trailing separator names the same key. Names and strings are CP-1252.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,17 +14,30 @@
 namespace almacen {
 class TAlmacen;
 }
-
-// A failure of the store; what() is the message shown to the learner
-// ("Invalid data type for 'x'", "Failed to get data for 'x'", "Failed to set data for 'x'",
-// or a Spanish sentence when the store file itself cannot be used).
 namespace historial {
 class TAlmacenHistorial;
 }
 
+// A failure of the store. For one value's failure what() is the registry's own message
+// ("Invalid data type for 'x'", "Failed to get data for 'x'", "Failed to set data for
+// 'x'"); for a failure of the store itself, a Spanish sentence. explicacion() is what a
+// learner reads: always Spanish, with the registry's message after it as detail.
 class ERegistryException : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Valor { TipoNoValido, SinDatos, NoEscrito };
+
+    explicit ERegistryException(const std::string& mensaje) : std::runtime_error(mensaje) {}
+    explicit ERegistryException(const QString& mensaje) : std::runtime_error(mensaje.toStdString()) {}
+    // motivo: why the store refused, when it said (a full disk, a read-only file...).
+    ERegistryException(Valor clase, const std::string& nombre, const QString& motivo = QString());
+
+    QString explicacion() const;
+
+private:
+    bool deValor_ = false;
+    Valor clase_ = Valor::SinDatos;
+    std::string nombre_; // CP-1252
+    QString motivo_;
 };
 
 class TRegistry {
@@ -33,6 +47,8 @@ public:
     TRegistry();
     // A store in the given SQLite file (tests, the backup tool).
     explicit TRegistry(const QString& archivo);
+    // A store over that back end (tests, the lab's tools); it must outlive this accessor.
+    explicit TRegistry(almacen::TAlmacen& almacen);
     ~TRegistry();
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
@@ -61,6 +77,15 @@ public:
     bool ReadRaw(const std::string& nombre, int& tipo, std::string& datos);
     // Stores bytes under any type number, replacing a value of that name.
     void WriteRaw(const std::string& nombre, int tipo, const std::string& datos);
+    // Every key from the current one down, depth first in the order of creation, each
+    // made the current key while `visitar` runs with its names below the first one.
+    // Each key is visited once, however its names read: a key without a name, with a
+    // separator in it or named like a sibling, a loop of parents or more than
+    // maxNiveles levels is damage, and throws in Spanish (`inicio` names the first key
+    // in the message). The current key is the first one again afterwards.
+    static constexpr std::size_t maxNiveles = 512;
+    void WalkKeys(const std::string& inicio,
+                  const std::function<void(const std::vector<std::string>& ruta)>& visitar);
 
     // The learners' history kept in the same store, in tables of its own; its writes
     // join a Transaccion in progress. Fails with historial::EHistorial, never with

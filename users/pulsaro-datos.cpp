@@ -4,16 +4,21 @@
 //   pulsaro-datos historial [--alumno NOMBRE] ARCHIVO.csv|-
 // Exit status: 0 done, 1 refused or failed (the reason on stderr), 2 wrong usage.
 #include "core/Codec.h"
+#include "core/Sistema.h"
 #include "stats/Csv.h"
+#include "users/Almacen.h"
 #include "users/AlmacenHistorial.h"
 #include "users/Datos.h"
+#include "users/Laboratorio.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +33,8 @@ const char* const ayuda =
     "Uso: pulsaro-datos [--almacen RUTA] exportar [--alumno NOMBRE] [ARCHIVO|-]\n"
     "     pulsaro-datos [--almacen RUTA] importar ARCHIVO|-\n"
     "     pulsaro-datos [--almacen RUTA] historial [--alumno NOMBRE] ARCHIVO.csv|-\n"
+    "     pulsaro-datos aula preparar [--profesor NOMBRE] CONEXIÓN\n"
+    "     pulsaro-datos [--almacen RUTA] aula importar CONEXIÓN\n"
     "     pulsaro-datos --help\n"
     "\n"
     "Guarda y traslada los datos de los alumnos de Pulsaro (contraseña, progreso,\n"
@@ -49,6 +56,20 @@ const char* const ayuda =
     "             Si la contraseña importada de un alumno no está en la forma que usa\n"
     "             Pulsaro, con ella no podría entrar: se pide una nueva (sin eco en un\n"
     "             terminal; si no, una línea de la entrada estándar).\n"
+    "  aula preparar\n"
+    "             Prepara el servidor PostgreSQL de un aula: el esquema, los papeles\n"
+    "             y sus permisos, la conexión compartida del aula y una primera\n"
+    "             cuenta de profesor (--profesor, «docente» si no se da; su\n"
+    "             contraseña se pide en un terminal, o se inventa y se muestra).\n"
+    "             CONEXIÓN es la del administrador de la base de datos, por ejemplo\n"
+    "             postgresql://admin@servidor/pulsaro. Se puede repetir: lo que ya\n"
+    "             está no cambia. La última línea que escribe es la conexión que va\n"
+    "             en /etc/pulsaro/almacen.conf de cada equipo del aula.\n"
+    "  aula importar\n"
+    "             Copia todos los alumnos del almacén de este equipo al servidor,\n"
+    "             todos o ninguno, y escribe la contraseña nueva de cada uno (en el\n"
+    "             servidor las comprueba él mismo, y las de este equipo no se pueden\n"
+    "             leer). CONEXIÓN es la del administrador.\n"
     "  historial  Escribe el historial de progreso (un intento por fila: fecha,\n"
     "             ejercicio, aciertos, errores, segundos, pulsaciones por segundo,\n"
     "             puntuación, palabras por minuto, porcentaje de aciertos) de todos\n"
@@ -59,6 +80,7 @@ const char* const ayuda =
     "  --almacen RUTA   usa ese archivo de almacén en lugar del del usuario\n"
     "                   ($XDG_DATA_HOME/pulsaro/registro.sqlite3)\n"
     "  --alumno NOMBRE  exporta, o escribe el historial de, solo ese alumno\n"
+    "  --profesor NOMBRE  la primera cuenta de profesor de «aula preparar»\n"
     "  --help, -h       muestra esta ayuda\n"
     "\n"
     "Estado de salida: 0 hecho, 1 rechazado o fallido (el motivo va a la salida de\n"
@@ -195,6 +217,60 @@ private:
     bool terminal_ = false;
 };
 
+// The export holds password hashes: it goes into a new file that only its owner can
+// read, which then takes the name in one step, whatever was there before (a file of
+// other modes, or a link, which is replaced and never followed).
+bool escribirPrivado(const QString& destino, const std::string& texto, QString& motivo) {
+    QByteArray temporal =
+        QFile::encodeName(QFileInfo(destino).absolutePath() + QStringLiteral("/.pulsaro-datos-XXXXXX"));
+    const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
+    if (fd < 0) {
+        motivo = sistema::motivo(errno);
+        return false;
+    }
+    bool bien = ::fchmod(fd, 0600) == 0;
+    for (std::size_t hecho = 0; bien && hecho < texto.size();) {
+        const ssize_t n = ::write(fd, texto.data() + hecho, texto.size() - hecho);
+        if (n < 0 && errno == EINTR)
+            continue;
+        bien = n > 0;
+        if (bien)
+            hecho += std::size_t(n);
+    }
+    bien = bien && ::fsync(fd) == 0;
+    int error = errno;
+    ::close(fd);
+    if (bien && ::rename(temporal.constData(), QFile::encodeName(destino).constData()) != 0) {
+        bien = false;
+        error = errno;
+    }
+    if (!bien) {
+        ::unlink(temporal.constData());
+        motivo = sistema::motivo(error);
+    }
+    return bien;
+}
+
+// The whole file, or false with errno set.
+bool leerArchivo(const QString& ruta, std::string& contenido) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char b[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, b, sizeof b);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return n == 0;
+        }
+        contenido.append(b, std::size_t(n));
+    }
+}
+
 std::unique_ptr<TRegistry> almacen(const QString& ruta) {
     return ruta.isEmpty() ? std::make_unique<TRegistry>() : std::make_unique<TRegistry>(ruta);
 }
@@ -218,10 +294,9 @@ int exportar(const QString& rutaAlmacen, const std::optional<QString>& alumno, c
             return fallar(QStringLiteral("No se puede escribir en la salida estándar."));
         return 0;
     }
-    QSaveFile f(destino);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(texto.data(), qint64(texto.size())) != qint64(texto.size()) || !f.commit())
-        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, f.errorString()));
+    QString motivo;
+    if (!escribirPrivado(destino, texto, motivo))
+        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, motivo));
     decir(stdout, QStringLiteral("Datos exportados a «%1».").arg(destino));
     return 0;
 }
@@ -256,10 +331,9 @@ int historialCsv(const QString& rutaAlmacen, const std::optional<QString>& alumn
             return fallar(QStringLiteral("No se puede escribir en la salida estándar."));
         return 0;
     }
-    QSaveFile f(destino);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(texto.data(), qint64(texto.size())) != qint64(texto.size()) || !f.commit())
-        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, f.errorString()));
+    QString motivo;
+    if (!escribirPrivado(destino, texto, motivo))
+        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, motivo));
     std::size_t n = 0;
     for (const auto& a : filas)
         n += a.intentos.size();
@@ -274,11 +348,8 @@ int importar(const QString& rutaAlmacen, const QString& origen) {
         if (!leerTodo(stdin, contenido))
             return fallar(QStringLiteral("No se puede leer la entrada estándar."));
     } else {
-        QFile f(origen);
-        if (!f.open(QIODevice::ReadOnly))
-            return fallar(QStringLiteral("No se puede abrir «%1»: %2.").arg(origen, f.errorString()));
-        const QByteArray b = f.readAll();
-        contenido.assign(b.constData(), std::size_t(b.size()));
+        if (!leerArchivo(origen, contenido))
+            return fallar(QStringLiteral("No se puede leer «%1»: %2.").arg(origen, sistema::motivo(errno)));
     }
     Contrasenas contrasenas(porEntrada);
     const auto reg = almacen(rutaAlmacen);
@@ -298,13 +369,93 @@ int importar(const QString& rutaAlmacen, const QString& origen) {
     return 0;
 }
 
+// The first teacher's password: typed twice at a terminal; without one, made up here.
+std::optional<std::string> claveDeProfesor(const QString& profesor) {
+    if (!isatty(STDIN_FILENO))
+        return std::nullopt;
+    for (;;) {
+        std::fputs(QStringLiteral("Contraseña para la cuenta de profesor «%1» (vacía: una al azar): ")
+                       .arg(profesor)
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
+        std::fflush(stderr);
+        std::string una, otra;
+        if (!leerSinEco(stdin, una) || una.empty())
+            return std::nullopt;
+        const QString texto = QString::fromLocal8Bit(una.data(), qsizetype(una.size()));
+        if (!cp1252::puedeCodificar(texto)) {
+            decir(stderr, QStringLiteral("La contraseña lleva un carácter que Pulsaro no puede guardar."));
+            continue;
+        }
+        std::fputs("Repítala: ", stderr);
+        std::fflush(stderr);
+        if (!leerSinEco(stdin, otra))
+            return std::nullopt;
+        if (otra == una)
+            return cp1252::deQString(texto);
+        decir(stderr, QStringLiteral("Las dos contraseñas no coinciden; vuelva a escribirla."));
+    }
+}
+
+int aulaPreparar(const QString& conexion, const QString& profesor) {
+    if (!cp1252::puedeCodificar(profesor))
+        return fallar(
+            QStringLiteral("El nombre «%1» lleva un carácter que Pulsaro no puede guardar.").arg(profesor));
+    const std::string nombre = cp1252::deQString(profesor);
+    const laboratorio::TPreparacion r =
+        laboratorio::preparar(conexion.toStdString(), nombre, claveDeProfesor(profesor));
+    decir(stdout, r.versionAntes == 0
+                      ? QStringLiteral("Servidor «%1» preparado para Pulsaro (almacén versión %2).")
+                            .arg(r.servidor)
+                            .arg(r.versionDespues)
+                      : QStringLiteral("Servidor «%1» al día: almacén versión %2 (tenía la %3).")
+                            .arg(r.servidor)
+                            .arg(r.versionDespues)
+                            .arg(r.versionAntes));
+    if (r.profesorNuevo)
+        decir(stdout, QStringLiteral("Cuenta de profesor «%1» creada con la contraseña: %2")
+                          .arg(profesor, cp1252::aQString(r.claveProfesor)));
+    else
+        decir(stdout, QStringLiteral("La cuenta de profesor «%1» ya existía; su contraseña no ha cambiado.")
+                          .arg(profesor));
+    decir(stdout,
+          QStringLiteral("Escriba la línea siguiente en /etc/pulsaro/almacen.conf en cada equipo del aula "
+                         "(el archivo lo pueden leer todos los usuarios del equipo):"));
+    decir(stdout, QString::fromStdString(r.conexionLaboratorio));
+    return 0;
+}
+
+int aulaImportar(const QString& rutaAlmacen, const QString& conexion) {
+    const QString archivoAlmacen = rutaAlmacen.isEmpty() ? TRegistry::rutaAlmacen() : rutaAlmacen;
+    if (!QFileInfo::exists(archivoAlmacen))
+        return fallar(
+            QStringLiteral("No hay ningún almacén en «%1»: no hay nada que importar.").arg(archivoAlmacen));
+    TRegistry local(archivoAlmacen);
+    const laboratorio::TImportacion r = laboratorio::importar(conexion.toStdString(), local);
+    decir(stdout, QStringLiteral(
+                      "Copiados %1 alumnos (%2 valores y %3 intentos del historial) al servidor «%4». Las "
+                      "contraseñas de este equipo no sirven en el servidor; cada alumno entra ahora con esta "
+                      "(nombre, contraseña):")
+                      .arg(r.alumnos.size())
+                      .arg(r.valores)
+                      .arg(r.intentos)
+                      .arg(r.servidor));
+    for (const auto& [nombre, clave] : r.alumnos)
+        decir(stdout, cp1252::aQString(nombre) + QLatin1Char('\t') + cp1252::aQString(clave));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     ::umask(077); // exports hold password hashes: for the user's eyes only
+    // No window waits on this tool: it may wait for a running copy of the program.
+    almacen::ponerEspera(5000);
     QString rutaAlmacen;
     QString orden;
     std::optional<QString> alumno;
+    QString profesor = QStringLiteral("docente");
     QStringList libres;
     for (int i = 1; i < argc; ++i) {
         const QString a = deArg(argv[i]);
@@ -314,12 +465,15 @@ int main(int argc, char** argv) {
                 stdout);
             return 0;
         }
-        if (a == QLatin1String("--almacen") || a == QLatin1String("--alumno")) {
+        if (a == QLatin1String("--almacen") || a == QLatin1String("--alumno") ||
+            a == QLatin1String("--profesor")) {
             if (i + 1 >= argc)
                 return usoIncorrecto(QStringLiteral("falta el valor de %1.").arg(a));
             const QString v = deArg(argv[++i]);
             if (a == QLatin1String("--almacen"))
                 rutaAlmacen = v;
+            else if (a == QLatin1String("--profesor"))
+                profesor = v;
             else
                 alumno = v;
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -331,7 +485,7 @@ int main(int argc, char** argv) {
         }
     }
     if (orden.isEmpty())
-        return usoIncorrecto(QStringLiteral("falta la orden: «exportar», «importar» o «historial»."));
+        return usoIncorrecto(QStringLiteral("falta la orden: «exportar», «importar», «historial» o «aula»."));
     try {
         if (orden == QLatin1String("exportar")) {
             if (libres.size() > 1)
@@ -352,8 +506,21 @@ int main(int argc, char** argv) {
                     QStringLiteral("«historial» necesita un archivo, o «-» para la salida estándar."));
             return historialCsv(rutaAlmacen, alumno, libres[0]);
         }
+        if (orden == QLatin1String("aula")) {
+            const QString sub = libres.value(0);
+            if (libres.size() != 2 || (sub != QLatin1String("preparar") && sub != QLatin1String("importar")))
+                return usoIncorrecto(
+                    QStringLiteral("«aula» necesita «preparar» o «importar» y la conexión del "
+                                   "administrador del servidor."));
+            if (sub == QLatin1String("preparar"))
+                return aulaPreparar(libres[1], profesor);
+            return aulaImportar(rutaAlmacen, libres[1]);
+        }
         return usoIncorrecto(
-            QStringLiteral("orden desconocida «%1»: use «exportar», «importar» o «historial».").arg(orden));
+            QStringLiteral("orden desconocida «%1»: use «exportar», «importar», «historial» o «aula».")
+                .arg(orden));
+    } catch (const ERegistryException& e) {
+        return fallar(e.explicacion());
     } catch (const std::exception& e) {
         return fallar(QString::fromUtf8(e.what()));
     }

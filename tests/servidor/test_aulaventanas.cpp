@@ -1,0 +1,244 @@
+// The windows on a lab's server, as a learner and a teacher use them: "Nuevo usuario"
+// and "&Aceptar" through the server, the start-up check that names the server and
+// offers to try again, the quiet note when results are kept on this machine (never a
+// box that takes the keyboard from the drill), and the teacher's "Aula…" window.
+#include "ComunVentanas.h"
+#include "Dobles.h"
+#include "Servidor.h"
+#include "app/Principal.h"
+#include "app/Ventanas.h"
+#include "core/Codec.h"
+#include "lessons/Panel.h"
+#include "stats/Aula.h"
+#include "users/AlmacenPostgres.h"
+#include "users/Aviso.h"
+#include "users/Buzon.h"
+#include "users/Cuentas.h"
+#include "users/Inicio.h"
+#include "users/Registro.h"
+#include "users/Usuarios.h"
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QtTest>
+
+class TestAulaVentanas : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    PlataformaPrueba* pl = nullptr;
+    TReproductorGrabador* sonidos = nullptr;
+    Ventanas v;
+    std::unique_ptr<almacen::TAlmacen> almacen_;
+    std::string lab;
+    int cuenta = 0;
+
+    QString buzon() { return tmp.filePath(QStringLiteral("buzon%1.sqlite3").arg(++cuenta)); }
+    TSesion& sesion() { return v.Form1->sesion; }
+
+    void usar(const std::string& conexion, const QString& archivoBuzon = QString()) {
+        almacen_ = almacen::abrirPostgres(conexion, QStringLiteral("«almacen.conf»"),
+                                          archivoBuzon.isEmpty() ? buzon() : archivoBuzon);
+        almacen::TAlmacen* a = almacen_.get();
+        almacen::usarPredeterminado([a]() -> almacen::TAlmacen& { return *a; });
+    }
+    void escribir(const QString& nombre, const QString& clave) {
+        v.Form6->show();
+        v.Form6->Edit1->setText(nombre);
+        v.Form6->Edit2->setText(clave);
+    }
+    TAviso* aviso() { return v.Form1->findChild<TAviso*>(); }
+    // The "&Estadísticas" menu as it is about to open.
+    QAction* itemAula() {
+        for (QAction* a : v.Form1->menuBar()->actions())
+            if (a->text() == QStringLiteral("&Estadísticas"))
+                Q_EMIT a->menu()->aboutToShow();
+        return v.Form1->Aula1;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (!prueba::hayServidor())
+            QSKIP("sin servidor de prueba (se ejecuta dentro de tests/servidor/servidor.sh)");
+        lab = prueba::laboratorioPreparado().conexionLaboratorio;
+    }
+    void init() {
+        usar(lab);
+        crearVentanasDePrueba(v, pl, sonidos);
+    }
+    void cleanup() {
+        destruirVentanasDePrueba(v, pl, sonidos);
+        almacen::usarPredeterminado(nullptr);
+        almacen_.reset();
+    }
+
+    // A learner made with "Nuevo usuario" on one store logs in from another (another
+    // machine) and finds what was saved, the next-key options too; a wrong password is
+    // "Usuario Incorrecto".
+    void nuevoYEntrar() {
+        escribir(QStringLiteral("Noelia"), QStringLiteral("Clave"));
+        v.Form6->Button2Click();
+        QVERIFY2(pl->mensajes.isEmpty(), qPrintable(pl->mensajes.join('|')));
+        QCOMPARE(sesion().usuario, std::string("Noelia"));
+        QCOMPARE(sesion().leccion, 1);
+        sesion().leccion = 4;
+        v.Form1->guardarProgreso();
+        QVERIFY(!v.Form1->GuiaSiguiente1->isChecked());
+        v.Form1->GuiaSiguiente1->trigger();
+        v.Form1->DictarSiguiente1->trigger();
+        QVERIFY(pl->errores.isEmpty());
+        escribir(QStringLiteral("noelia"), QStringLiteral("Clave"));
+        v.Form6->Button2Click();
+        QCOMPARE(pl->mensajes.value(0), QStringLiteral("El nombre introducido ya esta siendo utilizado."));
+
+        destruirVentanasDePrueba(v, pl, sonidos);
+        usar(lab); // the other machine
+        crearVentanasDePrueba(v, pl, sonidos);
+        escribir(QStringLiteral("NOELIA"), QStringLiteral("otra"));
+        v.Form6->Button1Click();
+        QCOMPARE(pl->mensajes.value(0), QStringLiteral("Usuario Incorrecto"));
+        QCOMPARE(sesion().leccion, 0);
+        escribir(QStringLiteral("NOELIA"), QStringLiteral("CLAVE"));
+        v.Form6->Button1Click();
+        QCOMPARE(pl->mensajes.size(), 1);
+        QCOMPARE(sesion().leccion, 4);
+        QVERIFY(sesion().guiaSiguiente && v.Form1->GuiaSiguiente1->isChecked());
+        QVERIFY(sesion().dictarSiguiente && v.Form1->DictarSiguiente1->isChecked());
+    }
+
+    void nombreReservado() {
+        escribir(QStringLiteral("Profesor"), QStringLiteral("x"));
+        v.Form6->Button2Click();
+        QVERIFY2(pl->mensajes.value(0).contains(QStringLiteral("reservado")),
+                 qPrintable(pl->mensajes.value(0)));
+        QVERIFY(sesion().usuario.empty());
+    }
+
+    // The server cannot be reached at start: said at once, naming it, with a retry.
+    void servidorInalcanzable() {
+        destruirVentanasDePrueba(v, pl, sonidos);
+        usar("postgresql://pulsaro_laboratorio:x@127.0.0.1:1/pulsaro");
+        crearVentanasDePrueba(v, pl, sonidos);
+        pl->respuestas << true << false; // "Sí" once, then "No"
+        v.Form6->comprobarServidor();
+        QCOMPARE(pl->preguntas.size(), 2);
+        QVERIFY2(pl->preguntas[0].contains(QStringLiteral("No se puede conectar con el servidor del aula "
+                                                          "«127.0.0.1:1/pulsaro»")) &&
+                     pl->preguntas[0].contains(QStringLiteral("¿Quiere intentarlo otra vez?")),
+                 qPrintable(pl->preguntas[0]));
+        QVERIFY(v.Form6->isVisible());
+        // A login says the same, through the error handler; nothing is changed.
+        escribir(QStringLiteral("ana"), QStringLiteral("x"));
+        QVERIFY_THROWS_EXCEPTION(ERegistryException, v.Form6->Button1Click());
+        QVERIFY(sesion().usuario.empty());
+    }
+
+    // With the server stopped mid-drill the learner goes on: the drill's results and
+    // the preferences are kept here, the learner is told once by a note that takes
+    // nothing from the keyboard, and the server gets everything when it is back.
+    void servidorParadoEnElEjercicio() {
+        const QString archivo = buzon();
+        destruirVentanasDePrueba(v, pl, sonidos);
+        usar(lab, archivo);
+        crearVentanasDePrueba(v, pl, sonidos);
+        escribir(QStringLiteral("Olga"), QStringLiteral("o"));
+        v.Form6->Button2Click();
+        QCOMPARE(sesion().usuario, std::string("Olga"));
+        QVERIFY(!aviso() || !aviso()->isVisible());
+        QVERIFY(prueba::servidor("parar"));
+        sesion().aciertosLeccion = 50;
+        sesion().puntuacionLeccion = 8.5f;
+        v.Form2->guardarLeccion(1); // the end of a drill
+        v.Form1->Difcil1Click();    // a preference
+        QVERIFY(pl->mensajes.isEmpty() && pl->errores.isEmpty());
+        QVERIFY(aviso() && aviso()->isVisible());
+        QVERIFY(aviso()->text().contains(QStringLiteral("se guardan en este equipo")));
+        QVERIFY(!aviso()->isActiveWindow());
+        aviso()->hide();
+        v.Form2->guardarLeccion(1);
+        QVERIFY(!aviso()->isVisible()); // told once
+        QVERIFY(prueba::servidor("arrancar"));
+        buzon::TBuzon b(archivo);
+        QString error;
+        const std::string identidad = pg::identidadServidor(*pg::analizar(lab, error));
+        QTRY_COMPARE_WITH_TIMEOUT(b.cuantos(identidad, "olga"), std::size_t(0), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(usuarios::leerLeccion("olga", 1).has_value(), 20000);
+        QCOMPARE(*usuarios::leerLeccion("olga", 1)->aciertos, 50);
+        TRegistry r;
+        QVERIFY(r.OpenKey(usuarios::claveUsuario("olga"), false));
+        QCOMPARE(r.ReadInteger("dificultad"), 3);
+    }
+
+    // Only a teacher sees "Aula…"; the window shows the class, sorts, colours each
+    // score by the pass mark, writes the CSV and gives a learner a new password.
+    void aula() {
+        for (const char* nombre : {"Pablo", "Quima"}) {
+            escribir(QString::fromLatin1(nombre), QStringLiteral("p"));
+            v.Form6->Button2Click();
+            QVERIFY(itemAula() && !itemAula()->isVisible());
+            sesion().puntuacionLeccion = nombre[0] == 'P' ? 9.5f : 3.0f;
+            sesion().pulsacionesLeccion = 2.5f;
+            v.Form2->guardarLeccion(1);
+        }
+        escribir(QStringLiteral("docente"), QStringLiteral("docente"));
+        v.Form6->Button1Click();
+        QVERIFY(pl->mensajes.isEmpty());
+        QVERIFY(itemAula()->isVisible());
+        QCOMPARE(itemAula()->text(), QStringLiteral("Aula…"));
+        v.Form1->Aula1Click();
+        TFormAula* f = v.FormAula;
+        QVERIFY(f && f->isVisible());
+        int pablo = -1, quima = -1;
+        for (int i = 0; i < f->tabla->model()->rowCount(); ++i) {
+            if (f->alumnoDeFila(i) == "pablo")
+                pablo = i;
+            if (f->alumnoDeFila(i) == "quima")
+                quima = i;
+        }
+        QVERIFY(pablo >= 0 && quima > pablo); // sorted by name
+        const QAbstractItemModel* m = f->tabla->model();
+        QCOMPARE(m->index(pablo, 5).data().toString(), QStringLiteral("9,5"));
+        QCOMPARE(m->index(pablo, 5).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
+        QCOMPARE(m->index(quima, 5).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+        f->tabla->sortByColumn(5, Qt::DescendingOrder); // by lesson 1's score
+        QCOMPARE(f->alumnoDeFila(0), std::string("pablo"));
+        f->tabla->sortByColumn(5, Qt::AscendingOrder);
+        QVERIFY(f->alumnoDeFila(f->tabla->model()->rowCount() - 1) == "pablo");
+
+        const QString csv = tmp.filePath(QStringLiteral("aula.csv"));
+        f->pedirArchivo = [csv] { return csv; };
+        f->exportarClick();
+        QFile archivo(csv);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(archivo.readAll());
+        QVERIFY(texto.startsWith(QStringLiteral("alumno,lección,pulsaciones por segundo,puntuación,"
+                                                "última actividad,lección 1,")));
+        QVERIFY2(texto.contains(QStringLiteral("\r\nquima,1,")) && texto.contains(QStringLiteral(",3.00,")),
+                 qPrintable(texto));
+        QCOMPARE(int(archivo.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)), 0);
+
+        f->tabla->sortByColumn(0, Qt::AscendingOrder);
+        int fila = 0;
+        while (f->alumnoDeFila(fila) != "quima")
+            ++fila;
+        f->tabla->selectRow(fila);
+        const std::string elegido = f->alumnoDeFila(fila);
+        f->pedirClave = [](const QString&) { return std::optional<QString>(QStringLiteral("Nueva")); };
+        pl->mensajes.clear();
+        f->claveClick();
+        QVERIFY2(pl->mensajes.value(0).contains(QStringLiteral("entra ahora con la contraseña nueva")),
+                 qPrintable(pl->mensajes.value(0)));
+        auto otra = almacen::abrirPostgres(lab, QStringLiteral("prueba"), buzon());
+        QVERIFY(otra->cuentas()->entrar(elegido, "nueva"));
+
+        // A learner logged in again no longer sees it.
+        escribir(QStringLiteral("quima"), QStringLiteral("NUEVA"));
+        v.Form6->Button1Click();
+        QVERIFY(!itemAula()->isVisible());
+    }
+};
+
+PULSARO_TEST_MAIN(TestAulaVentanas)
+#include "test_aulaventanas.moc"

@@ -1,0 +1,65 @@
+#pragma once
+// What a store on a database server adds to the store's operations: the server keeps
+// the learners' accounts and checks their passwords itself, so creating a learner and
+// logging one in go through it, and a teacher can see the class and give a learner a
+// new password. The machine's own store has no accounts (TAlmacen::cuentas() is null)
+// and keeps each password's stored form among the learner's values instead.
+// Names and passwords are CP-1252; every failure of the server is thrown as
+// ERegistryException with a Spanish sentence that names the server.
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace almacen {
+
+// A value as the store keeps it: its name, its registry type number and its bytes.
+struct TValor {
+    std::string nombre; // CP-1252
+    int tipo;
+    std::string datos;
+};
+
+// One value of the class, as a teacher reads it: the learner (lower case), the key
+// below the learner's ("" for the learner's own key, "leccion3" for a lesson record),
+// the value, and when it was last written (seconds since 1970, UTC).
+struct TFilaAula {
+    std::string alumno;
+    std::string clave;
+    std::string valor;
+    int tipo = 0;
+    std::string datos;
+    std::int64_t cambiado = 0;
+};
+
+class TCuentas {
+public:
+    virtual ~TCuentas() = default;
+
+    // Where the server is, as messages name it.
+    virtual QString servidor() const = 0;
+    // Empty when the server answers and holds a store this program understands;
+    // otherwise what is wrong, in Spanish, naming the server. Waits a moment at most.
+    virtual QString comprobar() = 0;
+    // Why the server cannot hold a learner of that name; empty when it can.
+    virtual QString motivoNombreNoValido(const std::string& nombre) = 0;
+    // Creates the learner (its account, its key and these values) in one step; false
+    // when the name is taken, also by another machine at the same moment.
+    virtual bool crear(const std::string& nombre, const std::string& clave,
+                       const std::vector<TValor>& valores) = 0;
+    // Connects as the learner; false for a wrong name or password. The store then works
+    // as that learner; the previous learner's connection is kept until aceptar(), and
+    // anular() goes back to it (a login that fails half-way changes nothing).
+    virtual bool entrar(const std::string& nombre, const std::string& clave) = 0;
+    virtual void aceptar() = 0;
+    virtual void anular() noexcept = 0;
+
+    // Whether the learner logged in is a teacher (a member of the teachers' group).
+    virtual bool esProfesor() = 0;
+    // Every learner's values, for the teacher's view of the class.
+    virtual std::vector<TFilaAula> aula() = 0;
+    // A teacher gives the learner a new password; false when there is no such learner.
+    virtual bool restablecer(const std::string& nombre, const std::string& clave) = 0;
+};
+
+} // namespace almacen

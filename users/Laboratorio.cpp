@@ -1,0 +1,346 @@
+#include "users/Laboratorio.h"
+#include "core/Codec.h"
+#include "users/Almacen.h"
+#include "users/AlmacenHistorial.h"
+#include "users/Postgres.h"
+#include "users/Servidor.h"
+#include "users/Usuarios.h"
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace laboratorio {
+
+namespace {
+
+constexpr int plazo = 30000; // a setup may wait for a busy server
+
+std::string aUtf8(const std::string& cp) {
+    const QByteArray b = cp1252::aQString(cp).toUtf8();
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+[[noreturn]] void fallar(const QString& m) { throw ELaboratorio(m.toStdString()); }
+
+// The administrator's connection inside one transaction: each call runs a few
+// statements; any failure undoes all of it and throws.
+class Administracion {
+public:
+    explicit Administracion(const std::string& conexion) {
+        QString error;
+        const auto p = pg::analizar(conexion, error);
+        if (!p)
+            fallar(QStringLiteral("La conexión del administrador no es válida: %1.").arg(error));
+        parametros_ = *p;
+        servidor = pg::nombreServidor(*p);
+        pg::TFallo f;
+        cx_ = pg::TConexion::abrir(*p, servidor::sentencia, plazo, f);
+        if (!cx_)
+            fallar(QStringLiteral("No se puede conectar con el servidor «%1» como administrador (%2).")
+                       .arg(servidor, f.detalle));
+    }
+    ~Administracion() {
+        if (abierta_) {
+            pg::TFallo f;
+            cx_->ejecutar({{"deshacer", {}}}, nullptr, plazo, f);
+        }
+    }
+    Administracion(const Administracion&) = delete;
+    Administracion& operator=(const Administracion&) = delete;
+
+    std::vector<pg::TFilas> hacer(const std::vector<pg::TOrden>& ordenes, const QString& que) {
+        std::vector<pg::TFilas> r;
+        pg::TFallo f;
+        if (!cx_->ejecutar(ordenes, &r, plazo, f)) {
+            const QString paso = f.sentencia >= 0 && f.sentencia < int(ordenes.size())
+                                     ? QString::fromStdString(ordenes[std::size_t(f.sentencia)].nombre)
+                                     : QString();
+            fallar(QStringLiteral("El servidor «%1» no ha podido %2 (%3%4). No se ha cambiado nada.")
+                       .arg(servidor, que, f.detalle,
+                            paso.isEmpty() ? QString() : QStringLiteral("; paso %1").arg(paso)));
+        }
+        return r;
+    }
+    std::string uno(const std::string& orden, std::vector<pg::TValor> valores, const QString& que) {
+        const auto r = hacer({{orden, std::move(valores)}}, que);
+        return !r.empty() && r[0].filas > 0 ? r[0].en(0, 0).value_or(std::string()) : std::string();
+    }
+    void empezar() {
+        hacer({{"empezar", {}}}, QStringLiteral("empezar"));
+        abierta_ = true;
+    }
+    void confirmar() {
+        hacer({{"confirmar", {}}}, QStringLiteral("guardar los cambios"));
+        abierta_ = false;
+    }
+    std::string verificador(const std::string& claveUtf8, const std::string& rol) {
+        const std::string v = cx_->verificador(claveUtf8, rol);
+        if (v.empty())
+            fallar(
+                QStringLiteral("No se puede preparar una contraseña para el servidor «%1».").arg(servidor));
+        return v;
+    }
+    int version() {
+        return std::atoi(uno("prep_version", {}, QStringLiteral("leer la versión del almacén")).c_str());
+    }
+    const pg::TParametros& parametros() const { return parametros_; }
+
+    QString servidor;
+
+private:
+    pg::TParametros parametros_;
+    std::unique_ptr<pg::TConexion> cx_;
+    bool abierta_ = false;
+};
+
+// The product key's path as the server's functions take it.
+void rutaProducto(std::vector<std::string>& min, std::vector<std::string>& nombres) {
+    for (const QString& parte :
+         QString::fromLatin1(usuarios::claveProducto).split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+        nombres.push_back(parte.toStdString());
+        min.push_back(servidor::alumno(parte.toStdString()));
+    }
+}
+
+// The learner with its first values, made by the server's own function.
+pg::TOrden ordenCrear(Administracion& a, const std::string& nombre, const std::string& clave,
+                      const std::vector<almacen::TValor>& valores) {
+    return servidor::ordenCrearAlumno(nombre, a.verificador(servidor::alumno(clave), servidor::rol(nombre)),
+                                      valores);
+}
+
+} // namespace
+
+std::string claveAlAzar(int letras) {
+    static const char alfabeto[] = "abcdefghjkmnpqrstuvwxyz23456789"; // no l, 1, o, 0, i
+    std::string r;
+    for (int i = 0; i < letras; ++i)
+        r += alfabeto[QRandomGenerator::system()->bounded(int(sizeof alfabeto - 1))];
+    return r;
+}
+
+TPreparacion preparar(const std::string& conexionAdministrador, const std::string& profesor,
+                      const std::optional<std::string>& claveProfesor) {
+    TPreparacion r;
+    r.profesor = profesor;
+    r.versionDespues = servidor::versionEsquema;
+    if (profesor.empty())
+        fallar(QStringLiteral("Falta el nombre de la cuenta de profesor."));
+    const QString motivo = servidor::motivoNombreNoValido(profesor);
+    if (!motivo.isEmpty() || profesor.find('\\') != std::string::npos)
+        fallar(motivo.isEmpty() ? QStringLiteral("El nombre del profesor no puede llevar «\\».") : motivo);
+
+    Administracion a(conexionAdministrador);
+    r.servidor = a.servidor;
+    const std::string codificacion = a.uno("prep_codificacion", {}, QStringLiteral("leer la codificación"));
+    if (codificacion != "UTF8")
+        fallar(QStringLiteral(
+                   "La base de datos de «%1» guarda el texto en %2; Pulsaro necesita UTF8. Créela con "
+                   "«CREATE DATABASE ... ENCODING 'UTF8' TEMPLATE template0».")
+                   .arg(a.servidor, QString::fromStdString(codificacion)));
+    r.versionAntes = a.version();
+    if (r.versionAntes > servidor::versionEsquema)
+        fallar(
+            QStringLiteral("El servidor «%1» tiene el almacén de una versión más nueva de Pulsaro (%2); esta "
+                           "herramienta llega a la %3. No se ha cambiado nada.")
+                .arg(a.servidor)
+                .arg(r.versionAntes)
+                .arg(servidor::versionEsquema));
+
+    a.empezar();
+    a.hacer({{"prep_roles", {}},
+             {"prep_gestor", {}},
+             {"prep_yo_gestor", {}},
+             {"prep_esquema", {}},
+             {"prep_como_gestor", {}}},
+            QStringLiteral("crear los papeles y el esquema"));
+    for (int v = r.versionAntes + 1; v <= servidor::versionEsquema; ++v) {
+        std::vector<pg::TOrden> pasos;
+        for (const std::string& nombre : servidor::paso(v))
+            pasos.push_back({nombre, {}});
+        a.hacer(pasos, QStringLiteral("crear el esquema de la versión %1").arg(v));
+    }
+    std::vector<std::string> min, nombres;
+    rutaProducto(min, nombres);
+    const std::string producto = a.uno("ruta1", servidor::ordenRuta(min, nombres).valores,
+                                       QStringLiteral("crear la clave de Pulsaro"));
+    a.hacer({{"prep_producto", {pg::texto(producto)}}}, QStringLiteral("marcar la clave de Pulsaro"));
+
+    // The lab's shared role: its password is kept so that running this again gives
+    // the same connection string, which the machines' files already hold.
+    std::string claveLab = a.uno("prep_clave_laboratorio", {}, QStringLiteral("leer la conexión del aula"));
+    if (claveLab.empty()) {
+        claveLab = claveAlAzar(24);
+        a.hacer({{"prep_guardar_laboratorio", {pg::texto(claveLab)}}},
+                QStringLiteral("guardar la conexión del aula"));
+    }
+    a.hacer({{"prep_poner_clave",
+              {pg::texto(servidor::rolLaboratorio),
+               pg::texto(a.verificador(claveLab, servidor::rolLaboratorio))}}},
+            QStringLiteral("dar su contraseña a la conexión del aula"));
+
+    const std::string rolProfesor = servidor::rol(profesor);
+    if (a.uno("prep_existe_rol", {pg::texto(rolProfesor)}, QStringLiteral("buscar la cuenta de profesor")) ==
+        "0") {
+        r.claveProfesor = claveProfesor ? *claveProfesor : claveAlAzar(10);
+        pg::TOrden crear = ordenCrear(a, profesor, r.claveProfesor, usuarios::valoresIniciales(""));
+        const std::string hecho =
+            a.uno(crear.nombre, std::move(crear.valores), QStringLiteral("crear la cuenta de profesor"));
+        if (hecho != "t")
+            fallar(QStringLiteral(
+                       "No se puede crear la cuenta de profesor «%1» en «%2»: el nombre ya está ocupado.")
+                       .arg(cp1252::aQString(profesor), a.servidor));
+        r.profesorNuevo = true;
+    }
+    a.hacer({{"prep_nuevo_profesor", {pg::texto(rolProfesor)}}, {"prep_profesor", {}}},
+            QStringLiteral("hacer profesor a «%1»").arg(cp1252::aQString(profesor)));
+    a.hacer({{"prep_como_yo", {}},
+             {"prep_nueva_version", {pg::texto(std::to_string(servidor::versionEsquema))}},
+             {"prep_poner_version", {}}},
+            QStringLiteral("anotar la versión del almacén"));
+    a.confirmar();
+
+    pg::TParametros lab = a.parametros();
+    lab.poner("user", servidor::rolLaboratorio);
+    lab.poner("password", claveLab);
+    lab.quitar("passfile");
+    r.conexionLaboratorio = pg::uri(lab);
+    return r;
+}
+
+namespace {
+
+struct ClaveLocal {
+    std::vector<std::string> ruta; // below the learner's key (CP-1252)
+    std::vector<almacen::TValor> valores;
+};
+
+void leerClave(TRegistry& reg, const std::string& camino, std::vector<std::string> ruta,
+               std::vector<ClaveLocal>& r, int hondo) {
+    reg.CloseKey();
+    if (hondo > 32 || !reg.OpenKey(camino, false))
+        return;
+    ClaveLocal c{ruta, {}};
+    for (const std::string& nombre : reg.GetValueNames()) {
+        int tipo = 0;
+        std::string datos;
+        if (reg.ReadRaw(nombre, tipo, datos))
+            c.valores.push_back({nombre, tipo, datos});
+    }
+    const std::vector<std::string> hijos = reg.GetKeyNames();
+    r.push_back(std::move(c));
+    for (const std::string& h : hijos) {
+        auto sub = ruta;
+        sub.push_back(h);
+        leerClave(reg, camino + "\\" + h, sub, r, hondo + 1);
+    }
+}
+
+} // namespace
+
+TImportacion importar(const std::string& conexionAdministrador, TRegistry& local) {
+    TImportacion r;
+    // The machine's learners, whole, before the server is touched.
+    struct Alumno {
+        std::string nombre;
+        std::vector<ClaveLocal> claves; // the learner's key first
+        std::vector<historial::TIntento> intentos;
+        historial::TCifras cifras;
+    };
+    std::vector<Alumno> alumnos;
+    {
+        TRegistry::Transaccion instantanea(local, true);
+        local.CloseKey();
+        if (!local.OpenKey(usuarios::claveProducto, false))
+            fallar(QStringLiteral(
+                "El almacén de este equipo no tiene ningún alumno: no hay nada que importar."));
+        for (const std::string& nombre : local.GetKeyNames()) {
+            Alumno a{nombre, {}, {}, {}};
+            leerClave(local, usuarios::claveUsuario(nombre), {}, a.claves, 0);
+            try {
+                a.intentos = local.historial().intentos(nombre);
+                a.cifras = local.historial().cifras(nombre);
+            } catch (const historial::EHistorial& e) {
+                fallar(QStringLiteral("%1 No se ha importado nada.").arg(QString::fromUtf8(e.what())));
+            }
+            alumnos.push_back(std::move(a));
+        }
+        local.CloseKey();
+    }
+    if (alumnos.empty())
+        fallar(QStringLiteral("El almacén de este equipo no tiene ningún alumno: no hay nada que importar."));
+    QStringList malos;
+    for (const Alumno& a : alumnos) {
+        const QString m = servidor::motivoNombreNoValido(a.nombre);
+        if (!m.isEmpty() || a.nombre.find('\\') != std::string::npos)
+            malos << QStringLiteral("«%1»: %2")
+                         .arg(cp1252::aQString(a.nombre), m.isEmpty() ? QStringLiteral("lleva «\\»") : m);
+    }
+    if (!malos.isEmpty())
+        fallar(QStringLiteral("Estos alumnos no caben en el servidor: %1. No se ha importado nada.")
+                   .arg(malos.join(QStringLiteral("; "))));
+
+    Administracion adm(conexionAdministrador);
+    r.servidor = adm.servidor;
+    const int version = adm.version();
+    if (version <= 0)
+        fallar(QStringLiteral(
+                   "El servidor «%1» no está preparado para Pulsaro: ejecute antes «pulsaro-datos aula "
+                   "preparar».")
+                   .arg(adm.servidor));
+    if (version > servidor::versionEsquema)
+        fallar(QStringLiteral(
+                   "El servidor «%1» tiene el almacén de una versión más nueva de Pulsaro (%2). No se ha "
+                   "importado nada.")
+                   .arg(adm.servidor)
+                   .arg(version));
+    std::vector<std::string> productoMin, productoNombres;
+    rutaProducto(productoMin, productoNombres);
+
+    adm.empezar();
+    adm.hacer({{"prep_como_gestor", {}}}, QStringLiteral("empezar la importación"));
+    for (const Alumno& a : alumnos) {
+        const std::string clave = claveAlAzar(8);
+        std::vector<pg::TOrden> ordenes;
+        // The learner's own values; the machine's password hash stays on the machine.
+        std::vector<almacen::TValor> propios;
+        for (const auto& v : a.claves.front().valores)
+            if (cp1252::minusculas(v.nombre) != usuarios::valorClave)
+                propios.push_back(v);
+        propios.insert(propios.begin(),
+                       almacen::TValor{usuarios::valorClave, almacen::tipoCadena, std::string(1, '\0')});
+        ordenes.push_back(ordenCrear(adm, a.nombre, clave, propios));
+        r.valores += int(propios.size()) - 1;
+        for (std::size_t i = 1; i < a.claves.size(); ++i) {
+            std::vector<std::string> min = productoMin, nombres = productoNombres;
+            min.push_back(servidor::alumno(a.nombre));
+            nombres.push_back(aUtf8(cp1252::minusculas(a.nombre)));
+            for (const std::string& parte : a.claves[i].ruta) {
+                min.push_back(servidor::alumno(parte));
+                nombres.push_back(aUtf8(parte));
+            }
+            if (a.claves[i].valores.empty())
+                ordenes.push_back(servidor::ordenRuta(min, nombres));
+            for (const auto& v : a.claves[i].valores) {
+                ordenes.push_back(servidor::ordenEscribir(min, nombres, v.nombre, v.tipo, v.datos));
+                ++r.valores;
+            }
+        }
+        // The learner's history goes with it.
+        for (const historial::TIntento& i : a.intentos)
+            ordenes.push_back(servidor::ordenIntento(a.nombre, i));
+        for (pg::TOrden& o : servidor::ordenesCifras(a.nombre, a.cifras))
+            ordenes.push_back(std::move(o));
+        r.intentos += int(a.intentos.size());
+        const auto resultados =
+            adm.hacer(ordenes, QStringLiteral("copiar al alumno «%1»").arg(cp1252::aQString(a.nombre)));
+        if (resultados.empty() || resultados[0].filas != 1 || resultados[0].en(0, 0).value_or("") != "t")
+            fallar(
+                QStringLiteral("El servidor «%1» ya tiene un alumno llamado «%2». No se ha importado nada.")
+                    .arg(adm.servidor, cp1252::aQString(a.nombre)));
+        r.alumnos.emplace_back(a.nombre, clave);
+    }
+    adm.confirmar();
+    return r;
+}
+
+} // namespace laboratorio
