@@ -1,5 +1,5 @@
 // The key guide's share of one keystroke: placing the key mark and the finger mark
-// and repainting the two marks.
+// and repainting the two marks; and what the next-key guide adds to a keystroke.
 #include "Bench.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
@@ -94,25 +94,69 @@ static bench::Registro r("guia", [](bench::Tabla& t) {
         const int p = motor::siguiente(texto, posicion);
         const teclas::TGuiaTecla g = teclas::guiaDe(static_cast<unsigned char>(texto[size_t(p - 1)]),
                                                     static_cast<unsigned char>(motor::anteriorA(texto, p)));
-        static const int modo = qEnvironmentVariableIntValue("EXP");
-        if (modo == 1) {
-            teclado.guiaTecla->rodear(g.golpe[0].celda);
-            teclado.guiaTecla->show();
-        } else if (modo == 2) {
-            dedos.guiaDedo->rodear(teclas::lugarDedo(g.golpe[0].dedo));
-            dedos.guiaDedo->show();
-        } else if (modo == 3) {
-        } else
-            guia::mostrarSiguiente(v, g.golpes ? &g.golpe[0] : nullptr);
+        guia::mostrarSiguiente(v, g.golpes ? &g.golpe[0] : nullptr);
         QApplication::processEvents(); // the paint of the bands the outlines left and took
         siguientes.push_back(reloj.nsecsElapsed() / 1e6);
         siguientesCpu.push_back(cpuMs() - c0);
     }
-    t.fila("guía de la siguiente tecla por pulsación (mediana, " + std::to_string(total) + ")",
-           bench::mediana(siguientes), "ms", "<= 0.05");
-    t.fila("guía de la siguiente tecla por pulsación (mediana, tiempo de CPU)", bench::mediana(siguientesCpu),
-           "ms", "<= 0.05");
+    t.fila("guía de la siguiente tecla sola, con su propio repintado (mediana, " + std::to_string(total) +
+               ")",
+           bench::mediana(siguientes), "ms", "-");
+    t.fila("guía de la siguiente tecla sola, con su propio repintado (mediana, CPU)",
+           bench::mediana(siguientesCpu), "ms", "-");
     std::sort(siguientes.begin(), siguientes.end());
-    t.fila("guía de la siguiente tecla por pulsación (percentil 99)",
-           siguientes[siguientes.size() * 99 / 100], "ms", "");
+    t.fila("guía de la siguiente tecla sola (percentil 99)", siguientes[siguientes.size() * 99 / 100], "ms",
+           "");
+
+    // What the guide adds to a keystroke. A key's press moves and paints the verdict
+    // marks, its release takes them away; with the guide on, the outlines move in the
+    // press's paint. A second pair of windows, the guide off, types the same course
+    // keystroke for keystroke in turn with the first, so a busy moment of the machine
+    // falls on both.
+    Ventanas sinGuia;
+    TForm3 teclado2(sinGuia);
+    sinGuia.Form3 = &teclado2;
+    TForm4 dedos2(sinGuia);
+    sinGuia.Form4 = &dedos2;
+    teclado2.move(teclado.x(), teclado.y() + teclado.frameGeometry().height() + 10);
+    dedos2.move(dedos.x(), dedos.y() + dedos.frameGeometry().height() + 10);
+    teclado2.show();
+    dedos2.show();
+    guia::mostrarSiguiente(v, nullptr);
+    QApplication::processEvents();
+    std::vector<double> sin, con, sinCpu, conCpu;
+    auto pulsar = [&](Ventanas& w, int posicion, bool conGuia, std::vector<double>& tiempos,
+                      std::vector<double>& cpu) {
+        const unsigned char hecho = static_cast<unsigned char>(texto[size_t(posicion - 1)]);
+        const teclas::TGuiaTecla h =
+            teclas::guiaDe(hecho, static_cast<unsigned char>(motor::anteriorA(texto, posicion)));
+        const double c0 = cpuMs();
+        reloj.start();
+        guia::marcarTecla(w, 'a', static_cast<unsigned char>(h.golpes ? h.golpe[h.golpes - 1].vk : 0));
+        w.Form4->Shape1->show();
+        if (conGuia) {
+            const int p = motor::siguiente(texto, posicion + 1);
+            const teclas::TGuiaTecla g =
+                teclas::guiaDe(static_cast<unsigned char>(texto[size_t(p - 1)]),
+                               static_cast<unsigned char>(motor::anteriorA(texto, p)));
+            guia::mostrarSiguiente(w, g.golpes ? &g.golpe[0] : nullptr);
+        }
+        QApplication::processEvents();
+        guia::quitarMarcas(w);
+        QApplication::processEvents();
+        tiempos.push_back(reloj.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMs() - c0);
+    };
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        for (int posicion = 1; posicion < total; ++posicion) {
+            pulsar(sinGuia, posicion, false, sin, sinCpu);
+            pulsar(v, posicion, true, con, conCpu);
+        }
+    t.fila("pulsación y suelta con las marcas, sin la guía (mediana, CPU)", bench::mediana(sinCpu), "ms",
+           "-");
+    t.fila("pulsación y suelta con las marcas y la guía (mediana, CPU)", bench::mediana(conCpu), "ms", "-");
+    t.fila("guía de la siguiente tecla: lo que añade a cada pulsación (mediana, reloj)",
+           bench::mediana(con) - bench::mediana(sin), "ms", "<= 0.05");
+    t.fila("guía de la siguiente tecla: lo que añade a cada pulsación (mediana, CPU)",
+           bench::mediana(conCpu) - bench::mediana(sinCpu), "ms", "<= 0.05");
 });

@@ -58,6 +58,12 @@ void mostrarRotulos(Ventanas& v, bool mayusculas) {
         l->adjustSize();
     }
     v.Form3->Shape1->olvidar();
+    // The outlines stay up across the flip: drawn again over the new captions.
+    for (TContorno* c : {v.Form3->guiaTecla, v.Form3->guiaModificador})
+        if (c) {
+            c->olvidar();
+            c->update();
+        }
 }
 
 bool rotulosMayusculas(const Ventanas& v) {

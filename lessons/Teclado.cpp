@@ -133,10 +133,11 @@ const QColor TContorno::colorGuia(0xFF, 0x8C, 0x00);
 
 TContorno::TContorno(Forma forma, QWidget* padre) : QWidget(padre), forma_(forma) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    // A key's ring is shaped to itself by a mask, which it fills; a finger's ring shows
-    // its box as kept copies of the hands beneath with the ring drawn over them (a
-    // round mask has dozens of rectangles, and clipping the picture to them at every
-    // keystroke costs more than the copy).
+    // The ring shows its whole box as a kept copy of what lies beneath (the picture and
+    // the captions, or the hands) with the ring drawn over it: one opaque rectangle to
+    // paint and send to the display. A mask shaped to the ring (four rectangles for a
+    // key, dozens for a finger) made every keystroke dearer: each rectangle is clipped,
+    // painted and sent on its own.
     setAttribute(Qt::WA_OpaquePaintEvent);
     hide();
 }
@@ -168,12 +169,6 @@ void TContorno::rodear(const teclas::TCelda& c) {
         caja = r.adjusted(-grosor(), -grosor(), grosor(), grosor());
     }
     setGeometry(caja);
-    // A key's ring is shaped to itself; the mask changes with the key's size.
-    if (forma_ == Forma::rectangulo && tamMascara_ != caja.size()) {
-        tamMascara_ = caja.size();
-        const QRect todo(QPoint(), caja.size());
-        setMask(QRegion(todo).subtracted(QRegion(todo.adjusted(grosor(), grosor(), -grosor(), -grosor()))));
-    }
 }
 
 const QImage& TContorno::vista() {
@@ -184,17 +179,30 @@ const QImage& TContorno::vista() {
     QImage img = debajoDe(this, razon);
     {
         QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(Qt::NoBrush);
-        const qreal g = grosor();
-        const QRectF caja = QRectF(rect());
-        p.setPen(QPen(colorGuia, g - 2));
-        p.drawEllipse(caja.adjusted(g / 2, g / 2, -g / 2, -g / 2));
-        p.setPen(QPen(QColor(0x1A, 0x1A, 0x1A), 1));
-        p.drawEllipse(caja.adjusted(0.5, 0.5, -0.5, -0.5));
-        p.drawEllipse(caja.adjusted(g - 0.5, g - 0.5, 0.5 - g, 0.5 - g));
+        const QColor oscuro(0x1A, 0x1A, 0x1A);
+        const int g = grosor();
+        if (forma_ == Forma::rectangulo) {
+            // Whole pixels: the dark edge, the bright band, the dark edge; inside, the
+            // key as it is.
+            const QRect todo = rect();
+            p.setClipRegion(QRegion(todo).subtracted(QRegion(todo.adjusted(g, g, -g, -g))));
+            p.fillRect(todo, oscuro);
+            p.fillRect(todo.adjusted(1, 1, -1, -1), colorGuia);
+            p.fillRect(todo.adjusted(g - 1, g - 1, 1 - g, 1 - g), oscuro);
+        } else {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(Qt::NoBrush);
+            const QRectF caja = QRectF(rect());
+            const qreal m = g / 2.0;
+            p.setPen(QPen(colorGuia, g - 2));
+            p.drawEllipse(caja.adjusted(m, m, -m, -m));
+            p.setPen(QPen(oscuro, 1));
+            p.drawEllipse(caja.adjusted(0.5, 0.5, -0.5, -0.5));
+            p.drawEllipse(caja.adjusted(g - 0.5, g - 0.5, 0.5 - g, 0.5 - g));
+        }
     }
-    if (vistas_.size() >= 40)
+    // Every key of the board may come next in a drill: room for all of them.
+    if (vistas_.size() >= 64)
         vistas_.erase(vistas_.begin());
     vistas_.push_back({geometry(), razon, img});
     return vistas_.back().imagen;
@@ -202,17 +210,7 @@ const QImage& TContorno::vista() {
 
 void TContorno::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (forma_ == Forma::circulo) {
-        p.drawImage(0, 0, vista());
-        return;
-    }
-    // Whole pixels, as the mask is: the dark edge, the bright band, the dark edge.
-    const QColor oscuro(0x1A, 0x1A, 0x1A);
-    const QRect todo = rect();
-    const int g = grosor();
-    p.fillRect(todo, oscuro);
-    p.fillRect(todo.adjusted(1, 1, -1, -1), colorGuia);
-    p.fillRect(todo.adjusted(g - 1, g - 1, 1 - g, 1 - g), oscuro);
+    p.drawImage(0, 0, vista());
 }
 
 // ---------------------------------------------------------------- TImagenTeclado

@@ -64,9 +64,11 @@ private:
 
 // The next-key guide's outline: a ring just outside a key's cell (or around a finger
 // tip), drawn in a colour of its own so it never looks like a verdict's filled mark.
-// The widget is shaped to the ring alone (a mask): what lies inside and around it
-// (the key's caption, a verdict mark, the hands) shows through untouched, and moving
-// it repaints only the thin band it leaves.
+// Like a mark it keeps each place it has shown, laid over the still picture beneath
+// (the board and its captions, or the hands), and shows it as one opaque copy: inside
+// the ring the key or finger looks as it does without it, and a verdict mark, stacked
+// above, is drawn over it as ever. What lies beneath changing (the captions flipped, a
+// new scale or palette) drops the kept places.
 class TContorno : public QWidget {
     Q_OBJECT
 public:
@@ -101,7 +103,6 @@ private:
     Forma forma_;
     teclas::TCelda celda_;
     double escala_ = 1;
-    QSize tamMascara_;
     std::vector<Vista> vistas_;
 };
 

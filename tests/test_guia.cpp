@@ -433,6 +433,15 @@ private Q_SLOTS:
         contorno->hide();
         marca->hide();
         QCOMPARE(ventana->grab().toImage(), sin);
+        if (enDedos)
+            return;
+        // The captions flip (Shift) under a shown ring: inside it the new caption.
+        contorno->show();
+        guia::mostrarRotulos(g.v, true);
+        const QImage mayusculas = ventana->grab().toImage();
+        contorno->hide();
+        QCOMPARE(mayusculas.copy(dentro), ventana->grab().toImage().copy(dentro));
+        guia::mostrarRotulos(g.v, false);
     }
 
     // On a large screen the two windows are drawn larger: the key tops, the captions,
