@@ -1,4 +1,5 @@
 #include "app/Acerca.h"
+#include "app/Colocador.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Ajustes.h"
@@ -56,17 +57,21 @@ TForm8::TForm8(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
 
 void TForm8::mostrar() {
     show();
+    TColocador::meterEnElArea(this); // its designed place may lie beyond a small screen
     raise();
     activateWindow();
     Button1->setFocus();
 }
 
-void TForm8::Button1Click() { hide(); }
+void TForm8::Button1Click() {
+    hide();
+    ventanas.devolverTeclado(); // the next keys belong to the exercise, whatever the desktop does
+}
 
 void TForm8::keyPressEvent(QKeyEvent* e) {
     // The window keeps the keyboard; keys do not reach the exercise.
     if (e->key() == Qt::Key_Escape)
-        hide();
+        Button1Click();
 }
 
 void TForm8::paintEvent(QPaintEvent*) {

@@ -1,8 +1,10 @@
 #include "app/Principal.h"
+#include "app/Accesible.h"
 #include "app/Acerca.h"
 #include "app/Colores.h"
 #include "app/Iconos.h"
 #include "app/Plataforma.h"
+#include "app/TecladoX11.h"
 #include "app/Ventanas.h"
 #include "core/Ajustes.h"
 #include "core/Codec.h"
@@ -22,12 +24,15 @@
 #include "stats/Progreso.h"
 #include "users/Inicio.h"
 #include "users/Usuarios.h"
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 
@@ -57,11 +62,13 @@ constexpr char kSinCodigo = char(0x81);
 // What one key press types. Every press goes through the composition, whichever window
 // it reached: a dead key pressed on a side window must still accent the vowel that
 // follows on the main window.
-QString textoDeTecla(TComposicion* composicion, const QKeyEvent* e) {
+QString textoDeTecla(TComposicion* composicion, const QKeyEvent* e, bool* componiendo = nullptr) {
     if (!composicion || e->nativeVirtualKey() == 0)
         return e->text();
     switch (composicion->alimentar(e->nativeVirtualKey())) {
     case TComposicion::Resultado::Componiendo:
+        if (componiendo)
+            *componiendo = true;
         return QString(); // a dead key or a Compose step: its character comes with the next key
     case TComposicion::Resultado::Compuesto: return composicion->texto();
     case TComposicion::Resultado::Cancelado: // the dead key is dropped; this key types itself
@@ -72,6 +79,9 @@ QString textoDeTecla(TComposicion* composicion, const QKeyEvent* e) {
 } // namespace
 
 TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v) {
+    // Before anything asks for this window's accessibility interface: the exercise text
+    // (made next) will be its focus child for screen readers.
+    accesible::ponerDelegado(this, nullptr);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tavelko Pulsaro"));
     // Raw key events: every press, a dead key's included, must reach the key-down
@@ -83,6 +93,15 @@ TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v) {
     setAttribute(Qt::WA_AlwaysShowToolTips);
     crearMenu();
     crearBarra();
+    repeticionSinSoltar(); // a held key's marks stay on it, whatever the machine's load
+    // F10 opens the menu bar (its first menu), from any window of the program that is not
+    // waiting for an answer; the menus' Alt+letter keys work as before.
+    auto* f10 = new QAction(this);
+    f10->setObjectName(QStringLiteral("TeclaF10"));
+    f10->setShortcut(QKeySequence(Qt::Key_F10));
+    f10->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(f10);
+    connect(f10, &QAction::triggered, this, [this] { abrirMenu(); });
     move(0, 0);
     resize(anchoPantalla(), altoInicial);
 }
@@ -132,6 +151,9 @@ void TForm1::crearMenu() {
     item(Ver1, verestadisticas, "verestadisticas", QStringLiteral("Estadisticas"), true, true,
          &TForm1::verestadisticasClick);
     item(Ver1, verdedos, "verdedos", QStringLiteral("Posición dedos"), true, true, &TForm1::verdedosClick);
+    Ver1->addSeparator();
+    item(Ver1, GuiaSiguiente1, "GuiaSiguiente1", QStringLiteral("Guía de la siguiente tecla"), true, false,
+         &TForm1::GuiaSiguiente1Click);
     QMenu* formato = barra->addMenu(QStringLiteral("&Formato"));
     formato->setObjectName(QStringLiteral("formato"));
     item(formato, fpanel, "fpanel", QStringLiteral("Formato del Panel"), false, false, &TForm1::fpanelClick);
@@ -166,6 +188,9 @@ void TForm1::crearMenu() {
          &TForm1::Desactivar1Click);
     item(Sonido1, Desactivar2, "Desactivar2", QStringLiteral("Desactivar"), true, false,
          &TForm1::Desactivar2Click);
+    Sonido1->addSeparator();
+    item(Sonido1, DictarSiguiente1, "DictarSiguiente1", QStringLiteral("Dictar la siguiente tecla"), true,
+         false, &TForm1::DictarSiguiente1Click);
     QMenu* Lecciones1 = barra->addMenu(QStringLiteral("Lecciones"));
     Lecciones1->setObjectName(QStringLiteral("Lecciones1"));
     for (int n = 1; n <= numeroLecciones; ++n) {
@@ -203,8 +228,10 @@ void TForm1::crearBarra() {
         b->setIcon(iconos::icono(ic));
         b->setIconSize(QSize(18, 18));
         b->setGeometry(lugar * 24, 0, ancho, 25);
-        if (!pista.isEmpty())
+        if (!pista.isEmpty()) {
             b->setToolTip(pista);
+            b->setAccessibleName(pista); // what a screen reader says for the picture
+        }
         connect(b, &QToolButton::clicked, this, orden);
         if (avanza)
             ++lugar;
@@ -255,6 +282,9 @@ void TForm1::crearBarra() {
 }
 
 bool TForm1::eventFilter(QObject* o, QEvent* e) {
+    if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) &&
+        (o == ventanas.Form3 || o == ventanas.Form4 || o == ventanas.Form5))
+        nombrarBotones();
     if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
         if (o == SpeedButton7)
             SpeedButton7MouseMove();
@@ -275,14 +305,36 @@ void TForm1::keyPressEvent(QKeyEvent* e) { procesarTecla(e); }
 
 void TForm1::keyReleaseEvent(QKeyEvent* e) { procesarSoltar(e); }
 
-bool TForm1::focusNextPrevChild(bool) { return false; } // Tab is a key of the drill
+// Tab is a key of the drill. While the game is shown (where Tab types nothing the game
+// uses) it takes the keyboard to the game's controls, so the game needs no mouse.
+bool TForm1::focusNextPrevChild(bool siguiente) {
+    TPanelJuego* juego = ventanas.Form2 ? ventanas.Form2->pjuego.siExiste() : nullptr;
+    if (!sesion.modoJuego || !juego || !juego->isVisible())
+        return false;
+    ventanas.Form2->activateWindow();
+    (siguiente ? static_cast<QWidget*>(juego->Button1) : juego->TrackBar1)->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void TForm1::abrirMenu() {
+    activateWindow();
+    const QList<QAction*> menus = menuBar()->actions();
+    if (!menus.isEmpty())
+        menuBar()->setActiveAction(menus.first());
+}
 
 void TForm1::procesarTecla(QKeyEvent* e) {
+    if (e->nativeScanCode())
+        teclasAbajo_.insert(e->nativeScanCode());
     if (!composicion_)
         prepararTeclado(); // normally done at the login, before any key can come here
     quint16 vk = codigoVirtual(e);
     FormKeyDown(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
-    pulsarTexto(this, textoDeTecla(composicion_.get(), e));
+    bool componiendo = false;
+    const QString texto = textoDeTecla(composicion_.get(), e, &componiendo);
+    if (componiendo)
+        ventanas.Form2->teclaMuerta(codigoVirtual(e)); // the next-key guide goes on to the letter
+    pulsarTexto(this, texto);
 }
 
 void TForm1::pulsarTexto(QObject* sender, const QString& texto) {
@@ -296,6 +348,7 @@ void TForm1::pulsarTexto(QObject* sender, const QString& texto) {
 void TForm1::procesarSoltar(QKeyEvent* e) {
     if (e->isAutoRepeat())
         return; // a key-up comes only at the real release
+    teclasAbajo_.erase(e->nativeScanCode());
     quint16 vk = codigoVirtual(e);
     FormKeyUp(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
 }
@@ -303,15 +356,29 @@ void TForm1::procesarSoltar(QKeyEvent* e) {
 // On purpose only the press comes this way: the guide does not mark a key typed on a side window.
 void TForm1::reenviarTecla(QObject* sender, QKeyEvent* e) {
     ventanas.devolverTeclado();
-    pulsarTexto(sender, textoDeTecla(composicion_.get(), e));
+    bool componiendo = false;
+    const QString texto = textoDeTecla(composicion_.get(), e, &componiendo);
+    if (componiendo)
+        ventanas.Form2->teclaMuerta(codigoVirtual(e));
+    pulsarTexto(sender, texto);
 }
 
 // A dead key half typed goes with the keyboard: after a click on another window (or a
 // menu opened) the next letter types itself, as the learner's other programs do.
+void TForm1::focusInEvent(QFocusEvent* e) {
+    QMainWindow::focusInEvent(e);
+    if (ventanas.Form2)
+        ventanas.Form2->Memo1->ponerFocoDelegado(true);
+}
+
 void TForm1::focusOutEvent(QFocusEvent* e) {
     QMainWindow::focusOutEvent(e);
+    if (ventanas.Form2)
+        ventanas.Form2->Memo1->ponerFocoDelegado(false);
     if (composicion_)
         composicion_->reiniciar();
+    if (ventanas.Form2)
+        ventanas.Form2->teclaMuerta(0);
 }
 
 void TForm1::FormKeyDown(QObject* sender, quint16& key, TShiftState shift) {
@@ -387,19 +454,47 @@ void TForm1::vertecladoClick() { mostrarOcultar(verteclado, ventanas.Form3); }
 void TForm1::verestadisticasClick() { mostrarOcultar(verestadisticas, ventanas.Form5); }
 void TForm1::verdedosClick() { mostrarOcultar(verdedos, ventanas.Form4); }
 
-void TForm1::SpeedButton7MouseMove() {
-    SpeedButton7->setToolTip(ventanas.Form3->isVisible() ? QStringLiteral("Oculta el teclado virtual")
-                                                         : QStringLiteral("Muestra el teclado virtual"));
+// The hints of the view and sound buttons, as their state chooses them.
+QString TForm1::pistaBoton(const QToolButton* b) const {
+    if (b == SpeedButton7)
+        return ventanas.Form3->isVisible() ? QStringLiteral("Oculta el teclado virtual")
+                                           : QStringLiteral("Muestra el teclado virtual");
+    if (b == SpeedButton9)
+        return ventanas.Form5->isVisible() ? QStringLiteral("Oculta las estadisticas")
+                                           : QStringLiteral("Muestra las estadisticas");
+    if (b == SpeedButton8)
+        return ventanas.Form4->isVisible() ? QStringLiteral("Oculta la posición de los dedos")
+                                           : QStringLiteral("Muestra la posición de los dedos");
+    if (b == SpeedButton15)
+        return sesion.sonido != sonidoNinguno ? QStringLiteral("Desactiva el sonido de la pulsación")
+                                              : QStringLiteral("Activa el sonido de la pulsación");
+    // The two sound buttons without a hint are named by what they do.
+    if (b == SpeedButton16)
+        return QStringLiteral("Activa el sonido de la pulsación");
+    if (b == SpeedButton17)
+        return QStringLiteral("Desactiva el sonido de la pulsación");
+    return b->toolTip();
 }
-void TForm1::SpeedButton9MouseMove() {
-    SpeedButton9->setToolTip(ventanas.Form5->isVisible() ? QStringLiteral("Oculta las estadisticas")
-                                                         : QStringLiteral("Muestra las estadisticas"));
+
+// A screen reader's names of the buttons whose hint follows the state (the hint itself
+// still comes only with the mouse, as before).
+void TForm1::nombrarBotones() {
+    if (!ventanas.Form3 || !ventanas.Form4 || !ventanas.Form5)
+        return; // still being made
+    for (QToolButton* b :
+         {SpeedButton7, SpeedButton9, SpeedButton8, SpeedButton15, SpeedButton16, SpeedButton17})
+        b->setAccessibleName(pistaBoton(b));
 }
-void TForm1::SpeedButton8MouseMove() {
-    SpeedButton8->setToolTip(ventanas.Form4->isVisible()
-                                 ? QStringLiteral("Oculta la posición de los dedos")
-                                 : QStringLiteral("Muestra la posición de los dedos"));
+
+void TForm1::vigilarVistas() {
+    for (QWidget* w : std::initializer_list<QWidget*>{ventanas.Form3, ventanas.Form4, ventanas.Form5})
+        w->installEventFilter(this);
+    nombrarBotones();
 }
+
+void TForm1::SpeedButton7MouseMove() { SpeedButton7->setToolTip(pistaBoton(SpeedButton7)); }
+void TForm1::SpeedButton9MouseMove() { SpeedButton9->setToolTip(pistaBoton(SpeedButton9)); }
+void TForm1::SpeedButton8MouseMove() { SpeedButton8->setToolTip(pistaBoton(SpeedButton8)); }
 
 void TForm1::LeccinClick(int n) {
     sesion.leccion = n;
@@ -466,6 +561,7 @@ void TForm1::abrirJuego() {
     f2->pjuego->show();
     f2->pjuego->raise();
     ventanas.Form5->vaciarLeccionActual();
+    f2->anunciarSiguiente(false); // the game has no next key: the guide goes
 }
 
 void TForm1::acercadeClick() { ventanas.Form8->mostrar(); }
@@ -484,6 +580,30 @@ void TForm1::Aula1Click() {
 }
 
 void TForm1::PracticaDebiles1Click() { practicarDebiles(ventanas); }
+
+void TForm1::ponerOpciones(bool guiaSiguiente, bool dictarSiguiente) {
+    sesion.guiaSiguiente = guiaSiguiente;
+    sesion.dictarSiguiente = dictarSiguiente;
+    // The dictation speaks with the letter sounds, whatever the key sounds' mode.
+    if (dictarSiguiente && ventanas.sonidos)
+        ventanas.sonidos->preparar(sonidoLetra);
+    GuiaSiguiente1->setChecked(guiaSiguiente);
+    DictarSiguiente1->setChecked(dictarSiguiente);
+}
+
+void TForm1::GuiaSiguiente1Click() {
+    ponerOpciones(!sesion.guiaSiguiente, sesion.dictarSiguiente);
+    ventanas.Form2->anunciarSiguiente(false);
+    guardarPreferencias();
+}
+
+void TForm1::DictarSiguiente1Click() {
+    ponerOpciones(sesion.guiaSiguiente, !sesion.dictarSiguiente);
+    // Turned on in the middle of a drill: the key awaited is said at once.
+    if (sesion.dictarSiguiente)
+        ventanas.Form2->anunciarSiguiente(true);
+    guardarPreferencias();
+}
 
 void TForm1::SpeedButton5Click() { ventanas.plataforma->abrirUrl(QUrl(QString::fromLatin1(direccionWeb))); }
 
@@ -505,24 +625,23 @@ void marcarSonido(TForm1& f, QAction* item, QToolButton* boton) {
 void TForm1::Activar1Click() {
     marcarSonido(*this, Activar1, SpeedButton15);
     sesion.sonido = sonidoLetra;
+    nombrarBotones();
     guardarPreferencias();
 }
 // "Desactivar1" is "Sonido Tecla": whatever its name says, it turns the key click on.
 void TForm1::Desactivar1Click() {
     marcarSonido(*this, Desactivar1, SpeedButton17);
     sesion.sonido = sonidoTecla;
+    nombrarBotones();
     guardarPreferencias();
 }
 void TForm1::Desactivar2Click() {
     marcarSonido(*this, Desactivar2, SpeedButton16);
     sesion.sonido = sonidoNinguno;
+    nombrarBotones();
     guardarPreferencias();
 }
-void TForm1::SpeedButton15MouseMove() {
-    SpeedButton15->setToolTip(sesion.sonido != sonidoNinguno
-                                  ? QStringLiteral("Desactiva el sonido de la pulsación")
-                                  : QStringLiteral("Activa el sonido de la pulsación"));
-}
+void TForm1::SpeedButton15MouseMove() { SpeedButton15->setToolTip(pistaBoton(SpeedButton15)); }
 
 // Text file
 void TForm1::CargarFichero1Click() {
@@ -548,6 +667,8 @@ bool TForm1::guardarPreferencias() {
         if (const auto guardados = usuarios::leerModos(sesion.usuario)) {
             sesion.dificultad = guardados->dificultad;
             sesion.sonido = guardados->sonido;
+            ponerOpciones(guardados->guiaSiguiente, guardados->dictarSiguiente);
+            ventanas.Form2->anunciarSiguiente(false);
         }
         Fcil1->setChecked(sesion.dificultad == 1);
         Normal1->setChecked(sesion.dificultad == 2);

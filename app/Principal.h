@@ -19,6 +19,8 @@
 #include <QFont>
 #include <QMainWindow>
 #include <memory>
+#include <set>
+#include <utility>
 
 struct Ventanas;
 class QAction;
@@ -68,6 +70,8 @@ public:
     QAction* Progreso1 = nullptr;        // "Progreso", end of "&Estadísticas"
     QAction* PracticaDebiles1 = nullptr; // "Práctica de teclas débiles", end of "Lecciones"
     QAction* Aula1 = nullptr;            // "Aula…", end of "&Estadísticas", for teachers only
+    QAction* GuiaSiguiente1 = nullptr;   // "Guía de la siguiente tecla", end of "&Ver"
+    QAction* DictarSiguiente1 = nullptr; // "Dictar la siguiente tecla", end of "&Sonido"
 
     // --- toolbar (speed buttons, in their order) ---
     QToolButton* SpeedButton1 = nullptr;
@@ -105,6 +109,9 @@ public:
     // Turns one Qt key press into key-down and key presses (used by keyPressEvent).
     void procesarTecla(QKeyEvent* e);
     void procesarSoltar(QKeyEvent* e);
+    // The physical keys (X11 key codes) this window has seen go down and not yet up; the
+    // lesson-finished window takes them over when it comes.
+    std::set<quint32> tomarTeclasAbajo() { return std::exchange(teclasAbajo_, {}); }
     // Loads the desktop's compose tables (tens of milliseconds: done when a learner
     // logs in, not on the start-up path; before that the login has the keyboard).
     void prepararTeclado();
@@ -139,6 +146,11 @@ public:
     void Progreso1Click();
     void PracticaDebiles1Click();
     void Aula1Click();
+    void GuiaSiguiente1Click();
+    void DictarSiguiente1Click();
+    // A learner's two added options as the login reads them: the session and the marks
+    // (nothing is saved here).
+    void ponerOpciones(bool guiaSiguiente, bool dictarSiguiente);
     void SpeedButton4Click();
     void SpeedButton10Click();
     void SpeedButton11Click();
@@ -147,6 +159,15 @@ public:
     void SpeedButton9MouseMove();
     void SpeedButton8MouseMove();
     void SpeedButton15MouseMove();
+    // The hint a button shows (for the view and sound buttons, chosen by the state now).
+    QString pistaBoton(const QToolButton* b) const;
+    // Keeps the screen reader's names of the buttons that follow the state up to date.
+    void nombrarBotones();
+    // Watches the three side windows, whose visibility names the view buttons.
+    void vigilarVistas();
+
+    // F10: the menu bar's first menu, opened.
+    void abrirMenu();
 
     // The preferences of the session's learner into the store, one transaction. When
     // they cannot be saved (another program holds the store, a full disk...) the learner
@@ -164,6 +185,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     bool focusNextPrevChild(bool siguiente) override;
@@ -176,4 +198,5 @@ private:
     void mostrarOcultar(QAction* item, QWidget* ventana);
     void ponerColor(QColor& dialogo, TColor& campo);
     std::unique_ptr<TComposicion> composicion_;
+    std::set<quint32> teclasAbajo_;
 };

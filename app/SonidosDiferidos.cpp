@@ -44,6 +44,11 @@ void TReproductorDiferido::reproducir(const char* nombre) {
         real_->reproducir(nombre);
 }
 
+void TReproductorDiferido::dictar(const TDictado& dictado) {
+    if (real_)
+        real_->dictar(dictado);
+}
+
 void TReproductorDiferido::preparar(int modo) {
     if (modo == 0 || pedido_)
         return;

@@ -17,6 +17,7 @@ public:
     ~TReproductorDiferido() override;
 
     void reproducir(const char* nombre) override;
+    void dictar(const TDictado& dictado) override;
     // A mode other than 0 starts loading the real player from the event loop (once).
     void preparar(int modo) override;
     // True once the real player is there.

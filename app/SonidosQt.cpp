@@ -4,6 +4,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 #include <array>
+#include <deque>
 
 namespace {
 QtMessageHandler manejadorAnterior = nullptr;
@@ -31,7 +32,21 @@ struct TReproductorQt::Datos {
     bool silencioso = false;
     std::array<std::unique_ptr<QSoundEffect>, numeroSonidos> efectos;
     QSoundEffect* sonando = nullptr; // the effect started last
+    // The talking drill: its own names, the ones still to say, the one saying now.
+    std::array<std::unique_ptr<QSoundEffect>, numeroDictado> voces;
+    bool vocesCargadas = false;
+    std::deque<QSoundEffect*> cola;
+    QSoundEffect* hablando = nullptr;
 };
+
+namespace {
+std::unique_ptr<QSoundEffect> nuevoEfecto(const char* nombre) {
+    auto efecto = std::make_unique<QSoundEffect>();
+    // QSoundEffect decodes in the background; play() before that is merely skipped.
+    efecto->setSource(QUrl(QStringLiteral("qrc:/sounds/%1.wav").arg(QLatin1String(nombre))));
+    return efecto;
+}
+} // namespace
 
 TReproductorQt::TReproductorQt() : d_(std::make_unique<Datos>()) {}
 
@@ -51,10 +66,11 @@ void TReproductorQt::cargar() {
         return;
     }
     for (int i = 0; i < numeroSonidos; ++i) {
-        auto efecto = std::make_unique<QSoundEffect>();
-        // QSoundEffect decodes in the background; play() before that is merely skipped.
-        efecto->setSource(QUrl(QStringLiteral("qrc:/sounds/%1.wav").arg(QLatin1String(nombresSonidos[i]))));
-        d_->efectos[size_t(i)] = std::move(efecto);
+        d_->efectos[size_t(i)] = nuevoEfecto(nombresSonidos[i]);
+        // A key sound that ends lets the dictation waiting behind it speak.
+        QSoundEffect* e = d_->efectos[size_t(i)].get();
+        QObject::connect(e, &QSoundEffect::playingChanged, e, [this] { seguirDictado(); });
+        QObject::connect(e, &QSoundEffect::statusChanged, e, [this] { seguirDictado(); });
     }
 }
 
@@ -65,6 +81,11 @@ void TReproductorQt::reproducir(const char* nombre) {
     QSoundEffect* efecto = d_->efectos[size_t(i)].get();
     if (!efecto)
         return;
+    // A new keystroke makes what the drill was saying out of date.
+    d_->cola.clear();
+    if (d_->hablando && d_->hablando != efecto && d_->hablando->isPlaying())
+        d_->hablando->stop();
+    d_->hablando = nullptr;
     // QSoundEffect mixes overlapping effects; a keystroke must cut off the previous sound,
     // and the same sound must start again from its beginning.
     if (d_->sonando && d_->sonando->isPlaying())
@@ -75,3 +96,52 @@ void TReproductorQt::reproducir(const char* nombre) {
 }
 
 bool TReproductorQt::silencioso() const { return d_->silencioso; }
+
+QSoundEffect* TReproductorQt::efecto(const char* nombre) {
+    const int i = indiceSonido(nombre);
+    if (i >= 0)
+        return d_->efectos[size_t(i)].get();
+    const int v = indiceDictado(nombre);
+    return v >= 0 ? d_->voces[size_t(v)].get() : nullptr;
+}
+
+void TReproductorQt::dictar(const TDictado& dictado) {
+    if (!d_->cargado || d_->silencioso)
+        return;
+    if (!d_->vocesCargadas) {
+        d_->vocesCargadas = true;
+        for (int i = 0; i < numeroDictado; ++i) {
+            d_->voces[size_t(i)] = nuevoEfecto(nombresDictado[i]);
+            QSoundEffect* e = d_->voces[size_t(i)].get();
+            QObject::connect(e, &QSoundEffect::playingChanged, e, [this] { seguirDictado(); });
+            QObject::connect(e, &QSoundEffect::statusChanged, e, [this] { seguirDictado(); });
+        }
+    }
+    if (d_->hablando && d_->hablando->isPlaying() && d_->hablando != d_->sonando)
+        d_->hablando->stop();
+    d_->hablando = nullptr;
+    d_->cola.clear();
+    for (int i = 0; i < dictado.n; ++i)
+        if (QSoundEffect* e = efecto(dictado.nombres[i]))
+            d_->cola.push_back(e);
+    seguirDictado();
+}
+
+// The next name, once nothing plays: never over a key sound, never two at once. A name
+// still loading is waited for (its status change calls here again); one that failed
+// to load is left out.
+void TReproductorQt::seguirDictado() {
+    if ((d_->sonando && d_->sonando->isPlaying()) || (d_->hablando && d_->hablando->isPlaying()))
+        return;
+    while (!d_->cola.empty()) {
+        QSoundEffect* e = d_->cola.front();
+        if (e->status() == QSoundEffect::Loading || e->status() == QSoundEffect::Null)
+            return;
+        d_->cola.pop_front();
+        if (e->status() == QSoundEffect::Ready) {
+            d_->hablando = e;
+            e->play();
+            return;
+        }
+    }
+}

@@ -4,6 +4,8 @@
 #include "core/Sonidos.h"
 #include <memory>
 
+class QSoundEffect;
+
 // Plays the embedded sounds through one preloaded QSoundEffect each; a new sound stops
 // the one still playing, and a machine without an audio output stays silent at no cost.
 class TReproductorQt : public TReproductor {
@@ -20,10 +22,15 @@ public:
     void cargar();
     // Starts the sound and returns at once; unknown names and nullptr play nothing.
     void reproducir(const char* nombre) override;
+    // The talking drill's names, once the key sound has ended; their sounds are loaded
+    // the first time (a learner who never turns it on never loads them).
+    void dictar(const TDictado& dictado) override;
     // True once cargar() found no audio output (then nothing is ever played).
     bool silencioso() const;
 
 private:
     struct Datos;
+    QSoundEffect* efecto(const char* nombre);
+    void seguirDictado();
     std::unique_ptr<Datos> d_;
 };

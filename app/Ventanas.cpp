@@ -1,5 +1,6 @@
 #include "app/Ventanas.h"
 #include "app/Acerca.h"
+#include "app/Colocador.h"
 #include "app/Principal.h"
 #include "app/Ritmo.h"
 #include "lessons/Catalogo.h"
@@ -40,9 +41,13 @@ void Ventanas::crear() {
     ritmo = new RitmoPintado(Form1);
     for (QWidget* w : std::initializer_list<QWidget*>{Form2, Form3, Form4, Form5})
         ritmo->vigilar(w);
+    Form1->vigilarVistas();
     // The strip across the top of the screen, then the login window on top of all.
     Form1->show();
     Form1->FormResize();
+    // As the desktop frames the windows, they are placed again for their frames.
+    colocador = new TColocador(*this);
+    colocador->colocar();
     Form6->mostrar();
     instalarAvisos(*this);
     QTimer::singleShot(0, Form6, [f = Form6] { f->comprobarServidor(); });

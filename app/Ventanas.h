@@ -18,6 +18,7 @@ class TFormAula;
 class TPlataforma;
 class TReproductor;
 class RitmoPintado;
+class TColocador;
 
 // The primary screen's width, which the windows lay themselves out across; 1024 (the
 // narrowest screen they are drawn for) where there is none.
@@ -41,6 +42,9 @@ struct Ventanas {
     // Paces the paints of the windows that change on every keystroke; it paints
     // every request at once until the program gives it the screen's frame.
     RitmoPintado* ritmo = nullptr;
+    // Keeps the five windows that stand together arranged for the screen and the
+    // desktop's frames.
+    TColocador* colocador = nullptr;
     // Added windows, made on first use (children of Form1).
     TFormProgreso* FormProgreso = nullptr; // "Progreso"
     TFormAula* FormAula = nullptr;         // "Aula", for teachers

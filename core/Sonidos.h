@@ -15,3 +15,15 @@ constexpr int numeroSonidos = 28;
 extern const char* const nombresSonidos[numeroSonidos];
 // Position of a name in nombresSonidos, -1 for a name that is not a sound.
 int indiceSonido(const char* nombre);
+
+// The talking drill ("Dictar la siguiente tecla"): the spoken names of a character.
+// Letters are the letter sounds above ("NX" for ñ), a capital says "mayúscula" first;
+// digits, the space, the accented vowels and the punctuation of the Spanish keyboard
+// have names of their own (a vowel with a grave accent, a circumflex or a diaeresis
+// other than ü is its letter, then the accent's name). Control characters have none.
+TDictado dictadoPara(unsigned char c);
+// The spoken names that are not letter sounds, each embedded as ":/sounds/<nombre>.wav".
+constexpr int numeroDictado = 61;
+extern const char* const nombresDictado[numeroDictado];
+// Position of a name in nombresDictado, -1 for a name that is not one of them.
+int indiceDictado(const char* nombre);

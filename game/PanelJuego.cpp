@@ -1,4 +1,5 @@
 #include "game/PanelJuego.h"
+#include "app/Accesible.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
@@ -80,14 +81,20 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
 
     // Creation order is drawing order: the play area, the missiles beneath the tanks,
     // the letters, the two titles, and the instructions above them.
+    // The play area is a picture: white, whatever the theme, with the letters black on it.
     Image1 = new QWidget(this);
     Image1->setGeometry(16, 8, 313, 225);
+    Image1->setAutoFillBackground(true);
+    QPalette area = Image1->palette();
+    area.setColor(QPalette::Window, Qt::white);
+    Image1->setPalette(area);
 
     const QPixmap misil = dibujo(QStringLiteral(":/misil.svg"));
     const QPixmap tanque = dibujo(QStringLiteral(":/tanque.svg"));
     QLabel** misiles[juego::columnas] = {&Image3, &Image4, &Image7, &Image6, &Image5};
     for (int i = 0; i < juego::columnas; ++i) {
         auto* m = new QLabel(this);
+        m->setAccessibleName(QStringLiteral("Misil %1").arg(i + 1));
         m->setPixmap(misil);
         m->setScaledContents(true);
         m->setGeometry(izquierdaMisil[i], juego::arribaMisilDisenio, juego::altoMisil, juego::altoMisil);
@@ -98,6 +105,7 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
     QLabel** tanques[juego::columnas] = {&Image2, &Image11, &Image10, &Image9, &Image8};
     for (int i = 0; i < juego::columnas; ++i) {
         auto* t = new QLabel(this);
+        t->setAccessibleName(QStringLiteral("Tanque %1").arg(i + 1));
         t->setPixmap(tanque);
         t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         t->setGeometry(40 + 56 * i, juego::lineaTanques, 33, 33);
@@ -105,14 +113,15 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
     }
     QLabel** letras[juego::columnas] = {&letra1, &letra2, &letra3, &letra4, &letra5};
     for (int i = 0; i < juego::columnas; ++i) {
-        auto* l = etiqueta(this, QStringLiteral("A"), 24, QColor());
+        auto* l = etiqueta(this, QStringLiteral("A"), 24, Qt::black);
         l->setGeometry(izquierdaLetra[i], juego::arribaLetra, l->sizeHint().width(), juego::altoLetra);
         l->hide();
         *letras[i] = l;
         letras_[i] = l;
     }
 
-    Label3 = etiqueta(this, QStringLiteral("Game Over"), 32, QColor(255, 0, 0));
+    // A red deep enough to read on the white play area (pure red is not).
+    Label3 = etiqueta(this, QStringLiteral("Game Over"), 32, QColor(0xC0, 0, 0));
     Label3->setGeometry(88, 96, 164, 37);
     ajustarAlAncho(Label3, 164);
     Label3->hide();
@@ -121,6 +130,7 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
     ajustarAlAncho(Label4, 262);
 
     Memo2 = new QPlainTextEdit(this);
+    Memo2->setAccessibleName(QStringLiteral("Instrucciones"));
     Memo2->setGeometry(40, 80, 265, 73);
     QFont negrita = Memo2->font();
     negrita.setPixelSize(12);
@@ -147,7 +157,13 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
     Button2->setGeometry(16, 56, 137, 25);
     GroupBox2 = new QGroupBox(QStringLiteral("Puntuación"), GroupBox1);
     GroupBox2->setGeometry(16, 88, 137, 65);
-    Label2 = etiqueta(GroupBox2, QStringLiteral("0"), 32, QColor());
+    // The score is read with its name ("Puntuación 3"), the speed bar with its caption.
+    auto* puntos = new TCifraAccesible(QStringLiteral("0"), GroupBox2);
+    accesible::unirLeyenda(QStringLiteral("Puntuación"), puntos);
+    QFont grande = puntos->font();
+    grande.setPixelSize(32);
+    puntos->setFont(grande);
+    Label2 = puntos;
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setGeometry(8, 16, 113, 41);
     Label1 = new QLabel(QStringLiteral("Velocidad del juego"), GroupBox1);
@@ -161,6 +177,7 @@ TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas
     TrackBar1->setPageStep(1);
     TrackBar1->setTickInterval(1);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
+    Label1->setBuddy(TrackBar1);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
@@ -196,8 +213,10 @@ void TPanelJuego::Button2Click() {
     if (ventanas.Form1)
         ventanas.Form1->sesion.modoJuego = false;
     hide();
-    if (ventanas.Form2)
+    if (ventanas.Form2) {
         ventanas.Form2->Memo1->show();
+        ventanas.Form2->anunciarSiguiente(false); // the drill's next key, as it was
+    }
     ventanas.devolverTeclado();
 }
 

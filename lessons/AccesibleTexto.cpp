@@ -22,6 +22,8 @@ void* TAccesibleTexto::interface_cast(QAccessible::InterfaceType t) {
 
 QAccessible::State TAccesibleTexto::state() const {
     QAccessible::State s = QAccessibleWidget::state();
+    s.focusable = true;
+    s.focused = control()->focoAccesible();
     s.readOnly = true;
     s.multiLine = true;
     s.selectableText = true;

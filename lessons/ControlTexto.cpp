@@ -718,6 +718,36 @@ void TControlTexto::focusOutEvent(QFocusEvent* e) {
     viewport()->update(); // the caret goes; hasFocus() is already false here
 }
 
+void TControlTexto::showEvent(QShowEvent* e) {
+    QAbstractScrollArea::showEvent(e);
+    if (focoDelegado_)
+        anunciarFoco(); // back from the game with the keyboard on the main window
+}
+
+void TControlTexto::ponerFocoDelegado(bool si) {
+    if (si == focoDelegado_)
+        return;
+    focoDelegado_ = si;
+    if (si)
+        anunciarFoco();
+}
+
+void TControlTexto::anunciarFoco() {
+    if (!QAccessible::isActive())
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!focoAccesible())
+                return;
+            QAccessibleEvent foco(this, QAccessible::Focus);
+            QAccessible::updateAccessibility(&foco);
+            QAccessibleTextCursorEvent cursor(this, cursor_);
+            QAccessible::updateAccessibility(&cursor);
+        },
+        Qt::QueuedConnection);
+}
+
 // ---------------------------------------------------------------- for screen readers
 
 QString TControlTexto::textoVisible() const { return textoVisible(0, longitud()); }

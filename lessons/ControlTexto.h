@@ -68,6 +68,11 @@ public:
     QString familia() const { return familia_; }
 
     // --- for the accessibility interface ---
+    // The main window holds the keyboard on the text's behalf (every keystroke of an
+    // exercise passes there): while that is so and the text is shown, assistive
+    // technology is told the text is the focus, so a screen reader follows its caret.
+    void ponerFocoDelegado(bool si);
+    bool focoAccesible() const { return hasFocus() || (focoDelegado_ && isVisible()); }
     // The text as shown: one UTF-16 unit per cell, '\n' for a break, placeholders for control bytes.
     QString textoVisible() const;
     QString textoVisible(int desde, int hasta) const;
@@ -91,6 +96,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     struct Linea;
@@ -128,6 +134,10 @@ private:
     int cursor_ = 0;
     TColor fondo_ = clBlanco;
     QString familia_;
+    // Tells assistive technology the text has the focus, after the events of the
+    // change in progress (the main window's own focus event comes first).
+    void anunciarFoco();
+    bool focoDelegado_ = false;
     bool figurasControl_ = false;   // the typeface shows the Control Pictures
     bool disposicionSucia_ = false; // some paragraph waits for its layout
     bool pintando_ = false;

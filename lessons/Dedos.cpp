@@ -49,6 +49,9 @@ TForm4::TForm4(Ventanas& v)
     Image1 = new TImagenManos(this);
     Image1->setGeometry(0, 0, 369, 145);
 
+    guiaModificador = new TContorno(TContorno::Forma::circulo, this);
+    guiaDedo = new TContorno(TContorno::Forma::circulo, this);
+
     Shape1 = new TMarca(TMarca::Forma::circulo, clBlanco, this);
     Shape1->colocar(teclas::marcaDedoInicial);
     Shape1->hide();
@@ -75,6 +78,17 @@ void TForm4::FormCreate() {
 }
 
 void TForm4::colorMarca(TColor c) { Shape1->setColor(c); }
+
+void TForm4::ponerEscala(double escala) {
+    if (escala == escala_)
+        return;
+    escala_ = escala;
+    setFixedSize(aPantalla({0, 0, 370, 143}, escala).size());
+    Image1->setGeometry(aPantalla({0, 0, 369, 145}, escala));
+    Shape1->ponerEscala(escala);
+    guiaDedo->ponerEscala(escala);
+    guiaModificador->ponerEscala(escala);
+}
 
 void TForm4::keyPressEvent(QKeyEvent* e) {
     if (ventanas.Form1)

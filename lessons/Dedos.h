@@ -7,6 +7,7 @@
 
 struct Ventanas;
 class TMarca;
+class TContorno;
 class QSvgRenderer;
 
 // The hands picture stretched over its box, whatever the picture's own proportions.
@@ -33,11 +34,19 @@ public:
     Ventanas& ventanas;
     TImagenManos* Image1 = nullptr;
     TMarca* Shape1 = nullptr; // the finger mark
+    // The next-key guide: the finger for the next key, and the one that holds Shift or AltGr.
+    TContorno* guiaDedo = nullptr;
+    TContorno* guiaModificador = nullptr;
 
     // Places the window beside the keyboard window, the pair centred on wide screens.
     void FormCreate();
     void colorMarca(TColor c);
+    // Draws the window at a scale of its design: the hands, the mark and the outlines.
+    void ponerEscala(double escala);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    double escala_ = 1;
 };

@@ -22,10 +22,7 @@ void teclaAbajo(Ventanas& v, bool& mayusculaPulsada, char ultimaLetra, quint16 k
 void teclaArriba(Ventanas& v, bool& mayusculaPulsada, quint16 key) {
     if (teclas::volteaAlSoltar(key, mayusculaPulsada))
         voltearRotulos(v);
-    if (v.Form3)
-        v.Form3->Shape1->hide();
-    if (v.Form4)
-        v.Form4->Shape1->hide();
+    quitarMarcas(v);
 }
 
 void marcarTecla(Ventanas& v, char ultimaLetra, unsigned char codigo) {
@@ -61,6 +58,12 @@ void mostrarRotulos(Ventanas& v, bool mayusculas) {
         l->adjustSize();
     }
     v.Form3->Shape1->olvidar();
+    // The outlines stay up across the flip: drawn again over the new captions.
+    for (TContorno* c : {v.Form3->guiaTecla, v.Form3->guiaModificador})
+        if (c) {
+            c->olvidar();
+            c->update();
+        }
 }
 
 bool rotulosMayusculas(const Ventanas& v) {
@@ -76,6 +79,36 @@ void colorMarcas(Ventanas& v, TColor c) {
         v.Form3->colorMarca(c);
     if (v.Form4)
         v.Form4->colorMarca(c);
+}
+
+void quitarMarcas(Ventanas& v) {
+    if (v.Form3)
+        v.Form3->Shape1->hide();
+    if (v.Form4)
+        v.Form4->Shape1->hide();
+}
+
+void mostrarSiguiente(Ventanas& v, const teclas::TGolpe* golpe) {
+    auto poner = [](TContorno* contorno, bool mostrar, const teclas::TCelda& celda) {
+        if (!contorno)
+            return;
+        if (mostrar) {
+            contorno->rodear(celda);
+            contorno->show();
+        } else if (!contorno->isHidden()) {
+            contorno->hide();
+        }
+    };
+    const bool modificador = golpe && golpe->conModificador;
+    if (v.Form3) {
+        poner(v.Form3->guiaTecla, golpe, golpe ? golpe->celda : teclas::TCelda{});
+        poner(v.Form3->guiaModificador, modificador, modificador ? golpe->modificador : teclas::TCelda{});
+    }
+    if (v.Form4) {
+        poner(v.Form4->guiaDedo, golpe, golpe ? teclas::lugarDedo(golpe->dedo) : teclas::TCelda{});
+        poner(v.Form4->guiaModificador, modificador,
+              modificador ? teclas::lugarDedo(golpe->dedoModificador) : teclas::TCelda{});
+    }
 }
 
 } // namespace guia

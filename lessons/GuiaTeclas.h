@@ -3,6 +3,7 @@
 // guide members (Memo1KeyDown, marcarTecla, ...) hand over to these, so the guide
 // can run on the two guide windows alone; a missing window is simply skipped.
 #include "core/Tipos.h"
+#include "lessons/Teclas.h"
 #include <QtGlobal>
 
 struct Ventanas;
@@ -19,5 +20,11 @@ void mostrarRotulos(Ventanas& v, bool mayusculas);
 bool rotulosMayusculas(const Ventanas& v);
 void voltearRotulos(Ventanas& v);
 void colorMarcas(Ventanas& v, TColor c);
+// Hides the key mark and the finger mark (the window that takes the keyboard will get
+// the release of a key still held).
+void quitarMarcas(Ventanas& v);
+// The next-key guide: outlines the stroke's key (and its Shift or AltGr) on the keyboard
+// and its finger (and the modifier's) on the hands; nullptr takes the outlines away.
+void mostrarSiguiente(Ventanas& v, const teclas::TGolpe* golpe);
 
 } // namespace guia

@@ -1,4 +1,5 @@
 #include "lessons/Motor.h"
+#include <algorithm>
 
 namespace motor {
 
@@ -26,6 +27,27 @@ Juicio juzgar(const std::string& T, std::int32_t& posicion, char tecla, char& ul
     }
     ++posicion;
     return j;
+}
+
+std::int32_t siguiente(const std::string& T, std::int32_t posicion) {
+    const std::int32_t L = std::int32_t(T.size());
+    if (posicion < 1 || posicion > L)
+        return 0;
+    if (T[size_t(posicion - 1)] == '\r')
+        posicion += 2;
+    // The final line end is never typed: the keystroke that reaches it ends the drill.
+    if (posicion > L || T[size_t(posicion - 1)] == '\r')
+        return 0;
+    return posicion;
+}
+
+char anteriorA(const std::string& T, std::int32_t p) {
+    for (std::int32_t i = std::min<std::int32_t>(p, std::int32_t(T.size()) + 1) - 1; i >= 1; --i) {
+        const char c = T[size_t(i - 1)];
+        if (c != '\r' && c != '\n')
+            return c;
+    }
+    return 0;
 }
 
 } // namespace motor

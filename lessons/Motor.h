@@ -23,4 +23,11 @@ struct Juicio {
 // by CR LF). Updates posicion, ultimaLetra and the four counters of the session.
 Juicio juzgar(const std::string& T, std::int32_t& posicion, char tecla, char& ultimaLetra, TSesion& s);
 
+// The character the next keystroke will be judged against: its 1-based position in T
+// (a line end passed over, as juzgar does), or 0 when that keystroke ends the drill or
+// the drill has ended. Nothing changes.
+std::int32_t siguiente(const std::string& T, std::int32_t posicion);
+// The character before position p in T, line ends passed over; 0 at the start.
+char anteriorA(const std::string& T, std::int32_t p);
+
 } // namespace motor

@@ -1,11 +1,15 @@
 #include "lessons/Panel.h"
+#include "app/Accesible.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
+#include "core/Reproductor.h"
+#include "core/Sonidos.h"
 #include "game/PanelJuego.h"
 #include "lessons/Archivo.h"
 #include "lessons/Catalogo.h"
+#include "lessons/GuiaTeclas.h"
 #include "lessons/Motor.h"
 #include "lessons/Practica.h"
 #include "stats/Estadisticas.h"
@@ -19,6 +23,10 @@ TForm2::TForm2(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Cuadro de Ejercicios"));
     Memo1 = new TControlTexto(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Texto del ejercicio"));
+    // The main window takes the keys for the text: to a screen reader it is the focus.
+    if (v.Form1)
+        accesible::ponerDelegado(v.Form1, Memo1);
     Memo1->setGeometry(8, 8, 521, 249);
     Memo1->installEventFilter(this);
     Memo1->viewport()->installEventFilter(this); // clicks arrive at the viewport
@@ -102,8 +110,38 @@ void TForm2::empezarTexto(const std::string& texto) {
     Memo1->agregarParrafo(texto, atributosNuevos());
     Memo1->ponerCursor(0);
     posicion = 1;
+    enIntroduccion = false;
     conteo.empezar();
     sesionDe(ventanas).empezarEjercicio();
+    anunciarSiguiente(true);
+}
+
+void TForm2::anunciarSiguiente(bool hablar) {
+    const TSesion& s = sesionDe(ventanas);
+    const std::string& T = Memo1->textoEjercicio();
+    const int p = enIntroduccion || s.modoJuego ? 0 : motor::siguiente(T, posicion);
+    const unsigned char c = p ? static_cast<unsigned char>(T[std::size_t(p - 1)]) : 0;
+    if (p && s.guiaSiguiente) {
+        guiaSiguiente = teclas::guiaDe(c, static_cast<unsigned char>(motor::anteriorA(T, p)));
+        golpeGuia = 0;
+        guia::mostrarSiguiente(ventanas, guiaSiguiente.golpes ? &guiaSiguiente.golpe[0] : nullptr);
+    } else {
+        guiaSiguiente = teclas::TGuiaTecla{};
+        golpeGuia = 0;
+        guia::mostrarSiguiente(ventanas, nullptr);
+    }
+    if (hablar && p && s.dictarSiguiente && ventanas.sonidos)
+        ventanas.sonidos->dictar(dictadoPara(c));
+}
+
+void TForm2::teclaMuerta(quint16 vk) {
+    if (guiaSiguiente.golpes < 2)
+        return;
+    const int golpe = vk && guiaSiguiente.golpe[0].vk == vk ? 1 : 0;
+    if (golpe == golpeGuia)
+        return;
+    golpeGuia = golpe;
+    guia::mostrarSiguiente(ventanas, &guiaSiguiente.golpe[golpeGuia]);
 }
 
 void TForm2::cargarIntroduccion(int n) {
@@ -122,6 +160,7 @@ void TForm2::cargarIntroduccion(int n) {
     Memo1->agregarParrafo(std::string(), a);
     Memo1->agregarParrafo(cp1252::deUtf8("Pulsa la tecla c para continuar."), a);
     Memo1->ponerCursor(0);
+    anunciarSiguiente(false);
 }
 
 void TForm2::cargarEjercicio(int n) {
@@ -207,12 +246,14 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
             Memo1->ponerCursor(celda + 1);
             Memo1->asegurarVisible(celda + 1 < Memo1->longitud() ? celda + 1 : celda);
         }
+        anunciarSiguiente(true);
         break;
     }
     case motor::Veredicto::Fin:
         // The cursor moves past the end only once the end's work is done: should the
         // store fail here, the next keystroke ends the drill again.
         posicion = j.posicion;
+        anunciarSiguiente(false); // the guide goes: no key is awaited
         guardarLeccion(s.leccion);
         ventanas.Form7->mostrar();
         ventanas.Form5->apagarReloj();

@@ -4,6 +4,7 @@
 #include "core/Perezosa.h"
 #include "core/Tipos.h"
 #include "lessons/ControlTexto.h"
+#include "lessons/Teclas.h"
 #include "stats/Historial.h"
 #include <QElapsedTimer>
 #include <QTimer>
@@ -52,6 +53,18 @@ public:
     void pulgarEspacio();
     void mostrarMinusculas();
     void mostrarMayusculas();
+
+    // --- the next-key guide and the talking drill (options of the learner) ---
+    // Shows what the next keystroke of the drill needs (the outlines, if the guide is
+    // on) and, with `hablar`, says it (if the dictation is on); both go when no drill
+    // waits for a key. Called when a drill starts, after each keystroke and when an
+    // option or the panel changes.
+    void anunciarSiguiente(bool hablar);
+    // A dead key (or 0: the composition was dropped) went down on the main window:
+    // after the dead key the guide shows the letter.
+    void teclaMuerta(quint16 vk);
+    teclas::TGuiaTecla guiaSiguiente; // the strokes of the next character
+    int golpeGuia = 0;                // which of them the guide shows
 
     void FormCreate();
     bool FormCloseQuery() { return false; } // always, on purpose: the exercise window is never closed

@@ -14,6 +14,10 @@ struct Ventanas;
 class QLabel;
 class QPainter;
 
+// A cell of the design (a key's, a finger's box) on a window drawn `escala` times its
+// designed size: each edge rounded on its own, so cells that touch still touch.
+QRect aPantalla(const teclas::TCelda& c, double escala);
+
 // One of the guide's two marks: a filled shape with a 1-pixel black outline.
 // Under a mark lies a still picture (the board and its captions, or the hands), so
 // the mark keeps each place it has shown, already laid over that picture, and shows
@@ -24,8 +28,12 @@ class TMarca : public QWidget {
 public:
     enum class Forma { rectanguloRedondeado, circulo };
     TMarca(Forma forma, TColor relleno, QWidget* padre);
-    void colocar(const teclas::TCelda& c) { setGeometry(c.izquierda, c.arriba, c.ancho, c.alto); }
-    teclas::TCelda celda() const { return {x(), y(), width(), height()}; }
+    // Puts the mark on a cell of the design.
+    void colocar(const teclas::TCelda& c);
+    // The design cell it stands on.
+    teclas::TCelda celda() const { return celda_; }
+    // The window is drawn at this scale of its design.
+    void ponerEscala(double escala);
     void setColor(TColor c);
     TColor color() const { return color_; }
     Forma forma() const { return forma_; }
@@ -49,6 +57,52 @@ private:
 
     Forma forma_;
     TColor color_;
+    teclas::TCelda celda_;
+    double escala_ = 1;
+    std::vector<Vista> vistas_;
+};
+
+// The next-key guide's outline: a ring just outside a key's cell (or around a finger
+// tip), drawn in a colour of its own so it never looks like a verdict's filled mark.
+// Like a mark it keeps each place it has shown, laid over the still picture beneath
+// (the board and its captions, or the hands), and shows it as one opaque copy: inside
+// the ring the key or finger looks as it does without it, and a verdict mark, stacked
+// above, is drawn over it as ever. What lies beneath changing (the captions flipped, a
+// new scale or palette) drops the kept places.
+class TContorno : public QWidget {
+    Q_OBJECT
+public:
+    enum class Forma { rectangulo, circulo };
+    // The ring's width: bright pixels between a dark one on each side, seen on any colour.
+    int grosor() const { return forma_ == Forma::circulo ? 6 : 4; }
+    static const QColor colorGuia;
+    TContorno(Forma forma, QWidget* padre);
+    // Surrounds the cell (a key's, or a finger's 25 x 17 box) given in the window's
+    // design coordinates.
+    void rodear(const teclas::TCelda& c);
+    // The window is drawn at this scale of its design (the ring keeps its width).
+    void ponerEscala(double escala);
+    // The cell it surrounds.
+    teclas::TCelda celda() const { return celda_; }
+    Forma forma() const { return forma_; }
+    // What lies beneath has changed (the picture was drawn anew): the kept places go.
+    void olvidar() { vistas_.clear(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    struct Vista {
+        QRect lugar;
+        qreal razon;
+        QImage imagen;
+    };
+    const QImage& vista();
+
+    Forma forma_;
+    teclas::TCelda celda_;
+    double escala_ = 1;
     std::vector<Vista> vistas_;
 };
 
@@ -72,9 +126,12 @@ public:
     // Every key drawn: the table's keys plus Escape, F1-F12, Tab, the dead keys,
     // Caps Lock, the Shifts, Ctrl, Alt, Alt Gr and the menu key.
     static const std::vector<Tecla>& teclasDibujadas();
-    static void dibujar(QPainter& p, const Relleno& relleno = {});
-    // The picture at a device pixel ratio (for tests and the benchmark).
-    static QImage imagen(qreal dpr = 1.0);
+    // The picture at a scale of its design: key edges on whole pixels, as aPantalla
+    // puts the marks.
+    static void dibujar(QPainter& p, const Relleno& relleno = {}, double escala = 1);
+    // The picture at a device pixel ratio and scale (for tests and the benchmark).
+    static QImage imagen(qreal dpr = 1.0, double escala = 1);
+    void ponerEscala(double escala);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -83,6 +140,7 @@ private:
     // Drawn once per device pixel ratio: the marks move on every keystroke and each
     // move repaints the picture under them.
     QPixmap cache_;
+    double escala_ = 1;
 };
 
 class TForm3 : public QWidget {
@@ -94,11 +152,21 @@ public:
     TImagenTeclado* Image2 = nullptr;
     QLabel* Label[teclas::numEtiquetas + 1] = {}; // Label[1]..Label[45]; Label[0] unused
     TMarca* Shape1 = nullptr;                     // the key mark
+    // The next-key guide: the key to press next, and the Shift or AltGr held with it.
+    TContorno* guiaTecla = nullptr;
+    TContorno* guiaModificador = nullptr;
 
     // Fill of the key mark (the verdict's colour).
     void colorMarca(TColor c);
+    // Draws the window at a scale of its design (a large screen gives room): picture,
+    // captions, marks and outlines together.
+    void ponerEscala(double escala);
+    double escala() const { return escala_; }
 
 protected:
     // A key typed here goes back to the main window to be judged there.
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    double escala_ = 1;
 };

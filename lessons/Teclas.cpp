@@ -1,5 +1,7 @@
 #include "lessons/Teclas.h"
+#include "core/Colocacion.h"
 #include <Qt>
+#include <utility>
 
 namespace teclas {
 
@@ -272,11 +274,155 @@ quint16 vkDeQtKey(int k) {
     }
 }
 
+namespace {
+
+// How a character is typed: one or two strokes, each a key and what is held with it.
+enum class Modificador : unsigned char { ninguno, mayuscula, altGr };
+struct TSimple {
+    quint16 vk = 0;
+    Modificador mod = Modificador::ninguno;
+};
+struct TReceta {
+    int n = 0;
+    TSimple golpe[2];
+};
+
+// Every CP-1252 byte the Spanish layout types: the captions of the table (unshifted and
+// with Shift), the space and Tab, the AltGr symbols, and the letters made with a dead
+// key (´ for the acute, Shift+´ for the diaeresis, ` for the grave, Shift+` for the
+// circumflex; the dead key then the space gives the accent itself).
+struct TRecetas {
+    std::array<TReceta, 256> de{};
+    void una(unsigned char c, quint16 vk, Modificador m = Modificador::ninguno) {
+        de[c] = TReceta{1, {{vk, m}, {}}};
+    }
+    void dos(unsigned char c, TSimple primero, TSimple segundo) { de[c] = TReceta{2, {primero, segundo}}; }
+    TRecetas() {
+        using M = Modificador;
+        for (const TTecla& t : kTabla) {
+            if (!t.etiqueta)
+                continue;
+            una(static_cast<unsigned char>(t.minuscula), t.codigo);
+            una(static_cast<unsigned char>(t.mayuscula), t.codigo, M::mayuscula);
+        }
+        una(' ', VK_SPACE);
+        una('\t', VK_TAB);
+        const std::pair<char, quint16> altGr[] = {
+            {'\\', 0xDC},   {'|', 0x31},     {'@', 0x32}, {'#', 0x33},     {'~', 0x34}, {'\xAC', 0x36},
+            {'\x80', 0x45}, {'[', VK_OEM_1}, {']', 0xBB}, {'{', VK_OEM_7}, {'}', 0xBF}};
+        for (const auto& [c, vk] : altGr)
+            una(static_cast<unsigned char>(c), vk, M::altGr);
+        // vowel (its key's code), then its acute, grave, circumflex and diaeresis forms in
+        // lower case; the capitals are 0x20 below (ÿ's capital Ÿ is 0x9F, and y has no grave
+        // nor circumflex here).
+        struct Vocal {
+            quint16 vk;
+            unsigned char aguda, grave, circunfleja, dieresis;
+        };
+        const Vocal vocales[] = {{0x41, 0xE1, 0xE0, 0xE2, 0xE4}, {0x45, 0xE9, 0xE8, 0xEA, 0xEB},
+                                 {0x49, 0xED, 0xEC, 0xEE, 0xEF}, {0x4F, 0xF3, 0xF2, 0xF4, 0xF6},
+                                 {0x55, 0xFA, 0xF9, 0xFB, 0xFC}, {0x59, 0xFD, 0, 0, 0xFF}};
+        const TSimple aguda{VK_OEM_7, M::ninguno}, dieresis{VK_OEM_7, M::mayuscula};
+        const TSimple grave{VK_OEM_1, M::ninguno}, circunfleja{VK_OEM_1, M::mayuscula};
+        for (const Vocal& v : vocales) {
+            const std::pair<unsigned char, TSimple> formas[] = {
+                {v.aguda, aguda}, {v.grave, grave}, {v.circunfleja, circunfleja}, {v.dieresis, dieresis}};
+            for (const auto& [c, muerta] : formas) {
+                if (!c)
+                    continue;
+                dos(c, muerta, {v.vk, M::ninguno});
+                const unsigned char mayuscula = c == 0xFF ? 0x9F : static_cast<unsigned char>(c - 0x20);
+                dos(mayuscula, muerta, {v.vk, M::mayuscula});
+            }
+        }
+        dos(0xB4, aguda, {VK_SPACE, M::ninguno});
+        dos(0xA8, dieresis, {VK_SPACE, M::ninguno});
+        dos('`', grave, {VK_SPACE, M::ninguno});
+        dos('^', circunfleja, {VK_SPACE, M::ninguno});
+    }
+};
+const TRecetas& recetas() {
+    static const TRecetas r;
+    return r;
+}
+
+bool manoIzquierda(TDedo d) { return static_cast<int>(d) <= static_cast<int>(TDedo::pulgarIzquierdo); }
+
+// Cell and finger of a key, the two dead keys and Tab included (none: false).
+bool teclaDe(quint16 vk, TCelda& celda, TDedo& dedo, bool& espacio) {
+    espacio = false;
+    if (const TTecla* t = buscarTecla(static_cast<unsigned char>(vk))) {
+        celda = t->celda;
+        dedo = t->dedo;
+        espacio = t->espacio;
+        return true;
+    }
+    switch (vk) {
+    case VK_OEM_1: celda = celdaGrave; break;
+    case VK_OEM_7: celda = celdaAguda; break;
+    case VK_TAB: celda = celdaTabulador; break;
+    default: return false;
+    }
+    dedo = vk == VK_TAB ? TDedo::meniqueIzquierdo : TDedo::meniqueDerecho;
+    return true;
+}
+
+// The thumb for a space typed after `anterior`: the described rule where it tells,
+// otherwise the thumb of the other hand than the one that typed `anterior`.
+TDedo pulgarTras(unsigned char anterior) {
+    if (auto p = pulgarParaEspacio(static_cast<char>(anterior)))
+        return *p;
+    const TReceta& r = recetas().de[anterior];
+    if (r.n > 0) {
+        TCelda c;
+        TDedo d;
+        bool espacio = false;
+        if (teclaDe(r.golpe[r.n - 1].vk, c, d, espacio) && !espacio)
+            return manoIzquierda(d) ? TDedo::pulgarDerecho : TDedo::pulgarIzquierdo;
+    }
+    return TDedo::pulgarDerecho;
+}
+
+} // namespace
+
+TGuiaTecla guiaDe(unsigned char c, unsigned char anterior) {
+    TGuiaTecla g;
+    const TReceta& r = recetas().de[c];
+    for (int i = 0; i < r.n; ++i) {
+        TGolpe& golpe = g.golpe[i];
+        bool espacio = false;
+        if (!teclaDe(r.golpe[i].vk, golpe.celda, golpe.dedo, espacio))
+            return TGuiaTecla{};
+        golpe.vk = r.golpe[i].vk;
+        if (espacio)
+            golpe.dedo = pulgarTras(anterior);
+        switch (r.golpe[i].mod) {
+        case Modificador::ninguno: break;
+        case Modificador::mayuscula: {
+            // The Shift of the other hand, so one hand holds it while the other strikes.
+            const bool izquierda = manoIzquierda(golpe.dedo);
+            golpe.conModificador = true;
+            golpe.vkModificador = VK_SHIFT;
+            golpe.modificador = izquierda ? celdaMayusculaDerecha : celdaMayusculaIzquierda;
+            golpe.dedoModificador = izquierda ? TDedo::meniqueDerecho : TDedo::meniqueIzquierdo;
+            break;
+        }
+        case Modificador::altGr:
+            golpe.conModificador = true;
+            golpe.vkModificador = VK_MENU;
+            golpe.modificador = celdaAltGr;
+            golpe.dedoModificador = TDedo::pulgarDerecho;
+            break;
+        }
+    }
+    g.golpes = r.n;
+    return g;
+}
+
 TPar centrarPar(int anchoPantalla, int anchoTeclado, int anchoDedos, TPar actual) {
-    if (anchoPantalla < 800)
-        return actual;
-    int m = (anchoPantalla - anchoDedos - anchoTeclado) / 2; // truncated toward zero
-    return {m - 2, anchoPantalla - m - anchoDedos + 2};
+    const colocacion::TPar par =
+        colocacion::centrarPar(anchoPantalla, anchoTeclado, anchoDedos, {actual.teclado, actual.dedos});
+    return {par.teclado, par.dedos};
 }
 
 } // namespace teclas

@@ -50,6 +50,15 @@ constexpr TCelda marcaDedoInicial{8, 8, 25, 17};
 // The key mark for a key that is not in the table: nothing of it shows.
 constexpr TCelda marcaVacia{0, 0, 0, 0};
 
+// Keys of the board outside the table (drawn dimmed, or the blank Tab): the picture
+// draws them here and the next-key guide outlines them.
+constexpr TCelda celdaTabulador{3, 53, 40, 22};
+constexpr TCelda celdaGrave{317, 53, 23, 22}; // ` and ^ (VK_OEM_1), a dead key
+constexpr TCelda celdaAguda{328, 75, 24, 22}; // ´ and ¨ (VK_OEM_7), a dead key
+constexpr TCelda celdaMayusculaIzquierda{3, 98, 65, 21};
+constexpr TCelda celdaMayusculaDerecha{340, 98, 70, 21};
+constexpr TCelda celdaAltGr{275, 121, 40, 21};
+
 // The thumb for a space typed after `ultimaLetra`, or none (the mark stays put).
 std::optional<TDedo> pulgarParaEspacio(char ultimaLetra);
 
@@ -68,6 +77,27 @@ enum : quint16 {
     VK_OEM_7 = 0xDE,
     VK_OEM_102 = 0xE2
 };
+
+// The next-key guide: what the learner presses to type a character. One stroke, or
+// two for a character made with a dead key (the dead key, then the letter or the
+// space bar). A stroke may need a modifier held at the same time: the Shift of the
+// other hand, or AltGr (the right thumb).
+struct TGolpe {
+    quint16 vk = 0; // the key's virtual-key code (a dead key is recognised by it)
+    TCelda celda;   // the key's cell on the keyboard window
+    TDedo dedo = TDedo::indiceIzquierdo;
+    bool conModificador = false;
+    quint16 vkModificador = 0; // VK_SHIFT or VK_MENU (AltGr)
+    TCelda modificador;        // its cell
+    TDedo dedoModificador = TDedo::meniqueIzquierdo;
+};
+struct TGuiaTecla {
+    int golpes = 0; // 0: a character this keyboard does not type (nothing to show)
+    TGolpe golpe[2];
+};
+// The strokes for `c`; `anterior`, the character typed before it, decides the thumb
+// for the space bar (the other hand's thumb; the right one when nothing tells).
+TGuiaTecla guiaDe(unsigned char c, unsigned char anterior);
 
 // Key down: does the caption set flip? Caps Lock flips at every key-down (its
 // auto-repeats too); Shift flips once per press, remembered in mayusculaPulsada.

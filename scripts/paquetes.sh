@@ -13,7 +13,7 @@ PULSARO_PAQUETES=(
   qt6-translations-l10n qt6-qpa-plugins libgl-dev
   # the "Progreso" chart (Qt Charts needs Qt OpenGL's CMake files to be found)
   qt6-charts-dev libqt6charts6 libqt6opengl6-dev
-  libsqlite3-dev sqlite3 libsodium-dev libxkbcommon-dev libx11-data libxcb1-dev
+  libsqlite3-dev sqlite3 libsodium-dev libxkbcommon-dev libx11-data libxcb1-dev libx11-dev
   # the store on a school lab's server (libpq), and the throwaway servers of its tests
   libpq-dev postgresql postgresql-client
   # the Spanish word list of the practice of weak keys (read at build time)
@@ -30,8 +30,9 @@ PULSARO_PAQUETES=(
   desktop-file-utils appstream lintian xdg-utils
   # a Wayland session with XWayland, and Qt's Wayland platform to show the choice matters
   weston xwayland qt6-wayland
-  # a real window manager for the close-box check
-  openbox wmctrl
+  # a real window manager for the close-box check and the window placement on four
+  # screen sizes (xprop and xwininfo read the frames it draws)
+  openbox wmctrl x11-utils
   # locales for the Spanish tests
   locales
 )

@@ -1,4 +1,5 @@
 #include "stats/Estadisticas.h"
+#include "app/Accesible.h"
 #include "app/Colores.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
@@ -20,9 +21,9 @@ namespace {
 // them), but the window paints it. A label lays its text out once to size itself and
 // again to paint, on every keystroke; a figure is a handful of digits and signs, so
 // the window sets their glyphs side by side from the font's own table instead.
-class Cifra : public QLabel {
+class Cifra : public TCifraAccesible {
 public:
-    explicit Cifra(QWidget* padre) : QLabel(padre) {}
+    explicit Cifra(QWidget* padre) : TCifraAccesible(padre) {}
 
     void pintar(QPainter& p) {
         if (letra_ != font()) {
@@ -83,6 +84,7 @@ void ponerCifra(QLabel* l, const QString& texto) {
 TForm5::TForm5(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Estadísticas"));
     ponerLetra(this);
+    ponerCaraFija(this);
     setAttribute(Qt::WA_OpaquePaintEvent); // the backdrop covers every pixel
     setFixedSize(243, 274);
     move(454, 185);
@@ -125,6 +127,8 @@ TForm5::TForm5(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
         {Label5, egaciertos}, {Label2, egerrores}, {Label3, egpulsaciones}, {Label4, egpuntuacion},
         {Label1, eaaciertos}, {Label6, eaerrores}, {Label7, eapulsaciones}, {Label8, eapuntuacion}};
     for (const auto& [leyenda, cifra] : pares) {
+        // Read as one by a screen reader: "Aciertos : 12".
+        accesible::unirLeyenda(leyenda, static_cast<Cifra*>(cifra));
         const int derecha = leyenda->x() + leyenda->fontMetrics().horizontalAdvance(leyenda->text()) + 3;
         if (cifra->x() < derecha)
             cifra->move(derecha, cifra->y());
@@ -133,7 +137,10 @@ TForm5::TForm5(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
         cifra->resize(width() - cifra->x(), cifra->fontMetrics().height());
     }
 
-    Label9 = etiqueta(15, 224, "");
+    auto* numero = new TCifraAccesible(this);
+    numero->move(15, 224);
+    accesible::unirLeyenda(QStringLiteral("Lección"), numero);
+    Label9 = numero;
     ponerLetra(Label9, 19, true);
 
     Timer1 = new QTimer(this);

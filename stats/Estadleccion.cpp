@@ -1,4 +1,6 @@
 #include "stats/Estadleccion.h"
+#include "app/Accesible.h"
+#include "app/Colocador.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
@@ -6,6 +8,7 @@
 #include "stats/Fondo.h"
 #include "stats/Formulas.h"
 #include "users/Usuarios.h"
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
@@ -14,6 +17,7 @@ TForm10::TForm10(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Estadísticas de la lección"));
     setWindowModality(Qt::ApplicationModal);
     ponerLetra(this);
+    ponerCaraFija(this);
     setFixedSize(265, 289);
     move(324, 170);
 
@@ -27,7 +31,10 @@ TForm10::TForm10(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     Label2 = etiqueta(80, 104, QStringLiteral("Errores : "));
     Label3 = etiqueta(80, 120, QStringLiteral("Pulsaciones/Segundo : "));
     Label4 = etiqueta(80, 136, QStringLiteral("Puntuación : "));
-    Label5 = etiqueta(20, 240, QString());
+    auto* numero = new TCifraAccesible(this);
+    numero->move(20, 240);
+    accesible::unirLeyenda(QStringLiteral("Lección"), numero);
+    Label5 = numero;
     ponerLetra(Label5, 19, true);
 
     auto boton = [this](int y, const QString& texto) {
@@ -35,6 +42,12 @@ TForm10::TForm10(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
         b->setText(texto);
         b->setAutoRaise(true);
         b->setGeometry(96, y, 121, 17);
+        // Flat over the picture: its text (and its face when the pointer is on it) in
+        // colours of the picture, not the theme's.
+        QPalette p = b->palette();
+        p.setColor(QPalette::Button, QColor(0xE0, 0xE0, 0xE0));
+        p.setColor(QPalette::ButtonText, Qt::black);
+        b->setPalette(p);
         return b;
     };
     SpeedButton1 = boton(200, QStringLiteral("Siguiente lección -->"));
@@ -48,11 +61,15 @@ TForm10::TForm10(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
 TSesion& TForm10::sesion() { return ventanas.Form1->sesion; }
 
 void TForm10::mostrarLeccion(int n) {
-    // A hidden window comes up on top when shown; a visible one is brought forward.
-    if (isVisible())
+    // A hidden window comes up on top when shown, with the keyboard on its first button;
+    // a visible one is brought forward.
+    if (isVisible()) {
         raise();
-    else
+    } else {
         show();
+        TColocador::meterEnElArea(this); // its designed place may lie beyond a small screen
+        SpeedButton1->setFocus(Qt::OtherFocusReason);
+    }
     activateWindow();
     leccionMostrada = n;
     ponerTexto(Label5, QString::number(n));
@@ -95,6 +112,14 @@ void TForm10::SpeedButton2Click() {
 void TForm10::SpeedButton3Click() {
     hide();
     ventanas.devolverTeclado();
+}
+
+// Escape closes the window as "Cerrar ventana" does.
+void TForm10::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape)
+        SpeedButton3Click();
+    else
+        QWidget::keyPressEvent(e);
 }
 
 void TForm10::paintEvent(QPaintEvent*) {

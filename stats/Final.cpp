@@ -1,14 +1,20 @@
 #include "stats/Final.h"
+#include "app/Accesible.h"
+#include "app/Colocador.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "lessons/GuiaTeclas.h"
 #include "lessons/Panel.h"
 #include "lessons/Practica.h"
 #include "stats/Fondo.h"
 #include "stats/Formulas.h"
+#include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -26,6 +32,7 @@ TForm7::TForm7(Ventanas& v)
     setWindowTitle(QStringLiteral("Lección finalizada"));
     setWindowModality(Qt::ApplicationModal);
     ponerLetra(this);
+    ponerCaraFija(this);
     setFixedSize(264, 325);
 
     auto etiqueta = [this](int x, int y, const QString& texto) {
@@ -34,7 +41,10 @@ TForm7::TForm7(Ventanas& v)
         l->adjustSize();
         return l;
     };
-    Label2 = etiqueta(20, 240, QString());
+    auto* numero = new TCifraAccesible(this);
+    numero->move(20, 240);
+    accesible::unirLeyenda(QStringLiteral("Lección"), numero);
+    Label2 = numero;
     ponerLetra(Label2, 19, true);
     Label3 = etiqueta(80, 88, QStringLiteral("Aciertos : "));
     Label4 = etiqueta(80, 104, QStringLiteral("Errores : "));
@@ -42,6 +52,7 @@ TForm7::TForm7(Ventanas& v)
     Label6 = etiqueta(80, 136, QStringLiteral("Puntuación : "));
 
     Label1 = new QTextEdit(this);
+    Label1->setAccessibleName(QStringLiteral("Resultado"));
     Label1->setGeometry(80, 200, 161, 65);
     Label1->setReadOnly(true);
     Label1->setFrameShape(QFrame::NoFrame);
@@ -71,15 +82,61 @@ TForm7::TForm7(Ventanas& v)
 
     if (const QScreen* pantalla = QGuiApplication::primaryScreen())
         move(pantalla->availableGeometry().center() - rect().center());
+
+    reloj = [] {
+        static QElapsedTimer desdeElArranque;
+        if (!desdeElArranque.isValid())
+            desdeElArranque.start();
+        return desdeElArranque.elapsed();
+    };
+    // Before any filter of the windows and the buttons (Enter on a button included), so
+    // a key that comes too soon reaches none of them.
+    qApp->installEventFilter(this);
 }
 
 TSesion& TForm7::sesion() { return ventanas.Form1->sesion; }
 
 void TForm7::mostrar() {
     acumularPendiente_ = true;
+    // A key held down when the drill ended is released over this window, and its
+    // release would never reach the guide: its marks go now.
+    guia::quitarMarcas(ventanas);
+    // The buttons' state first: the keyboard cannot go to a button still disabled from
+    // an earlier attempt that failed.
+    const bool superada = ponerBotones();
+    mostradaEn_ = reloj();
+    sostenidas_ = ventanas.Form1->tomarTeclasAbajo();
     show();
+    TColocador::meterEnElArea(this);
     activateWindow();
-    Button1->setFocus();
+    (superada ? Button1 : Button2)->setFocus(Qt::OtherFocusReason);
+}
+
+bool TForm7::ponerBotones() {
+    const bool superada = leccionSuperada(sesion().puntuacionLeccion);
+    Button1->setEnabled(superada);
+    return superada;
+}
+
+bool TForm7::eventFilter(QObject* o, QEvent* e) {
+    const QEvent::Type t = e->type();
+    if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
+        return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!isVisible() || !w || w->window() != this)
+        return false;
+    auto* tecla = static_cast<QKeyEvent*>(e);
+    const bool pronto = reloj() - mostradaEn_ < esperaTeclas;
+    // A key held since the drill repeats on its own: never an answer either, until it
+    // has come up once.
+    const bool sostenida = tecla->nativeScanCode() && sostenidas_.count(tecla->nativeScanCode());
+    if (t == QEvent::KeyRelease && !tecla->isAutoRepeat())
+        sostenidas_.erase(tecla->nativeScanCode());
+    if (!pronto && !sostenida && !tecla->isAutoRepeat())
+        return false;
+    if (t == QEvent::ShortcutOverride)
+        e->accept(); // taken here: the button's Alt+letter does not fire either
+    return true;
 }
 
 void TForm7::acumularSiFalta() {
@@ -98,8 +155,7 @@ void TForm7::FormPaint() {
     acumularSiFalta();
     ponerTexto(Label2, QString::number(s.leccion));
 
-    const bool superada = leccionSuperada(s.puntuacionLeccion);
-    Button1->setEnabled(superada);
+    const bool superada = ponerBotones();
     // The verdict is rewritten only when it changes, so a paint never asks for another.
     const QString& veredicto = superada ? textoSuperada : textoNoSuperada;
     if (Label1->toPlainText() != veredicto)

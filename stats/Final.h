@@ -3,6 +3,8 @@
 // folds the exercise into the running figures once, and leads to the next lesson
 // or to the same exercise again.
 #include <QWidget>
+#include <functional>
+#include <set>
 
 struct Ventanas;
 struct TSesion;
@@ -27,8 +29,16 @@ public:
     QPushButton* Button2 = nullptr; // "&Repetir lección"
 
     // Shown by the exercise engine when a drill ends; the first paint of this showing
-    // folds the exercise into the running figures.
+    // folds the exercise into the running figures. The keyboard goes to "&Siguiente
+    // lección >>" when the lesson was passed, otherwise to "&Repetir lección"; the key
+    // and finger marks of a key still held go.
     void mostrar();
+
+    // Keys that come this soon after the window appears press no button: they are the
+    // learner's typing running on past the drill's end, not an answer to the window.
+    static constexpr int esperaTeclas = 600; // ms
+    // The monotonic clock the wait is measured with, in ms (tests set their own).
+    std::function<qint64()> reloj;
 
     void FormPaint();
     void Button1Click();
@@ -41,9 +51,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     TSesion& sesion();
     void acumularSiFalta();
+    // "&Siguiente lección >>" enabled exactly when the lesson was passed.
+    bool ponerBotones();
     bool acumularPendiente_ = false;
+    qint64 mostradaEn_ = 0;        // when mostrar() last showed it, by `reloj`
+    std::set<quint32> sostenidas_; // keys held down since the drill, until their release
 };

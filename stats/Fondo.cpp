@@ -14,6 +14,15 @@ const QColor marcoColor(0x7E, 0x95, 0xBC);
 constexpr int anchoFranja = 56;
 } // namespace
 
+QColor caraDelFondo() { return QColor(0xF0, 0xF0, 0xF0); }
+
+void ponerCaraFija(QWidget* w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, caraDelFondo());
+    p.setColor(QPalette::WindowText, Qt::black);
+    w->setPalette(p);
+}
+
 void ponerLetra(QWidget* w, int pixeles, bool negrita) {
     QFont f = QApplication::font();
     f.setPixelSize(pixeles);
@@ -32,7 +41,7 @@ void pintarFondo(QPainter& p, const QWidget* w, const QString& titulo, std::init
                  int altoFranja) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(w->rect(), w->palette().color(QPalette::Window));
+    p.fillRect(w->rect(), caraDelFondo());
 
     // The strip, with "lección" read from top to bottom.
     const int alto = altoFranja > 0 ? altoFranja : w->height();
@@ -79,7 +88,7 @@ void pintarFondo(QPainter& p, const QWidget* w, const QString& titulo, std::init
         // The heading sits on the top edge, over a patch of the face colour.
         const int ancho = medidas.horizontalAdvance(b.cabecera) + 10;
         const QRect sitio(b.marco.left() + 10, b.marco.top() - medidas.height() / 2, ancho, medidas.height());
-        p.fillRect(sitio, w->palette().color(QPalette::Window));
+        p.fillRect(sitio, caraDelFondo());
         p.setFont(letraCabecera);
         p.setPen(tinta);
         p.drawText(sitio, Qt::AlignCenter, b.cabecera);

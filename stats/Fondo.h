@@ -1,6 +1,7 @@
 #pragma once
 // Draws the common backdrop of the statistics windows: the pale left strip with the
 // word "lección" running downwards, a title, and framed blocks with their headings.
+#include <QColor>
 #include <QRect>
 #include <QString>
 #include <initializer_list>
@@ -18,6 +19,13 @@ struct TBloque {
 // `altoFranja` pixels down (the whole height when 0).
 void pintarFondo(QPainter& p, const QWidget* w, const QString& titulo, std::initializer_list<TBloque> bloques,
                  int altoFranja = 0);
+
+// The backdrop is a picture: it keeps its own light face whatever the desktop's theme,
+// and the window's texts on it (captions, figures that take the window's text colour,
+// flat buttons) get black. Buttons with a face of their own follow the theme.
+void ponerCaraFija(QWidget* w);
+// The picture's face colour.
+QColor caraDelFondo();
 
 // The windows' type: the desktop's sans font at the pixel size of 8-point text.
 void ponerLetra(QWidget* w, int pixeles = 11, bool negrita = false);

@@ -1,4 +1,5 @@
 #include "stats/Progreso.h"
+#include "app/Colocador.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
@@ -195,6 +196,7 @@ void TFormProgreso::mostrar() {
     pintarGrafico();
     llenarTeclas();
     show();
+    TColocador::meterEnElArea(this);
     raise();
     activateWindow();
     filtro->setFocus(Qt::OtherFocusReason);

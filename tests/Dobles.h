@@ -13,14 +13,24 @@
 #include <unistd.h>
 #include <vector>
 
-// Remembers the names it was asked to play, in order (a stand-in player for tests).
+// Remembers the names it was asked to play, in order (a stand-in player for tests),
+// each dictation as its names joined by spaces, and the modes it was prepared for.
 class TReproductorGrabador : public TReproductor {
 public:
     void reproducir(const char* nombre) override {
         if (nombre)
             reproducidos.emplace_back(nombre);
     }
+    void dictar(const TDictado& d) override {
+        std::string s;
+        for (int i = 0; i < d.n; ++i)
+            s += (i ? " " : "") + std::string(d.nombres[i]);
+        dictados.push_back(s);
+    }
+    void preparar(int modo) override { preparados.push_back(modo); }
     std::vector<std::string> reproducidos;
+    std::vector<std::string> dictados;
+    std::vector<int> preparados;
 };
 
 class PlataformaPrueba : public TPlataforma {

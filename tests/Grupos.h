@@ -24,7 +24,7 @@ inline TSesion sesionBase() {
     s.usuario = "Base";
     s.leccion = 4, s.puntuacion = 6.5f, s.pulsaciones = 2.25f, s.aciertos = 800, s.errores = 90;
     s.colorPanel = 0x00102030, s.colorFuente = 0x00405060, s.colorBien = 0x00708090, s.colorMal = 0x00A0B0C0;
-    s.tama = 16, s.dificultad = 3, s.sonido = 0;
+    s.tama = 16, s.dificultad = 3, s.sonido = 0, s.guiaSiguiente = true;
     s.puntuacionLeccion = 9.25f, s.pulsacionesLeccion = 3.5f, s.aciertosLeccion = 461, s.erroresLeccion = 7;
     return s;
 }

@@ -7,13 +7,17 @@
 #include "app/Ventanas.h"
 #include "core/Codec.h"
 #include "lessons/Catalogo.h"
+#include "lessons/Dedos.h"
 #include "lessons/Panel.h"
+#include "lessons/Teclado.h"
 #include "stats/Estadisticas.h"
 #include "stats/Estadleccion.h"
 #include "stats/Final.h"
+#include "stats/Fondo.h"
 #include "users/Registro.h"
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -190,15 +194,19 @@ private Q_SLOTS:
         QCOMPARE(v.Form5->Label9->text(), QStringLiteral("17"));
     }
 
-    // The backdrop is kept between paints: a new window colour must still reach it.
-    void fondoSigueAlColor() {
+    // The backdrop is a picture with a light face of its own: a dark theme's window colour
+    // does not reach it (the texts on it are black).
+    void fondoConCaraPropia() {
         TForm5* f = v.Form5;
         const QPoint abajo(f->width() - 3, f->height() - 3); // clear of the strip and the frames
-        QCOMPARE(f->grab().toImage().pixelColor(abajo), f->palette().color(QPalette::Window));
-        QPalette pal = f->palette();
-        pal.setColor(QPalette::Window, QColor(0x20, 0x90, 0x40));
-        f->setPalette(pal);
-        QCOMPARE(f->grab().toImage().pixelColor(abajo), QColor(0x20, 0x90, 0x40));
+        QCOMPARE(f->grab().toImage().pixelColor(abajo), caraDelFondo());
+        QPalette pal = QApplication::palette();
+        pal.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+        pal.setColor(QPalette::WindowText, Qt::white);
+        QApplication::setPalette(pal);
+        QCOMPARE(f->grab().toImage().pixelColor(abajo), caraDelFondo());
+        QCOMPARE(f->Label5->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QApplication::setPalette(QPalette());
     }
 
     // A key typed on this window counts for the exercise as if typed on the main one.
@@ -263,6 +271,119 @@ private Q_SLOTS:
         f->mostrar();
         QVERIFY(pintar(f));
         QCOMPARE(s().puntuacion, 7.5f);
+    }
+
+    // The keyboard goes to "&Siguiente lección >>" when it is enabled, otherwise to
+    // "&Repetir lección": also when an earlier failed attempt left it disabled.
+    void focoTrasElVeredicto_data() {
+        QTest::addColumn<QList<float>>("intentos"); // the scores of the drills, in turn
+        QTest::addColumn<bool>("enSiguiente");
+        QTest::newRow("superada") << QList<float>{8} << true;
+        QTest::newRow("no superada") << QList<float>{3} << false;
+        QTest::newRow("no superada y luego superada") << QList<float>{3, 8} << true;
+        QTest::newRow("superada y luego no") << QList<float>{8, 3} << false;
+        QTest::newRow("justo 5 tras un fallo") << QList<float>{4.9f, 5} << true;
+    }
+    void focoTrasElVeredicto() {
+        QFETCH(QList<float>, intentos);
+        QFETCH(bool, enSiguiente);
+        TForm7* f = v.Form7;
+        s().leccion = 2;
+        for (float p : intentos) {
+            s().puntuacionLeccion = p;
+            f->mostrar();
+            QVERIFY(pintar(f));
+            if (p != intentos.last())
+                f->hide();
+        }
+        QWidget* esperado = enSiguiente ? static_cast<QWidget*>(f->Button1) : f->Button2;
+        QCOMPARE(f->focusWidget(), esperado);
+        QTRY_COMPARE(QApplication::focusWidget(), esperado);
+        QCOMPARE(f->Button1->isEnabled(), enSiguiente);
+    }
+
+    // Keys that come within 600 ms of the window appearing (the learner still typing
+    // past the drill's end) press no button, whichever key and whichever button; later
+    // ones do. A key held since the drill (its auto-repeats) never does.
+    void teclasTempranas_data() {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("boton"); // 0 "&Siguiente lección >>" (passed), 1 "&Repetir lección"
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<bool>("pulsa");
+        QTest::newRow("espacio al momento") << int(Qt::Key_Space) << 0 << qint64(0) << false;
+        QTest::newRow("intro a los 599 ms") << int(Qt::Key_Return) << 0 << qint64(599) << false;
+        QTest::newRow("intro en Repetir al momento") << int(Qt::Key_Enter) << 1 << qint64(0) << false;
+        QTest::newRow("espacio a los 600 ms") << int(Qt::Key_Space) << 0 << qint64(600) << true;
+        QTest::newRow("intro a los 2 s") << int(Qt::Key_Return) << 0 << qint64(2000) << true;
+        QTest::newRow("intro en Repetir a los 700 ms") << int(Qt::Key_Enter) << 1 << qint64(700) << true;
+    }
+    void teclasTempranas() {
+        QFETCH(int, tecla);
+        QFETCH(int, boton);
+        QFETCH(qint64, ms);
+        QFETCH(bool, pulsa);
+        qint64 ahora = 1000;
+        TForm7* f = v.Form7;
+        f->reloj = [&ahora] { return ahora; };
+        s().leccion = 4;
+        s().puntuacionLeccion = boton == 0 ? 8 : 2;
+        f->mostrar();
+        QVERIFY(pintar(f));
+        QTRY_VERIFY(f->isActiveWindow());
+        ahora += ms;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(tecla));
+        QCOMPARE(f->isHidden(), pulsa);
+        QCOMPARE(s().leccion, pulsa && boton == 0 ? 5 : 4);
+        if (!pulsa) {
+            // A key held since the drill repeats on its own: still nothing, however late.
+            ahora += 5000;
+            QKeyEvent repetida(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(QApplication::focusWidget(), &repetida);
+            QVERIFY(f->isVisible());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(f->isHidden());
+        }
+    }
+
+    // With the desktop's repeats sent as presses alone, a key held since the drill (Enter,
+    // here) is known by its key code: its presses press nothing until it has come up.
+    void teclaSostenidaDesdeElEjercicio() {
+        qint64 ahora = 1000;
+        TForm7* f = v.Form7;
+        f->reloj = [&ahora] { return ahora; };
+        s().leccion = 4;
+        s().puntuacionLeccion = 8;
+        QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, 0xFF0D, 0,
+                        QStringLiteral("\r"));
+        QApplication::sendEvent(v.Form1, &abajo);
+        f->mostrar();
+        QTRY_VERIFY(f->isActiveWindow());
+        ahora += 2000;
+        QKeyEvent repetida(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, 0xFF0D, 0,
+                           QStringLiteral("\r"));
+        QApplication::sendEvent(QApplication::focusWidget(), &repetida);
+        QVERIFY(f->isVisible());
+        QKeyEvent arriba(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, 36, 0xFF0D, 0,
+                         QStringLiteral("\r"));
+        QApplication::sendEvent(QApplication::focusWidget(), &arriba);
+        QKeyEvent otra(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, 0xFF0D, 0, QStringLiteral("\r"));
+        QApplication::sendEvent(QApplication::focusWidget(), &otra);
+        QVERIFY(f->isHidden());
+        QCOMPARE(s().leccion, 5);
+    }
+
+    // The key mark and the finger mark of a key still held when the drill ends go with
+    // the drill: the key's release will come to this window, not to the guide.
+    void marcasQuitadas() {
+        s().leccion = 1;
+        s().puntuacionLeccion = 8;
+        QKeyEvent abajo(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, 0x61, 0, QString());
+        QApplication::sendEvent(v.Form1, &abajo);
+        QVERIFY(v.Form3->Shape1->isVisibleTo(v.Form3));
+        QVERIFY(v.Form4->Shape1->isVisibleTo(v.Form4));
+        v.Form7->mostrar();
+        QVERIFY(!v.Form3->Shape1->isVisibleTo(v.Form3));
+        QVERIFY(!v.Form4->Shape1->isVisibleTo(v.Form4));
     }
 
     void noSeCierra() {

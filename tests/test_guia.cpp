@@ -62,6 +62,7 @@ QString nombreCelda(const TCelda& c) {
 } // namespace
 
 Q_DECLARE_METATYPE(TDedo)
+Q_DECLARE_METATYPE(teclas::TCelda)
 
 class TestGuia : public QObject {
     Q_OBJECT
@@ -372,6 +373,115 @@ private Q_SLOTS:
         for (QPoint hueco : {QPoint(79, 11), QPoint(268, 8), QPoint(185, 10), QPoint(160, 100), QPoint(5, 5)})
             QVERIFY2(img.pixel(hueco) == qRgb(0x80, 0x80, 0x80),
                      qPrintable(QString("(%1,%2)").arg(hueco.x()).arg(hueco.y())));
+    }
+
+    // The next-key guide's outline: a ring in its own colour just outside the cell (the
+    // key's caption and a verdict mark on it stay as they were), and around the finger
+    // tip wide enough never to touch the finger mark.
+    void contornoDeLaGuia_data() {
+        QTest::addColumn<bool>("enDedos");
+        QTest::addColumn<TCelda>("celda");
+        QTest::newRow("tecla f") << false << buscarTecla(0x46)->celda;
+        QTest::newRow("Mayús derecha") << false << celdaMayusculaDerecha;
+        QTest::newRow("tecla muerta") << false << celdaAguda;
+        QTest::newRow("barra espaciadora") << false << buscarTecla(0x20)->celda;
+        QTest::newRow("índice izquierdo") << true << lugarDedo(TDedo::indiceIzquierdo);
+        QTest::newRow("meñique izquierdo, en el borde") << true << lugarDedo(TDedo::meniqueIzquierdo);
+    }
+    void contornoDeLaGuia() {
+        QFETCH(bool, enDedos);
+        QFETCH(TCelda, celda);
+        Guia g;
+        QWidget* ventana = enDedos ? static_cast<QWidget*>(g.dedos.get()) : g.teclado.get();
+        TContorno* contorno = enDedos ? g.dedos->guiaDedo : g.teclado->guiaTecla;
+        TMarca* marca = enDedos ? g.dedos->Shape1 : g.teclado->Shape1;
+        const QRect r(celda.izquierda, celda.arriba, celda.ancho, celda.alto);
+        const QImage sin = ventana->grab().toImage();
+        contorno->rodear(celda);
+        contorno->show();
+        const QImage con = ventana->grab().toImage();
+        QCOMPARE(contorno->celda(), celda);
+        // Inside the cell (or the finger mark's box) nothing changed.
+        const QRect dentro = r & ventana->rect();
+        QCOMPARE(con.copy(dentro), sin.copy(dentro));
+        // The ring's own colour left and right of the cell, at mid height.
+        const int y = r.center().y();
+        const int radio = enDedos ? 16 + contorno->grosor() / 2 : 0;
+        const int xs[2] = {enDedos ? r.center().x() - radio : r.left() - 2,
+                           enDedos ? r.center().x() + radio + 1 : r.right() + 3};
+        int hallados = 0;
+        for (int x : xs) {
+            if (!ventana->rect().contains(x, y))
+                continue;
+            const QColor c = con.pixelColor(x, y);
+            QVERIFY2(qAbs(c.red() - TContorno::colorGuia.red()) < 40 &&
+                         qAbs(c.green() - TContorno::colorGuia.green()) < 40 && c.blue() < 60,
+                     qPrintable(QString("(%1,%2) %3").arg(x).arg(y).arg(c.name())));
+            ++hallados;
+        }
+        QVERIFY(hallados > 0);
+        // A verdict mark on the same key or finger: filled as described, ring around it.
+        const QColor color = aQColor(0x0000FF00);
+        guia::colorMarcas(g.v, 0x0000FF00);
+        marca->colocar(celda);
+        marca->show();
+        const QImage ambos = ventana->grab().toImage();
+        QCOMPARE(ambos.pixelColor(r.center()), color);
+        for (int x : xs)
+            if (ventana->rect().contains(x, y))
+                QCOMPARE(ambos.pixelColor(x, y), con.pixelColor(x, y));
+        contorno->hide();
+        marca->hide();
+        QCOMPARE(ventana->grab().toImage(), sin);
+        if (enDedos)
+            return;
+        // The captions flip (Shift) under a shown ring: inside it the new caption.
+        contorno->show();
+        guia::mostrarRotulos(g.v, true);
+        const QImage mayusculas = ventana->grab().toImage();
+        contorno->hide();
+        QCOMPARE(mayusculas.copy(dentro), ventana->grab().toImage().copy(dentro));
+        guia::mostrarRotulos(g.v, false);
+    }
+
+    // On a large screen the two windows are drawn larger: the key tops, the captions,
+    // the marks and the outlines all on the same scaled cells, the hands stretched.
+    void escalados_data() {
+        QTest::addColumn<double>("escala");
+        QTest::newRow("1,5") << 1.5;
+        QTest::newRow("2,25") << 2.25;
+        QTest::newRow("3") << 3.0;
+    }
+    void escalados() {
+        QFETCH(double, escala);
+        Guia g;
+        g.teclado->ponerEscala(escala);
+        g.dedos->ponerEscala(escala);
+        QCOMPARE(g.teclado->size(), aPantalla({0, 0, 411, 143}, escala).size());
+        QCOMPARE(g.dedos->size(), aPantalla({0, 0, 370, 143}, escala).size());
+        const QImage sin = g.teclado->grab().toImage();
+        for (const TTecla& t : tablaTeclas()) {
+            const QRect r = aPantalla(t.celda, escala);
+            // The key top is white inside its scaled cell, up to a pixel from its edge.
+            QCOMPARE(sin.pixelColor(r.left() + 1, r.bottom() - 1), QColor(Qt::white));
+            QCOMPARE(sin.pixelColor(r.right() - 1, r.top() + 1), QColor(Qt::white));
+            if (t.etiqueta) {
+                QLabel* l = g.teclado->Label[t.etiqueta];
+                QVERIFY2(r.contains(l->geometry().center()), qPrintable(l->text()));
+            }
+        }
+        g.abajo(0x46);
+        QCOMPARE(g.teclado->Shape1->geometry(), aPantalla(buscarTecla(0x46)->celda, escala));
+        QCOMPARE(nombreCelda(g.marcaTecla()), nombreCelda(buscarTecla(0x46)->celda));
+        QCOMPARE(g.dedos->Shape1->geometry(), aPantalla(lugarDedo(TDedo::indiceIzquierdo), escala));
+        g.teclado->guiaTecla->rodear(buscarTecla(0x4A)->celda);
+        const int grosor = g.teclado->guiaTecla->grosor();
+        QCOMPARE(g.teclado->guiaTecla->geometry(),
+                 aPantalla(buscarTecla(0x4A)->celda, escala).adjusted(-grosor, -grosor, grosor, grosor));
+        // Back to the design: everything where it was.
+        g.teclado->ponerEscala(1);
+        QCOMPARE(g.teclado->size(), QSize(411, 143));
+        QCOMPARE(g.teclado->Shape1->geometry(), QRect(139, 75, 24, 22));
     }
 };
 

@@ -131,6 +131,39 @@ private Q_SLOTS:
         QCOMPARE(s.aciertosLeccion + s.erroresLeccion, 1);
         QCOMPARE(p, 2);
     }
+
+    // The next keystroke's character, as the guide and the dictation ask for it.
+    void siguiente_data() {
+        QTest::addColumn<QByteArray>("texto");
+        QTest::addColumn<int>("posicion");
+        QTest::addColumn<int>("esperada");
+        QTest::addColumn<int>("anterior");
+        QTest::newRow("al empezar") << QByteArray("ab\r\n") << 1 << 1 << 0;
+        QTest::newRow("la última") << QByteArray("ab\r\n") << 2 << 2 << int('a');
+        QTest::newRow("en el fin de línea final") << QByteArray("ab\r\n") << 3 << 0 << int('b');
+        QTest::newRow("pasado el final") << QByteArray("ab\r\n") << 5 << 0 << int('b');
+        QTest::newRow("tras un corte de párrafo") << QByteArray("ab\r\ncd\r\n") << 3 << 5 << int('b');
+        QTest::newRow("texto vacío") << QByteArray("\r\n") << 1 << 0 << 0;
+        QTest::newRow("posición 0") << QByteArray("ab\r\n") << 0 << 0 << 0;
+    }
+    void siguiente() {
+        QFETCH(QByteArray, texto);
+        QFETCH(int, posicion);
+        QFETCH(int, esperada);
+        QFETCH(int, anterior);
+        const std::string T = texto.toStdString();
+        const std::int32_t p = motor::siguiente(T, posicion);
+        QCOMPARE(int(p), esperada);
+        QCOMPARE(int(static_cast<unsigned char>(motor::anteriorA(T, p ? p : posicion))), anterior);
+        // What juzgar compares the key with is that character.
+        if (p) {
+            TSesion s;
+            char ultima = 0;
+            std::int32_t pos = posicion;
+            QCOMPARE(motor::juzgar(T, pos, T[std::size_t(p - 1)], ultima, s).veredicto,
+                     motor::Veredicto::Correcta);
+        }
+    }
 };
 
 PULSARO_TEST_NUCLEO(TestMotor)

@@ -159,6 +159,85 @@ private Q_SLOTS:
         QVERIFY(bytes.size() < 48 * 1024);
     }
 
+    // The talking drill's names for each kind of character.
+    void dictado_data() {
+        QTest::addColumn<int>("caracter");
+        QTest::addColumn<QString>("nombres");
+        QTest::newRow("a") << int('a') << "A";
+        QTest::newRow("A") << int('A') << "MAYUSCULA A";
+        QTest::newRow("ñ") << 0xF1 << "NX";
+        QTest::newRow("Ñ") << 0xD1 << "MAYUSCULA NX";
+        QTest::newRow("á") << 0xE1 << "A_TILDE";
+        QTest::newRow("Ú") << 0xDA << "MAYUSCULA U_TILDE";
+        QTest::newRow("ü") << 0xFC << "U_DIERESIS";
+        QTest::newRow("è") << 0xE8 << "E ACENTO_GRAVE";
+        QTest::newRow("Â") << 0xC2 << "MAYUSCULA A CIRCUNFLEJO";
+        QTest::newRow("ÿ") << 0xFF << "Y DIERESIS";
+        QTest::newRow("Ÿ") << 0x9F << "MAYUSCULA Y DIERESIS";
+        QTest::newRow("ç") << 0xE7 << "CE_CEDILLA";
+        QTest::newRow("0") << int('0') << "CERO";
+        QTest::newRow("9") << int('9') << "NUEVE";
+        QTest::newRow("espacio") << int(' ') << "ESPACIO";
+        QTest::newRow(",") << int(',') << "COMA";
+        QTest::newRow("¿") << 0xBF << "ABRE_INTERROGACION";
+        QTest::newRow("?") << int('?') << "CIERRA_INTERROGACION";
+        QTest::newRow("¡") << 0xA1 << "ABRE_EXCLAMACION";
+        QTest::newRow("·") << 0xB7 << "PUNTO_MEDIO";
+        QTest::newRow("€") << 0x80 << "EURO";
+        QTest::newRow("´") << 0xB4 << "ACENTO_AGUDO";
+        QTest::newRow("tabulador") << int('\t') << "TABULADOR";
+        QTest::newRow("retorno") << int('\r') << "";
+        QTest::newRow("NUL") << 0 << "";
+        QTest::newRow("ø") << 0xF8 << "";
+    }
+    void dictado() {
+        QFETCH(int, caracter);
+        QFETCH(QString, nombres);
+        const TDictado d = dictadoPara(uchar(caracter));
+        QStringList dichos;
+        for (int i = 0; i < d.n; ++i)
+            dichos << QString::fromLatin1(d.nombres[i]);
+        QCOMPARE(dichos.join(' '), nombres);
+    }
+
+    // Every name the drill can say is a sound of the program, and every printable
+    // character of the keyboard has one.
+    void dictadoCompleto() {
+        for (int c = 0; c < 256; ++c) {
+            const TDictado d = dictadoPara(uchar(c));
+            for (int i = 0; i < d.n; ++i)
+                QVERIFY2(indiceSonido(d.nombres[i]) >= 0 || indiceDictado(d.nombres[i]) >= 0, d.nombres[i]);
+        }
+        for (uchar c : QByteArray("abcXYZ0123456789 ,.;:-_()/=+*&%$!?'\"@#[]{}|~`^<>"))
+            if (c)
+                QVERIFY2(dictadoPara(c).n > 0, qPrintable(QString(QChar(c))));
+        QCOMPARE(indiceDictado("ESPACIO"), 0);
+        QCOMPARE(indiceDictado("A"), -1);
+        QCOMPARE(indiceDictado(nullptr), -1);
+    }
+
+    // The names themselves: small recordings that are not silence.
+    void recursosDelDictado_data() {
+        QTest::addColumn<QString>("nombre");
+        for (const char* n : nombresDictado)
+            QTest::newRow(n) << QString::fromLatin1(n);
+    }
+    void recursosDelDictado() {
+        QFETCH(QString, nombre);
+        QFile f(":/sounds/" + nombre + ".wav");
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+        const QByteArray bytes = f.readAll();
+        const Wav w = leerWav(bytes);
+        QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+        QCOMPARE(w.formato, 1);
+        QCOMPARE(w.canales, 1);
+        QCOMPARE(w.frecuencia, 11025);
+        QCOMPARE(w.bits, 8);
+        QVERIFY2(w.duracion() >= 0.15 && w.duracion() <= 1.10, qPrintable(QString::number(w.duracion())));
+        QVERIFY2(pico(w) > 0.25, "casi mudo");
+        QVERIFY(bytes.size() < 16 * 1024);
+    }
+
     // The Qt player must never fail or wait, whatever the machine offers; the test forces
     // a machine without sound output (see main below) so it plays nothing aloud.
     void reproductorQt() {
@@ -174,6 +253,10 @@ private Q_SLOTS:
         r.reproducir(nullptr);
         r.reproducir("NADA");
         r.reproducir("");
+        for (int c = 0; c < 256; ++c) {
+            r.reproducir(sonidoPara(1, uchar(c)));
+            r.dictar(dictadoPara(uchar(c)));
+        }
         QVERIFY2(reloj.elapsed() < 2000, "el reproductor hace esperar");
         if (QMediaDevices::audioOutputs().isEmpty())
             QVERIFY(r.silencioso());
@@ -202,6 +285,8 @@ private Q_SLOTS:
         QCOMPARE(creados, 1);
         d.reproducir("C");
         QCOMPARE(grabador->reproducidos, std::vector<std::string>{"C"});
+        d.dictar(dictadoPara('B')); // the talking drill goes to the real player too
+        QCOMPARE(grabador->dictados, std::vector<std::string>{"MAYUSCULA B"});
     }
 
     // The module the program loads: built beside the program, it gives a working player.

@@ -293,6 +293,101 @@ private Q_SLOTS:
         correrSecuencia(eventos, esperado);
     }
 
+    // The next-key guide: the strokes of each kind of character. Each stroke is written
+    // "cell finger", with "+ cell finger" for the Shift or AltGr held with it.
+    void guiaSiguiente_data() {
+        QTest::addColumn<int>("caracter");
+        QTest::addColumn<int>("anterior");
+        QTest::addColumn<QStringList>("golpes");
+        const QString f = "139,75 indiceIzquierdo";
+        const QString mayIzq = "3,98 meniqueIzquierdo", mayDer = "340,98 meniqueDerecho";
+        const QString aguda = "328,75 meniqueDerecho", grave = "317,53 meniqueDerecho";
+        QTest::newRow("f") << int('f') << 0 << QStringList{f};
+        QTest::newRow("F, Mayús de la otra mano") << int('F') << 0 << QStringList{f + " + " + mayDer};
+        QTest::newRow("J, Mayús izquierda")
+            << int('J') << 0 << QStringList{"220,75 indiceDerecho + " + mayIzq};
+        QTest::newRow("ñ") << 0xF1 << 0 << QStringList{"301,75 meniqueDerecho"};
+        QTest::newRow("Ç") << 0xC7 << 0 << QStringList{"369,53 meniqueDerecho + " + mayIzq};
+        QTest::newRow("5") << int('5') << 0 << QStringList{"139,30 indiceIzquierdo"};
+        QTest::newRow("%") << int('%') << 0 << QStringList{"139,30 indiceIzquierdo + " + mayDer};
+        QTest::newRow("¿") << 0xBF << 0 << QStringList{"328,30 meniqueDerecho + " + mayIzq};
+        QTest::newRow("·") << 0xB7 << 0 << QStringList{"84,30 corazonIzquierdo + " + mayDer};
+        QTest::newRow("espacio tras a") << int(' ') << int('a') << QStringList{"115,121 pulgarDerecho"};
+        QTest::newRow("espacio tras o") << int(' ') << int('o') << QStringList{"115,121 pulgarIzquierdo"};
+        QTest::newRow("espacio tras ó (la mano de la o)")
+            << int(' ') << 0xF3 << QStringList{"115,121 pulgarIzquierdo"};
+        QTest::newRow("espacio tras ç") << int(' ') << 0xE7 << QStringList{"115,121 pulgarIzquierdo"};
+        QTest::newRow("espacio al empezar") << int(' ') << 0 << QStringList{"115,121 pulgarDerecho"};
+        QTest::newRow("á: tecla muerta, luego la a")
+            << 0xE1 << 0 << QStringList{aguda, "58,75 meniqueIzquierdo"};
+        QTest::newRow("Á: la a con Mayús")
+            << 0xC1 << 0 << QStringList{aguda, "58,75 meniqueIzquierdo + " + mayDer};
+        QTest::newRow("ü: diéresis con Mayús")
+            << 0xFC << 0 << QStringList{aguda + " + " + mayIzq, "207,53 indiceDerecho"};
+        QTest::newRow("è") << 0xE8 << 0 << QStringList{grave, "99,53 corazonIzquierdo"};
+        QTest::newRow("Ô") << 0xD4 << 0
+                           << QStringList{grave + " + " + mayIzq, "261,53 anularDerecho + " + mayIzq};
+        QTest::newRow("´ suelto") << 0xB4 << int('a') << QStringList{aguda, "115,121 pulgarDerecho"};
+        QTest::newRow("^ suelto") << int('^') << 0
+                                  << QStringList{grave + " + " + mayIzq, "115,121 pulgarDerecho"};
+        QTest::newRow("@ con AltGr") << int('@') << 0
+                                     << QStringList{"57,30 anularIzquierdo + 275,121 pulgarDerecho"};
+        QTest::newRow("€ con AltGr") << 0x80 << 0
+                                     << QStringList{"99,53 corazonIzquierdo + 275,121 pulgarDerecho"};
+        QTest::newRow("{ en la tecla muerta")
+            << int('{') << 0 << QStringList{aguda + " + 275,121 pulgarDerecho"};
+        QTest::newRow("tabulador") << int('\t') << 0 << QStringList{"3,53 meniqueIzquierdo"};
+        QTest::newRow("< no está dibujada") << int('<') << 0 << QStringList{};
+        QTest::newRow("retorno") << int('\r') << 0 << QStringList{};
+        QTest::newRow("NUL") << 0 << 0 << QStringList{};
+        QTest::newRow("ø no se teclea") << 0xF8 << 0 << QStringList{};
+    }
+    void guiaSiguiente() {
+        QFETCH(int, caracter);
+        QFETCH(int, anterior);
+        QFETCH(QStringList, golpes);
+        const TGuiaTecla g =
+            guiaDe(static_cast<unsigned char>(caracter), static_cast<unsigned char>(anterior));
+        auto dedo = [](TDedo d) {
+            static const char* const n[10] = {"meniqueIzquierdo", "anularIzquierdo", "corazonIzquierdo",
+                                              "indiceIzquierdo",  "pulgarIzquierdo", "pulgarDerecho",
+                                              "indiceDerecho",    "corazonDerecho",  "anularDerecho",
+                                              "meniqueDerecho"};
+            return QString::fromLatin1(n[int(d)]);
+        };
+        QStringList obtenidos;
+        for (int i = 0; i < g.golpes; ++i) {
+            const TGolpe& x = g.golpe[i];
+            QString t = QString("%1,%2 %3").arg(x.celda.izquierda).arg(x.celda.arriba).arg(dedo(x.dedo));
+            if (x.conModificador)
+                t += QString(" + %1,%2 %3")
+                         .arg(x.modificador.izquierda)
+                         .arg(x.modificador.arriba)
+                         .arg(dedo(x.dedoModificador));
+            obtenidos << t;
+        }
+        QCOMPARE(obtenidos, golpes);
+    }
+
+    // Every character a key of the table carries is typed by that key, and every
+    // printable byte of Windows-1252 that the layout types is known to the guide.
+    void guiaDeTodaLaTabla() {
+        for (const TTecla& t : tablaTeclas()) {
+            if (!t.etiqueta)
+                continue;
+            for (char c : {t.minuscula, t.mayuscula}) {
+                const TGuiaTecla g = guiaDe(static_cast<unsigned char>(c), 'a');
+                QCOMPARE(g.golpes, 1);
+                QCOMPARE(g.golpe[0].vk, quint16(t.codigo));
+                QCOMPARE(g.golpe[0].conModificador, c == t.mayuscula);
+            }
+        }
+        for (unsigned char c :
+             QByteArray("abcdefghijklmnopqrstuvwxyz0123456789 ,.;:-_()/=+*&%$!?'\"@#[]{}|~`^"))
+            if (c)
+                QVERIFY2(guiaDe(c, 0).golpes > 0, qPrintable(QString(QChar(c))));
+    }
+
     void parCentrado_data() {
         QTest::addColumn<int>("pantalla");
         QTest::addColumn<int>("teclado");

@@ -355,7 +355,10 @@ private Q_SLOTS:
         QCOMPARE(bytes(clave, cp("tamaño")) == QByteArray::fromHex("14000000"), escribe);
         QCOMPARE(bytes(clave, "puntuacion") == QByteArray::fromHex("000000000000E03F"), escribe);
         QCOMPARE(bytes(clave, "aciertos") == QByteArray::fromHex("4D000000"), escribe);
-        QCOMPARE(valores(clave).size(), std::size_t(13));
+        // The 13 values of a learner, and the two added options the preferences carry.
+        QCOMPARE(valores(clave).size(), std::size_t(15));
+        QCOMPARE(bytes(clave, "guia siguiente"), QByteArray::fromHex("00000000"));
+        QCOMPARE(bytes(clave, "dictar siguiente"), QByteArray::fromHex("00000000"));
     }
 
     void registroDeLeccion() {

@@ -72,7 +72,8 @@ private Q_SLOTS:
     void arranque() {
         const int ancho = QApplication::primaryScreen()->geometry().width();
         QCOMPARE(v.Form1->windowTitle(), QStringLiteral("Tavelko Pulsaro"));
-        QCOMPARE(v.Form1->width(), ancho);
+        // The strip is as wide as the screen, its frame (the desktop's) included.
+        QCOMPARE(v.Form1->frameGeometry().width(), ancho);
         QCOMPARE(v.Form1->height(), 80);
         QCOMPARE(v.Form2->windowTitle(), QStringLiteral("Cuadro de Ejercicios"));
         QCOMPARE(v.Form2->x(), 0);
@@ -372,9 +373,10 @@ private Q_SLOTS:
     // main window, whichever window held it before.
     void tecladoDeVuelta_data() {
         QTest::addColumn<QString>("como");
-        for (const char* como : {"tecla en el texto", "tecla en la ventana de ejercicios",
-                                 "tecla en el teclado", "siguiente lección", "repetir lección",
-                                 "cerrar las estadísticas de la lección", "salir del juego", "entrar"})
+        for (const char* como :
+             {"tecla en el texto", "tecla en la ventana de ejercicios", "tecla en el teclado",
+              "siguiente lección", "repetir lección", "cerrar las estadísticas de la lección",
+              "salir del juego", "entrar", "aceptar en Acerca de"})
             QTest::newRow(como) << QString::fromUtf8(como);
     }
     void tecladoDeVuelta() {
@@ -401,6 +403,10 @@ private Q_SLOTS:
             v.Form1->Globales1Click();
             QTRY_VERIFY(v.Form10->isActiveWindow());
             v.Form10->SpeedButton3Click();
+        } else if (como == QStringLiteral("aceptar en Acerca de")) {
+            v.Form1->acercadeClick();
+            QTRY_VERIFY(v.Form8->isActiveWindow());
+            v.Form8->Button1Click();
         } else if (como == QStringLiteral("salir del juego")) {
             v.Form1->Misiles1Click();
             v.Form2->pjuego->Button2Click();
@@ -581,6 +587,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("orden");
         QTest::newRow("dificultad") << "Difícil";
         QTest::newRow("sonido") << "Sonido Tecla";
+        QTest::newRow("guía de la siguiente tecla") << "Guía";
+        QTest::newRow("dictar la siguiente tecla") << "Dictar";
     }
     void almacenOcupado() {
         QFETCH(QString, orden);
@@ -590,16 +598,20 @@ private Q_SLOTS:
         s().sonido = 1;
         v.Form1->Normal1Click();
         v.Form1->Activar1Click();
-        QAction* accion = orden == "Difícil" ? v.Form1->Difcil1 : v.Form1->Desactivar1;
+        QAction* accion = orden == "Difícil"  ? v.Form1->Difcil1
+                          : orden == "Guía"   ? v.Form1->GuiaSiguiente1
+                          : orden == "Dictar" ? v.Form1->DictarSiguiente1
+                                              : v.Form1->Desactivar1;
         auto marcas = [this] {
             QString m;
-            for (QAction* a : {v.Form1->Fcil1, v.Form1->Normal1, v.Form1->Difcil1, v.Form1->Activar1,
-                               v.Form1->Desactivar1, v.Form1->Desactivar2})
+            for (QAction* a :
+                 {v.Form1->Fcil1, v.Form1->Normal1, v.Form1->Difcil1, v.Form1->Activar1, v.Form1->Desactivar1,
+                  v.Form1->Desactivar2, v.Form1->GuiaSiguiente1, v.Form1->DictarSiguiente1})
                 m += a->isChecked() ? QStringLiteral("x") : QStringLiteral("-");
             return m;
         };
         const QString antes = marcas();
-        QCOMPARE(antes, QStringLiteral("-x-x--"));
+        QCOMPARE(antes, QStringLiteral("-x-x----"));
 
         sqlite3* otro = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(TRegistry::rutaAlmacen()).constData(), &otro), SQLITE_OK);
@@ -614,6 +626,8 @@ private Q_SLOTS:
         QCOMPARE(marcas(), antes);
         QCOMPARE(s().dificultad, 2);
         QCOMPARE(s().sonido, 1);
+        QVERIFY(!s().guiaSiguiente);
+        QVERIFY(!s().dictarSiguiente);
         sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(otro);
 
@@ -625,6 +639,8 @@ private Q_SLOTS:
         QVERIFY(guardados);
         QCOMPARE(guardados->dificultad, s().dificultad);
         QCOMPARE(guardados->sonido, s().sonido);
+        QCOMPARE(guardados->guiaSiguiente, s().guiaSiguiente);
+        QCOMPARE(guardados->dictarSiguiente, s().dictarSiguiente);
     }
 
     void sonidoPorBoton() {

@@ -1,4 +1,5 @@
 #include "users/Inicio.h"
+#include "app/Colocador.h"
 #include "app/Iconos.h"
 #include "app/Plataforma.h"
 #include "app/Principal.h"
@@ -51,8 +52,10 @@ TForm6::TForm6(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     fuente.setPixelSize(11);
     fuente.setStretch(QFont::SemiCondensed);
     setFont(fuente);
+    // White, as designed, whatever the theme: the labels on it are black too.
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
     setAutoFillBackground(false); // FormPaint draws the whole client area
 
@@ -166,6 +169,7 @@ bool TForm6::cargarUsuario(const std::string& nombre, const std::string& clave) 
     lectura.leerDatos(leida);
     const std::int32_t sonido = lectura.leerSonido();
     const QString nota = lectura.completar(); // a learner left half-created: start values, said so
+    lectura.leerOpciones(leida);
     lectura.cerrar();
     s.usuario = nombre; // before the sound command below, which saves for this learner
     s.aciertos = leida.aciertos;
@@ -197,6 +201,8 @@ bool TForm6::cargarUsuario(const std::string& nombre, const std::string& clave) 
         break;
     default: break;
     }
+    // Before the sound command below, which saves them with the preferences.
+    f1.ponerOpciones(leida.guiaSiguiente, leida.dictarSiguiente);
     s.sonido = sonido;
     if (s.sonido == sonidoNinguno)
         f1.Desactivar2Click();
@@ -344,6 +350,7 @@ bool TForm6::eventFilter(QObject* o, QEvent* e) {
 
 void TForm6::mostrar() {
     show();
+    TColocador::meterEnElArea(this);
     raise();
     activateWindow();
     Edit1->setFocus(Qt::OtherFocusReason);

@@ -27,6 +27,9 @@ const std::string vColorMal = "color mal";
 const std::string vTamano = cp1252::deUtf8("tamaño");
 const std::string vDificultad = "dificultad";
 const std::string vSonido = "sonido";
+// Added options, 32-bit numbers 0 or 1 beside the preferences; absent means off.
+const std::string vGuiaSiguiente = "guia siguiente";
+const std::string vDictarSiguiente = "dictar siguiente";
 const char* const prefijoLeccion = "leccion"; // a lesson record's key: "leccion" + n
 
 // A colour as the store keeps it: its 4 bytes, lowest first, as binary data.
@@ -91,6 +94,20 @@ bool hayValor(TRegistry& r, const std::string& nombre) {
     int tipo = 0;
     std::string datos;
     return r.ReadRaw(nombre, tipo, datos);
+}
+
+// An added option: on only for a 32-bit number other than 0; missing (a learner from
+// before the option) or unreadable, off, never an error.
+bool leerOpcion(TRegistry& r, const std::string& nombre) {
+    try {
+        int tipo = 0;
+        std::string datos;
+        if (!r.ReadRaw(nombre, tipo, datos) || tipo != almacen::tipoEntero || datos.size() != 4)
+            return false;
+        return almacen::leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 4) != 0;
+    } catch (const ERegistryException&) {
+        return false;
+    }
 }
 
 // A Spanish sentence about what was not done, then the store's own account.
@@ -317,11 +334,16 @@ QString TLecturaUsuario::completar() {
     return nota;
 }
 
+void TLecturaUsuario::leerOpciones(TSesion& s) {
+    s.guiaSiguiente = leerOpcion(reg_, vGuiaSiguiente);
+    s.dictarSiguiente = leerOpcion(reg_, vDictarSiguiente);
+}
+
 void guardarPreferencias(const TSesion& s) {
     if (s.usuario.empty()) // nobody logged in: the product key itself is nobody's
         return;
     enGrupo(QStringLiteral("No se han guardado las preferencias de «%1» (colores, tamaño de la letra, "
-                           "dificultad y sonido).")
+                           "dificultad, sonido y las opciones de la siguiente tecla).")
                 .arg(nombreVisible(s.usuario)),
             [&](TRegistry& r) {
                 if (!abrirExistente(r, s.usuario))
@@ -333,6 +355,8 @@ void guardarPreferencias(const TSesion& s) {
                 r.WriteInteger(vTamano, s.tama);
                 r.WriteInteger(vDificultad, s.dificultad);
                 r.WriteInteger(vSonido, s.sonido);
+                r.WriteInteger(vGuiaSiguiente, s.guiaSiguiente ? 1 : 0);
+                r.WriteInteger(vDictarSiguiente, s.dictarSiguiente ? 1 : 0);
             });
 }
 
@@ -383,7 +407,8 @@ std::optional<TModos> leerModos(const std::string& usuario) {
         TRegistry r;
         if (!r.OpenKey(claveUsuario(usuario), false))
             return std::nullopt;
-        TModos m{r.ReadInteger(vDificultad), r.ReadInteger(vSonido)};
+        TModos m{r.ReadInteger(vDificultad), r.ReadInteger(vSonido), leerOpcion(r, vGuiaSiguiente),
+                 leerOpcion(r, vDictarSiguiente)};
         r.CloseKey();
         return m;
     } catch (const ERegistryException&) {

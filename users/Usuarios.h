@@ -65,6 +65,9 @@ public:
     void leerDatos(TSesion& s);
     // "sonido".
     std::int32_t leerSonido();
+    // The two added options, "guia siguiente" and "dictar siguiente": a value that is
+    // missing (a learner from before them) or unreadable is off, never an error.
+    void leerOpciones(TSesion& s);
     // Writes the start values given for missing ones, in one transaction, and returns
     // the note the learner is shown about them; empty when nothing was missing. Never
     // throws: if they cannot be saved now, the note says so.
@@ -85,8 +88,8 @@ private:
 // disk the group is in the store whole or not at all. A failure throws
 // ERegistryException with a Spanish sentence naming what was not saved.
 
-// The seven preference values of the learner `s.usuario`; nothing when that learner
-// has no key (no key is created).
+// The seven preference values of the learner `s.usuario`, and with them the two added
+// options; nothing when that learner has no key (no key is created).
 void guardarPreferencias(const TSesion& s);
 // "leccion", "puntuacion", "pulsaciones", "aciertos", "errores" of `s.usuario`,
 // under the same condition.
@@ -99,11 +102,13 @@ void guardarLeccion(const TSesion& s, int n, const std::function<void(TRegistry&
 // messages as the groups above; `que` says in Spanish what was not saved.
 void guardarGrupo(const QString& que, const std::function<void(TRegistry&)>& escribir);
 
-// The difficulty and sound mode stored for the learner, which the menus show;
-// nothing when they cannot be read.
+// The difficulty and sound mode stored for the learner, and the two added options,
+// which the menus show; nothing when they cannot be read.
 struct TModos {
     std::int32_t dificultad;
     std::int32_t sonido;
+    bool guiaSiguiente;
+    bool dictarSiguiente;
 };
 std::optional<TModos> leerModos(const std::string& usuario);
 

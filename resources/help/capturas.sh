@@ -116,7 +116,7 @@ capturar "$destino/estadisticas.png" '^Estadísticas$'
 ejercicio=$(printf 'asdfg %.0s' $(seq 77))
 ejercicio=${ejercicio% }
 teclear "${ejercicio:31} " 25
-ventana "$FINAL" >/dev/null && sleep 0.5
+ventana "$FINAL" >/dev/null && sleep 0.7 # its first 600 ms take no keys
 capturar "$destino/final.png" "$FINAL"
 enfocar "$FINAL"
 tecla alt+${CODIGO[s]}

@@ -42,7 +42,7 @@ xdotool mousemove --window "$(ventana "Teclado virtual")" 200 10 click 1
 teclear "${drill:corte2}"
 # The keystroke after the last character ends the drill.
 teclear " "
-esperar_ventana "Lección finalizada"
+esperar_final
 
 ruta='software\tavelko\pulsaro\alumno\leccion13'
 [ "$(valor_entero "$ruta" errores)" = 0 ] || fallo "errores de la lección 13: $(valor_entero "$ruta" errores)"

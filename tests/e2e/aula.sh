@@ -50,7 +50,7 @@ teclear "c"
 drill=""
 for i in $(seq 1 77); do drill+="asdfg "; done
 teclear "${drill% } "
-esperar_ventana "Lección finalizada"
+esperar_final
 [ "$(valor_servidor marta leccion1 aciertos)" = 461 ] || fallo "la lección 1 no está en el servidor"
 tecla alt+39 # "&Siguiente lección >>"
 esperar_sin_ventana "Lección finalizada"
@@ -69,7 +69,7 @@ drill="${drill% } "
 teclear "${drill:0:300}"
 bash "$PULSARO_PRUEBA_SERVIDOR_ORDEN" parar "$PULSARO_PRUEBA_SERVIDOR_DIR"
 teclear "${drill:300}"
-esperar_ventana "Lección finalizada" # the drill was lesson 2's, and it ends as ever
+esperar_final # the drill was lesson 2's, and it ends as ever
 sleep 1
 import -window root "$TRABAJO/sin-servidor.png"
 [ -s "$XDG_DATA_HOME/pulsaro/buzon.sqlite3" ] || fallo "los resultados no se guardaron en la máquina B"

@@ -1,5 +1,6 @@
 // comprobar_almacen [alumnos [alumno clave]]: checks the store of $XDG_DATA_HOME after
-// the program was killed: every learner's key holds its 13 values whole and readable,
+// the program was killed: every learner's key holds its 13 values whole and readable
+// (and, once the preferences were saved, both next-key options, 0 or 1, never one alone),
 // every lesson record its 5, the progress is one save or another, never a mixture;
 // there are at least `alumnos` learners (those whose creation the program had shown
 // done), and the learner named logs in with that password. A name or password typed
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     const std::set<std::string> delAlumno = {
         "clave",        "leccion",    "puntuacion", "pulsaciones", "aciertos",   "errores", "color panel",
         "color fuente", "color bien", "color mal",  "tama\xF1o",   "dificultad", "sonido"};
+    std::set<std::string> conOpciones = delAlumno;
+    conOpciones.insert({"guia siguiente", "dictar siguiente"});
     const std::set<std::string> deLeccion = {"puntuacion", "pulsaciones", "aciertos", "errores", "leccion"};
     int alumnos = 0, registros = 0, conProgreso = 0;
     try {
@@ -38,8 +41,13 @@ int main(int argc, char** argv) {
             for (const std::string& a : r.GetKeyNames()) {
                 TRegistry k;
                 k.OpenKey(usuarios::claveUsuario(a), false);
-                if (nombres(k.GetValueNames()) != delAlumno)
+                const std::set<std::string> tiene = nombres(k.GetValueNames());
+                if (tiene != delAlumno && tiene != conOpciones)
                     return fallar("el alumno " + a + " no tiene sus 13 valores");
+                if (tiene == conOpciones)
+                    for (const char* o : {"guia siguiente", "dictar siguiente"})
+                        if (const int v = k.ReadInteger(o); v != 0 && v != 1)
+                            return fallar("una opción de " + a);
                 const int leccion = k.ReadInteger("leccion");
                 const int aciertos = k.ReadInteger("aciertos");
                 k.ReadFloat("puntuacion"), k.ReadFloat("pulsaciones"), k.ReadInteger("errores");

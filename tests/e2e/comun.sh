@@ -32,7 +32,7 @@ iniciar_x() {
   for n in $(seq 91 140); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
       # -noreset: otherwise the server drops the layout set below when its last client goes.
-      Xvfb ":$n" -screen 0 1280x800x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+      Xvfb ":$n" -screen 0 "${PANTALLA:-1280x800}x24" -noreset -nolisten tcp >/dev/null 2>&1 &
       PID_X=$!
       export DISPLAY=":$n"
       for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || true
@@ -62,6 +62,12 @@ esperar_ventana() {
     sleep 0.1
   done
   fallo "no aparece la ventana «$1»"
+}
+# The lesson-finished window, once it is up and past its first 600 ms, in which keys
+# (the learner still typing after the drill's end) press none of its buttons.
+esperar_final() {
+  esperar_ventana "Lección finalizada"
+  sleep 0.7
 }
 esperar_sin_ventana() {
   for _ in $(seq 1 100); do

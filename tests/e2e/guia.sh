@@ -59,8 +59,17 @@ MAL=$(rgb "$(valor_entero "$alumno" 'color mal')")
 
 TECLADO=$(ventana "Teclado virtual")
 DEDOS=$(ventana "Posición de los dedos")
+EJERCICIO=$(ventana "Cuadro de Ejercicios")
 captura "$TECLADO" "$TRABAJO/teclado.png"
 captura "$DEDOS" "$TRABAJO/dedos.png"
+# The drill as painted: two pictures alike in a row.
+captura "$EJERCICIO" "$TRABAJO/ejercicio.png"
+for _ in $(seq 1 50); do
+  captura "$EJERCICIO" "$TRABAJO/ej-ahora.png"
+  [ -z "$(diferencia "$TRABAJO/ejercicio.png" "$TRABAJO/ej-ahora.png")" ] && break
+  cp "$TRABAJO/ej-ahora.png" "$TRABAJO/ejercicio.png"
+  sleep 0.1
+done
 [ "$(identify -format '%wx%h' "$TRABAJO/teclado.png")" = 411x143 ] || fallo "el teclado virtual no mide 411 × 143"
 
 # name, key code, the key's cell (left top width height), the finger box's place
@@ -91,13 +100,26 @@ for caso in "${casos[@]}"; do
       fallo "$nombre: la marca del dedo está en $x,$y ${w}×$h y no en $dx,$dy"
   fi
   if [ $primero = 1 ]; then
-    # Held past the auto-repeat delay: the repeated presses bring no release, so the
-    # mark stays on the key.
-    sleep 1
-    captura "$TECLADO" "$TRABAJO/ahora.png"
-    read -r x y w h _ <<<"$(diferencia "$TRABAJO/teclado.png" "$TRABAJO/ahora.png") - - - -"
-    [ "$x" != - ] && sobre_celda "$x" "$y" "$w" "$h" "$cx" "$cy" "$cw" "$ch" ||
-      fallo "$nombre: la marca no sigue en la tecla mientras se mantiene pulsada"
+    # Held past the auto-repeat delay: the repeated presses bring no release, so the mark
+    # stays on the key. The repeats have begun once the exercise has judged a second key
+    # (the coloured part of its text grows past the first character); from then on the
+    # mark must be on the key in every picture.
+    read -r _ _ ancho1 _ <<<"$(esperar "$EJERCICIO" "$TRABAJO/ejercicio.png" cambio)"
+    crece=0
+    for _ in $(seq 1 50); do
+      captura "$EJERCICIO" "$TRABAJO/ej-ahora.png"
+      read -r _ _ ancho _ <<<"$(diferencia "$TRABAJO/ejercicio.png" "$TRABAJO/ej-ahora.png") - - - -"
+      if [ "$ancho" != - ] && [ "$ancho" -gt "$ancho1" ]; then crece=1; break; fi
+      sleep 0.1
+    done
+    [ $crece = 1 ] || fallo "$nombre: la tecla mantenida no se repite"
+    for _ in 1 2 3 4 5; do
+      captura "$TECLADO" "$TRABAJO/ahora.png"
+      read -r x y w h _ <<<"$(diferencia "$TRABAJO/teclado.png" "$TRABAJO/ahora.png") - - - -"
+      [ "$x" != - ] && sobre_celda "$x" "$y" "$w" "$h" "$cx" "$cy" "$cw" "$ch" ||
+        fallo "$nombre: la marca no sigue en la tecla mientras se mantiene pulsada"
+      sleep 0.1
+    done
     primero=0
   fi
   xdotool keyup "$codigo"

@@ -23,7 +23,7 @@ drill="${drill% }"
 [ ${#drill} -eq 461 ] || fallo "el ejercicio de prueba no mide 461"
 teclear "$drill"
 teclear " "
-esperar_ventana "Lección finalizada"
+esperar_final
 ruta='software\tavelko\pulsaro\alumno\leccion1'
 [ "$(valor_entero "$ruta" aciertos)" = 461 ] || fallo "aciertos de la lección 1: $(valor_entero "$ruta" aciertos)"
 [ "$(valor_entero "$ruta" errores)" = 0 ] || fallo "errores de la lección 1"
@@ -46,7 +46,7 @@ teclear "c"
 drill=""
 for i in $(seq 1 98); do drill+="ñlkjh "; done
 teclear "${drill% } "
-esperar_ventana "Lección finalizada"
+esperar_final
 [ "$(valor_entero 'software\tavelko\pulsaro\alumno\leccion2' aciertos)" = 587 ] || fallo "la lección guardada no sigue tras reiniciar"
 [ "$(valor_entero "$ruta" aciertos)" = 461 ] || fallo "se perdió la lección 1"
 echo "e2e leccion: 1 passed, 0 failed"

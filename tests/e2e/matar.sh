@@ -52,7 +52,8 @@ for ((i = 1; i <= MATAR; i++)); do
       final=$(xdotool search --onlyvisible --name '^Lección finalizada$' 2>/dev/null | head -n 1) && [ -n "$final" ] && break
       sleep 0.05
     done
-    [ -n "$final" ] && xdotool key --window "$final" alt+39 # "&Siguiente lección >>": the progress
+    # Past the window's first 600 ms, in which keys press no button.
+    [ -n "$final" ] && sleep 0.7 && xdotool key --window "$final" alt+39 # "&Siguiente lección >>": the progress
     for _ in $(seq 1 60); do xdotool key --window "$principal" alt+39 Return; done # "Sonido Letra": the preferences
   ) >/dev/null 2>&1 &
   teclista=$!

@@ -40,7 +40,7 @@ for i in $(seq 1 77); do
 done
 teclear "${drill% }"
 teclear " "
-esperar_ventana "Lección finalizada"
+esperar_final
 tecla alt+39 # "&Siguiente lección >>"
 esperar_sin_ventana "Lección finalizada"
 

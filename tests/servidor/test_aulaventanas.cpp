@@ -75,7 +75,8 @@ private Q_SLOTS:
     }
 
     // A learner made with "Nuevo usuario" on one store logs in from another (another
-    // machine) and finds what was saved; a wrong password is "Usuario Incorrecto".
+    // machine) and finds what was saved, the next-key options too; a wrong password is
+    // "Usuario Incorrecto".
     void nuevoYEntrar() {
         escribir(QStringLiteral("Noelia"), QStringLiteral("Clave"));
         v.Form6->Button2Click();
@@ -84,6 +85,10 @@ private Q_SLOTS:
         QCOMPARE(sesion().leccion, 1);
         sesion().leccion = 4;
         v.Form1->guardarProgreso();
+        QVERIFY(!v.Form1->GuiaSiguiente1->isChecked());
+        v.Form1->GuiaSiguiente1->trigger();
+        v.Form1->DictarSiguiente1->trigger();
+        QVERIFY(pl->errores.isEmpty());
         escribir(QStringLiteral("noelia"), QStringLiteral("Clave"));
         v.Form6->Button2Click();
         QCOMPARE(pl->mensajes.value(0), QStringLiteral("El nombre introducido ya esta siendo utilizado."));
@@ -99,6 +104,8 @@ private Q_SLOTS:
         v.Form6->Button1Click();
         QCOMPARE(pl->mensajes.size(), 1);
         QCOMPARE(sesion().leccion, 4);
+        QVERIFY(sesion().guiaSiguiente && v.Form1->GuiaSiguiente1->isChecked());
+        QVERIFY(sesion().dictarSiguiente && v.Form1->DictarSiguiente1->isChecked());
     }
 
     void nombreReservado() {

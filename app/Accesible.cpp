@@ -1,0 +1,101 @@
+#include "app/Accesible.h"
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QPointer>
+#include <QVariant>
+
+namespace accesible {
+
+namespace {
+
+const char* const propiedadLeyenda = "pulsaroLeyenda";           // QLabel* of the caption
+const char* const propiedadTextoLeyenda = "pulsaroTextoLeyenda"; // a fixed caption
+const char* const propiedadDelegado = "pulsaroDelegado";         // QWidget* that has the focus
+
+QString leyendaDe(const QLabel* cifra) {
+    if (auto* l = qobject_cast<QLabel*>(cifra->property(propiedadLeyenda).value<QObject*>()))
+        return l->text().trimmed();
+    return cifra->property(propiedadTextoLeyenda).toString();
+}
+
+// A figure label: its caption and its own text as one name.
+class TAccesibleCifra : public QAccessibleWidget {
+public:
+    explicit TAccesibleCifra(QLabel* l) : QAccessibleWidget(l, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return nombre(static_cast<QLabel*>(widget()));
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// The main window: while its keys go to the exercise text (the text is shown and the
+// window has the keyboard), the text is what a screen reader must follow.
+class TAccesiblePrincipal : public QAccessibleWidget {
+public:
+    explicit TAccesiblePrincipal(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
+    QWidget* delegado() const {
+        auto* d = qobject_cast<QWidget*>(widget()->property(propiedadDelegado).value<QObject*>());
+        return d && widget()->hasFocus() && d->isVisible() ? d : nullptr;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (delegado())
+            s.focused = false;
+        return s;
+    }
+    QAccessibleInterface* focusChild() const override {
+        if (QWidget* d = delegado())
+            return QAccessible::queryAccessibleInterface(d);
+        return QAccessibleWidget::focusChild();
+    }
+};
+
+QAccessibleInterface* fabrica(const QString&, QObject* o) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w)
+        return nullptr;
+    // Called with each class name of the object's line in turn, the most derived first:
+    // these classes have their own, so Qt's own interfaces for QLabel and QMainWindow
+    // (whose factory comes first) are never reached for them.
+    if (auto* l = qobject_cast<TCifraAccesible*>(o))
+        return new TAccesibleCifra(l);
+    if (w->isWindow() && w->property(propiedadDelegado).isValid())
+        return new TAccesiblePrincipal(w);
+    return nullptr;
+}
+
+} // namespace
+
+void instalar() {
+    static const bool instalada = (QAccessible::installFactory(&fabrica), true);
+    (void)instalada;
+}
+
+void unirLeyenda(QLabel* leyenda, TCifraAccesible* cifra) {
+    instalar();
+    cifra->setProperty(propiedadLeyenda, QVariant::fromValue<QObject*>(leyenda));
+    leyenda->setBuddy(cifra);
+}
+
+void unirLeyenda(const QString& leyenda, TCifraAccesible* cifra) {
+    instalar();
+    cifra->setProperty(propiedadTextoLeyenda, leyenda);
+}
+
+QString nombre(QLabel* cifra) {
+    if (!cifra->accessibleName().isEmpty())
+        return cifra->accessibleName();
+    const QString leyenda = leyendaDe(cifra);
+    if (leyenda.isEmpty())
+        return cifra->text();
+    return leyenda + QLatin1Char(' ') + cifra->text();
+}
+
+void ponerDelegado(QWidget* ventana, QWidget* delegado) {
+    instalar();
+    ventana->setProperty(propiedadDelegado, QVariant::fromValue<QObject*>(delegado));
+}
+
+} // namespace accesible

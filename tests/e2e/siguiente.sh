@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The next-key guide on the real screen with the Spanish layout: turned on from the
+# "&Ver" menu by keyboard, it outlines on the virtual keyboard the key of the next
+# character of lesson 13's drill ("Camión ...") and on the hands its finger: C with the
+# right Shift, then a; for ó the acute dead key first and, once it is down, the o. The
+# option is still on at the next login.
+source "$(dirname "$0")/comun.sh"
+
+captura() { import -window "$1" "$2" 2>/dev/null || fallo "no se puede capturar la ventana $1"; }
+# Whether a pixel of the outline's colour (orange) lies within 2 pixels of (x, y).
+naranja() {
+  local img=$1 x=$2 y=$3
+  convert "$img" -crop "5x5+$((x - 2))+$((y - 2))" +repage -depth 8 txt:- |
+    awk -F'[(),]' 'NR > 1 { r = $3 + 0; g = $4 + 0; b = $5 + 0; if (r > 200 && g > 100 && g < 180 && b < 60) hay = 1 }
+                   END { exit !hay }'
+}
+# Waits until the keyboard shows the outline around the cell (left top width height): an
+# orange pixel just left of it at mid-height and just above it at mid-width (the right
+# Shift's right side lies on the window's edge).
+esperar_contorno() {
+  local x=$1 y=$2 w=$3 h=$4 que=$5
+  for _ in $(seq 1 50); do
+    captura "$TECLADO" "$TRABAJO/teclado.png"
+    if naranja "$TRABAJO/teclado.png" $((x - 2)) $((y + h / 2)) && naranja "$TRABAJO/teclado.png" $((x + w / 2)) $((y - 2)); then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fallo "el teclado no rodea $que"
+}
+# Waits until the cell has no outline any more (neither side orange).
+esperar_sin_contorno() {
+  local x=$1 y=$2 w=$3 h=$4 que=$5
+  for _ in $(seq 1 50); do
+    captura "$TECLADO" "$TRABAJO/teclado.png"
+    if ! naranja "$TRABAJO/teclado.png" $((x - 2)) $((y + h / 2)) && ! naranja "$TRABAJO/teclado.png" $((x + w / 2)) $((y - 2)); then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fallo "el teclado sigue rodeando $que"
+}
+# The finger's ring: orange 19 pixels left or right of the finger box's centre (the
+# left little finger's left side lies beyond the window's edge), the box (left top) as
+# the key guide's end-to-end test gives it.
+esperar_dedo() {
+  local cx=$(($1 + 12)) cy=$(($2 + 8)) que=$3
+  for _ in $(seq 1 50); do
+    captura "$DEDOS" "$TRABAJO/dedos.png"
+    if [ $((cx - 19)) -ge 2 ] && naranja "$TRABAJO/dedos.png" $((cx - 19)) "$cy"; then return 0; fi
+    naranja "$TRABAJO/dedos.png" $((cx + 19)) "$cy" && return 0
+    sleep 0.1
+  done
+  fallo "las manos no rodean $que"
+}
+
+iniciar_x
+iniciar_pulsaro
+crear_alumno "alumno" "clave"
+parar_pulsaro
+poner_entero 'software\tavelko\pulsaro\alumno' leccion 13
+iniciar_pulsaro
+entrar_alumno "alumno" "clave"
+TECLADO=$(ventana "Teclado virtual")
+DEDOS=$(ventana "Posición de los dedos")
+
+# "&Ver", its last item ("Guía de la siguiente tecla"), Enter.
+tecla alt+55
+sleep 0.3
+tecla Up Return
+sleep 0.3
+[ "$(valor_entero 'software\tavelko\pulsaro\alumno' 'guia siguiente')" = 1 ] || fallo "la opción no se guarda"
+teclear "c"
+esperar_contorno 124 98 24 21 "la c"
+esperar_contorno 340 98 70 21 "el Mayús derecho"
+esperar_dedo 47 0 "el dedo corazón izquierdo"
+teclear "C"
+esperar_contorno 58 75 24 22 "la a"
+esperar_sin_contorno 340 98 70 21 "el Mayús derecho, que la a no necesita"
+esperar_dedo -3 45 "el meñique izquierdo"
+teclear "ami"
+esperar_contorno 328 75 24 22 "la tecla muerta del acento"
+tecla 48
+esperar_contorno 261 53 25 22 "la o tras la tecla muerta"
+esperar_sin_contorno 328 75 24 22 "la tecla muerta ya pulsada"
+teclear "o"
+esperar_contorno 205 98 24 21 "la n"
+
+# The option stays the learner's.
+parar_pulsaro
+iniciar_pulsaro
+entrar_alumno "alumno" "clave"
+teclear "c"
+TECLADO=$(ventana "Teclado virtual")
+esperar_contorno 124 98 24 21 "la c tras volver a entrar"
+echo "e2e siguiente: 1 passed, 0 failed"
