@@ -195,6 +195,11 @@ private Q_SLOTS:
             << QByteArray("REGEDIT4\r\n\r\n[HKCU\\SOFTWARE\\Tavelko\\Pulsaro\\solo\\leccion1]\r\n"
                           "\"aciertos\"=dword:00000001\r\n")
             << 0 << "Falta la contraseña nueva del alumno «solo»";
+        // Deeper than the store walks: it could never be exported again.
+        QByteArray honda = "[HKCU\\SOFTWARE\\Tavelko\\Pulsaro\\nuevo";
+        for (int i = 0; i < 512; ++i)
+            honda += "\\k";
+        QTest::newRow("clave de 513 niveles") << bueno + honda + "]\r\n" << 5 << "más de 512 niveles";
         QTest::newRow("valor antes de la clave") << QByteArray("REGEDIT4\n\n\"a\"=dword:1\n") << 3 << "antes";
         QTest::newRow("carácter fuera de Windows-1252")
             << utf16(QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"

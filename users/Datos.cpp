@@ -250,6 +250,12 @@ Seccion leerClave(const Linea& l) {
         rechazar(l.numero, QStringLiteral("La clave «%1» está fuera de la de Pulsaro; solo se importan "
                                           "claves bajo %2.")
                                .arg(ruta, QString::fromStdString(raizArchivo)));
+    // As deep as the store goes, so that what is imported can be exported again.
+    if (std::size_t(partes.size() - producto.size() - 1) > TRegistry::maxNiveles)
+        rechazar(l.numero,
+                 QStringLiteral("La clave tiene más de %1 niveles bajo la de Pulsaro; el almacén no "
+                                "guarda claves tan hondas.")
+                     .arg(TRegistry::maxNiveles));
     Seccion s;
     for (qsizetype i = producto.size() + 1; i < partes.size(); ++i)
         s.ruta.push_back(aCp1252(partes[i], l.numero));
