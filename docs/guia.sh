@@ -31,19 +31,7 @@ printf '%s\r\n' "REGEDIT4" "" "[$raiz_reg\\demo]" '"clave"="-"' '"leccion"=dword
   '"dictar siguiente"=dword:00000000' "" >"$TRABAJO/demo.reg"
 # "tamaño" in the file's own code page.
 printf '"tama\xf1o"=dword:0000000c\r\n\r\n' >>"$TRABAJO/demo.reg"
-mkdir -p "$TRABAJO/datos"
-echo demo | XDG_DATA_HOME="$TRABAJO/datos" "$datos" importar "$TRABAJO/demo.reg" >/dev/null ||
-  { echo "guia.sh: no se pudo importar el alumno de muestra" >&2; exit 1; }
-
-iniciar_x || exit 1
-iniciar_programa "$programa"
-enfocar '^Inicio de Sesión$' || { echo "guia.sh: no aparece el inicio de sesión" >&2; exit 1; }
-teclear demo
-tecla $TAB
-teclear demo
-tecla $INTRO
-esperar_cierre '^Inicio de Sesión$'
-enfocar '^Tavelko Pulsaro$'
+entrar_demo "$TRABAJO/demo.reg" "$datos" "$programa" || exit 1
 teclear c
 # "Camión": C with the right Shift, the acute dead key (48) before the o.
 xdotool key --delay 150 shift+"${CODIGO[c]}" "${CODIGO[a]}" "${CODIGO[m]}" "${CODIGO[i]}" 48 "${CODIGO[o]}" \

@@ -60,19 +60,7 @@ for (e, t, v) in [("t", "r", 41), ("r", "t", 27), ("\xf1", "l", 16), ("\xe1", "a
 l.append("")
 open(sys.argv[1], "wb").write("\r\n".join(l).encode("cp1252"))
 PY
-mkdir -p "$TRABAJO/datos"
-echo demo | XDG_DATA_HOME="$TRABAJO/datos" "$datos" importar "$TRABAJO/demo.reg" >/dev/null ||
-  { echo "progreso.sh: no se pudo importar el alumno de muestra" >&2; exit 1; }
-
-iniciar_x || exit 1
-iniciar_programa "$programa"
-enfocar '^Inicio de Sesión$' || { echo "progreso.sh: no aparece el inicio de sesión" >&2; exit 1; }
-teclear demo
-tecla $TAB
-teclear demo
-tecla $INTRO
-esperar_cierre '^Inicio de Sesión$'
-enfocar '^Tavelko Pulsaro$'
+entrar_demo "$TRABAJO/demo.reg" "$datos" "$programa" || exit 1
 tecla alt+"${CODIGO[e]}"
 tecla 111 "$INTRO" # the last item of "&Estadísticas": "Progreso"
 sleep 1

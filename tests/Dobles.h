@@ -2,11 +2,13 @@
 // Stand-ins for the desktop in window tests: message boxes and dialogs answer from
 // a script and every call is recorded.
 #include "app/Plataforma.h"
+#include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Reproductor.h"
 #include <QFile>
 #include <QQueue>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <string>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -114,4 +116,29 @@ inline void destruirVentanasDePrueba(Ventanas& v, PlataformaPrueba*& pl, TReprod
     delete sonidos;
     pl = nullptr;
     sonidos = nullptr;
+}
+
+// A learner's session as the login leaves it (the store is not needed): the lesson, a
+// size of 12, the usual difficulty and the start colours.
+inline void sesionDePrueba(TSesion& s, int leccion) {
+    s.leccion = leccion;
+    s.tama = 12;
+    s.dificultad = 2;
+    s.colorBien = clAzul;
+    s.colorMal = clRojo;
+    s.colorFuente = clNegro;
+    s.colorPanel = clBlanco;
+}
+
+// The main window's keyboard with the locale's own compose table, not one the machine's
+// user may have (a HOME of its own and no XCOMPOSEFILE while it is read).
+inline void prepararTecladoDelIdioma(TForm1& principal) {
+    QTemporaryDir casa;
+    const QByteArray home = qgetenv("HOME"), archivoCompose = qgetenv("XCOMPOSEFILE");
+    qputenv("HOME", casa.path().toUtf8());
+    qunsetenv("XCOMPOSEFILE");
+    principal.prepararTeclado();
+    qputenv("HOME", home);
+    if (!archivoCompose.isEmpty())
+        qputenv("XCOMPOSEFILE", archivoCompose);
 }

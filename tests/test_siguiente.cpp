@@ -243,15 +243,7 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         QFETCH(QString, primero);
         QFETCH(QString, despues);
-        // The locale's own compose table, not one the machine's user may have.
-        QTemporaryDir casa;
-        const QByteArray home = qgetenv("HOME"), archivoCompose = qgetenv("XCOMPOSEFILE");
-        qputenv("HOME", casa.path().toUtf8());
-        qunsetenv("XCOMPOSEFILE");
-        v.Form1->prepararTeclado();
-        qputenv("HOME", home);
-        if (!archivoCompose.isEmpty())
-            qputenv("XCOMPOSEFILE", archivoCompose);
+        prepararTecladoDelIdioma(*v.Form1);
 
         entrarNuevo();
         v.Form1->GuiaSiguiente1->trigger();

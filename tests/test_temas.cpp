@@ -111,13 +111,7 @@ private Q_SLOTS:
         QApplication::setPalette(clara);
         temaPuesto = QStringLiteral("claro");
         crearVentanasDePrueba(v, pl, sonidos);
-        s().leccion = 4;
-        s().tama = 12;
-        s().dificultad = 2;
-        s().colorBien = clAzul;
-        s().colorMal = clRojo;
-        s().colorFuente = clNegro;
-        s().colorPanel = clBlanco;
+        sesionDePrueba(s(), 4);
         s().aciertos = 120, s().errores = 9, s().pulsaciones = 2, s().puntuacion = 7.5f;
         s().aciertosLeccion = 40, s().erroresLeccion = 3, s().puntuacionLeccion = 8;
         v.Form2->cargarIntroduccion(4);

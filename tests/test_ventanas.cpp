@@ -54,13 +54,7 @@ class TestVentanas : public QObject {
     }
     // A learner as the login would leave it (the store is not needed here).
     void sesionDeAlumno() {
-        s().leccion = 1;
-        s().tama = 12;
-        s().dificultad = 2;
-        s().colorBien = clAzul;
-        s().colorMal = clRojo;
-        s().colorFuente = clNegro;
-        s().colorPanel = clBlanco;
+        sesionDePrueba(s(), 1);
         s().sonido = 0;
     }
     QString texto() { return cp1252::aQString(v.Form2->Memo1->textoEjercicio()); }
@@ -440,15 +434,7 @@ private Q_SLOTS:
         QFETCH(QString, entre);
         QFETCH(QString, letraEn);
         QFETCH(bool, acentuada);
-        // The locale's own compose table, not one the machine's user may have.
-        QTemporaryDir casa;
-        const QByteArray home = qgetenv("HOME"), archivoCompose = qgetenv("XCOMPOSEFILE");
-        qputenv("HOME", casa.path().toUtf8());
-        qunsetenv("XCOMPOSEFILE");
-        v.Form1->prepararTeclado();
-        qputenv("HOME", home);
-        if (!archivoCompose.isEmpty())
-            qputenv("XCOMPOSEFILE", archivoCompose);
+        prepararTecladoDelIdioma(*v.Form1);
 
         sesionDeAlumno();
         v.Form6->hide();

@@ -139,3 +139,21 @@ capturar() { # file, caption regex
     return 1
   fi
 }
+
+# The demonstration learner "demo" (password "demo") of a .reg file imported into the
+# throw-away store with pulsaro-datos, the program started and demo logged in, with the
+# main window holding the keyboard.
+entrar_demo() { # .reg file, pulsaro-datos, program
+  mkdir -p "$TRABAJO/datos"
+  echo demo | XDG_DATA_HOME="$TRABAJO/datos" "$2" importar "$1" >/dev/null ||
+    { echo "no se pudo importar el alumno de muestra" >&2; return 1; }
+  iniciar_x || return 1
+  iniciar_programa "$3"
+  enfocar '^Inicio de Sesión$' || { echo "no aparece el inicio de sesión" >&2; return 1; }
+  teclear demo
+  tecla $TAB
+  teclear demo
+  tecla $INTRO
+  esperar_cierre '^Inicio de Sesión$'
+  enfocar '^Tavelko Pulsaro$'
+}

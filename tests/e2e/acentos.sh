@@ -14,14 +14,7 @@ drill="$("$EJERCICIO" 13)"
 largo=${#drill}
 
 iniciar_x
-iniciar_pulsaro
-crear_alumno "alumno" "clave"
-parar_pulsaro
-# The learner comes back at lesson 13, as if they had got there.
-poner_entero 'software\tavelko\pulsaro\alumno' leccion 13
-
-iniciar_pulsaro
-entrar_alumno "alumno" "clave"
+alumno_en_leccion 13
 teclear "c"
 
 # Split just before an accented vowel past the half and past three quarters, so that the

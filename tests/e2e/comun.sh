@@ -43,6 +43,40 @@ iniciar_x() {
   fallo "no hay pantalla libre para Xvfb"
 }
 
+# A screen reader's view: a private session bus and accessibility bus (stopped with the
+# rest at the end), and Qt told to speak to them.
+iniciar_lector() {
+  command -v dbus-daemon >/dev/null || fallo "falta dbus-daemon (paquete dbus-daemon)"
+  [ -x /usr/libexec/at-spi-bus-launcher ] || fallo "falta at-spi-bus-launcher (paquete at-spi2-core)"
+  /usr/bin/python3 -c "import pyatspi" 2>/dev/null || fallo "falta pyatspi (paquete python3-pyatspi)"
+  if [ -z "${DBUS_SESSION_BUS_PID:-}" ]; then
+    DIRECCION="$(dbus-daemon --session --fork --print-address=1 --print-pid=2 2>"$TRABAJO/dbus.pid")"
+    export DBUS_SESSION_BUS_ADDRESS="$DIRECCION"
+    DBUS_SESSION_BUS_PID="$(cat "$TRABAJO/dbus.pid")"
+  fi
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  PID_ATSPI=$!
+  trap terminar_bus EXIT
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+  sleep 0.5
+}
+terminar_bus() {
+  kill "$PID_ATSPI" 2>/dev/null || true
+  [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+  terminar
+}
+
+# A learner "alumno" (password "clave") who comes back at that lesson, as if they had got
+# there: created, the program stopped, the lesson set in the store, and logged in again.
+alumno_en_leccion() {
+  iniciar_pulsaro
+  crear_alumno "alumno" "clave"
+  parar_pulsaro
+  poner_entero 'software\tavelko\pulsaro\alumno' leccion "$1"
+  iniciar_pulsaro
+  entrar_alumno "alumno" "clave"
+}
+
 iniciar_pulsaro() {
   (cd "$TRABAJO" && exec "$PULSARO") >"$TRABAJO/pulsaro.log" 2>&1 &
   PID_P=$!

@@ -6,28 +6,8 @@
 source "$(dirname "$0")/comun.sh"
 ATSPI="$(dirname "$(realpath "$0")")/atspi.py"
 
-command -v dbus-daemon >/dev/null || fallo "falta dbus-daemon (paquete dbus-daemon)"
-[ -x /usr/libexec/at-spi-bus-launcher ] || fallo "falta at-spi-bus-launcher (paquete at-spi2-core)"
-/usr/bin/python3 -c "import pyatspi" 2>/dev/null || fallo "falta pyatspi (paquete python3-pyatspi)"
-
 iniciar_x
-# A private session bus and accessibility bus, stopped with the rest at the end.
-
-if [ -z "${DBUS_SESSION_BUS_PID:-}" ]; then
-  DIRECCION="$(dbus-daemon --session --fork --print-address=1 --print-pid=2 2>"$TRABAJO/dbus.pid")"
-  export DBUS_SESSION_BUS_ADDRESS="$DIRECCION"
-  DBUS_SESSION_BUS_PID="$(cat "$TRABAJO/dbus.pid")"
-fi
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-PID_ATSPI=$!
-terminar_bus() {
-  kill "$PID_ATSPI" 2>/dev/null || true
-  [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
-  terminar
-}
-trap terminar_bus EXIT
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
-sleep 0.5
+iniciar_lector
 
 iniciar_pulsaro
 crear_alumno "alumno" "clave"

@@ -55,12 +55,7 @@ esperar_dedo() {
 }
 
 iniciar_x
-iniciar_pulsaro
-crear_alumno "alumno" "clave"
-parar_pulsaro
-poner_entero 'software\tavelko\pulsaro\alumno' leccion 13
-iniciar_pulsaro
-entrar_alumno "alumno" "clave"
+alumno_en_leccion 13
 TECLADO=$(ventana "Teclado virtual")
 DEDOS=$(ventana "Posición de los dedos")
 
