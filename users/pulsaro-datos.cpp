@@ -275,6 +275,20 @@ std::unique_ptr<TRegistry> almacen(const QString& ruta) {
     return ruta.isEmpty() ? std::make_unique<TRegistry>() : std::make_unique<TRegistry>(ruta);
 }
 
+// The text on standard output ("-") or in a file only its owner can read: 0 once it is
+// written, else the failure, already said.
+int escribirSalida(const QString& destino, const std::string& texto) {
+    if (destino == QLatin1String("-")) {
+        if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size() || std::fflush(stdout) != 0)
+            return fallar(QStringLiteral("No se puede escribir en la salida estándar."));
+        return 0;
+    }
+    QString motivo;
+    if (!escribirPrivado(destino, texto, motivo))
+        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, motivo));
+    return 0;
+}
+
 int exportar(const QString& rutaAlmacen, const std::optional<QString>& alumno, const QString& destino) {
     const QString archivoAlmacen = rutaAlmacen.isEmpty() ? TRegistry::rutaAlmacen() : rutaAlmacen;
     // Reading must not leave an empty store behind where there was none.
@@ -288,15 +302,10 @@ int exportar(const QString& rutaAlmacen, const std::optional<QString>& alumno, c
         nombre = cp1252::deQString(*alumno);
     }
     const auto reg = almacen(rutaAlmacen);
-    const std::string texto = datos::exportar(*reg, nombre);
-    if (destino.isEmpty() || destino == QLatin1String("-")) {
-        if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size() || std::fflush(stdout) != 0)
-            return fallar(QStringLiteral("No se puede escribir en la salida estándar."));
-        return 0;
-    }
-    QString motivo;
-    if (!escribirPrivado(destino, texto, motivo))
-        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, motivo));
+    const QString salida = destino.isEmpty() ? QStringLiteral("-") : destino;
+    if (const int r = escribirSalida(salida, datos::exportar(*reg, nombre));
+        r != 0 || salida == QLatin1String("-"))
+        return r;
     decir(stdout, QStringLiteral("Datos exportados a «%1».").arg(destino));
     return 0;
 }
@@ -325,15 +334,9 @@ int historialCsv(const QString& rutaAlmacen, const std::optional<QString>& alumn
         for (const std::string& n : nombres)
             filas.push_back({n, reg->historial().intentos(n)});
     }
-    const std::string texto = csv::historial(filas, QTimeZone::systemTimeZone());
-    if (destino == QLatin1String("-")) {
-        if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size() || std::fflush(stdout) != 0)
-            return fallar(QStringLiteral("No se puede escribir en la salida estándar."));
-        return 0;
-    }
-    QString motivo;
-    if (!escribirPrivado(destino, texto, motivo))
-        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, motivo));
+    if (const int r = escribirSalida(destino, csv::historial(filas, QTimeZone::systemTimeZone()));
+        r != 0 || destino == QLatin1String("-"))
+        return r;
     std::size_t n = 0;
     for (const auto& a : filas)
         n += a.intentos.size();
