@@ -10,8 +10,6 @@
 #include <exception>
 
 bool prepararEntornoGrafico(const QStringList& argumentos) {
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
     const QByteArray plataforma =
         linea::plataformaPorOmision(linea::plataformaEnArgumentos(argumentos), qgetenv("QT_QPA_PLATFORM"),
                                     qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"));

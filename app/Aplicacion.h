@@ -15,10 +15,8 @@ class TPlataforma;
 inline QString tituloPrograma() { return QStringLiteral("Tavelko Pulsaro"); }
 
 // Settles how Qt talks to the display, before the application object exists. On X11
-// the windows are sent to the server as plain images rather than through shared
-// memory: a keystroke changes a few small patches, and a shared-memory image makes
-// the program wait for the server to finish with the last one before it paints the
-// next (a round trip per window per keystroke). A value the user set is kept.
+// the windows keep Qt's default of sharing their images with the server (MIT-SHM):
+// without it each window holds its picture twice in the program's own memory.
 //
 // Under a Wayland session that also offers X (XWayland), and unless the user chose a
 // platform (QT_QPA_PLATFORM, or "-platform" among the arguments), the program runs on

@@ -2,6 +2,7 @@
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "core/Datos.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,9 +81,10 @@ Escritura escribir(const QString& carpeta, const QString& origen) {
         return r;
     }
 
+    datos::registrar();
     QFile fuente(origen);
     if (!fuente.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("La ayuda no está incluida en este programa; no se puede mostrar.");
+        r.error = datos::faltaArchivo(QStringLiteral("la ayuda"));
         return r;
     }
     const QByteArray datos = fuente.readAll();

@@ -2,11 +2,13 @@
 // folder, and removing it again at close.
 #include "Bench.h"
 #include "app/Ayuda.h"
+#include "core/Datos.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 static bench::Registro r("ayuda", [](bench::Tabla& t) {
+    datos::registrar();
     QFile documento(ayuda::recurso);
     t.fila("ayuda: tamaño de resayuda.chm", documento.size() / 1024.0, "KB", "informativo");
     std::vector<double> escribir, borrar;

@@ -18,6 +18,12 @@
 
 namespace {
 
+// Whether the typeface itself has the Control Pictures (U+2400...). Only the face is
+// asked: asking the font would look through every fallback face on the system for one.
+bool muestraFigurasDeControl(const QString& familia) {
+    return QRawFont::fromFont(QFont(familia)).supportsCharacter(0x2400u);
+}
+
 constexpr qreal margen = 2; // blank pixels around the text, as an edit control keeps
 // The largest size in points: no dialog offers it; larger ones would only exhaust memory.
 constexpr int tamaMaximo = 1000;
@@ -146,7 +152,7 @@ TControlTexto::TControlTexto(QWidget* padre) : QAbstractScrollArea(padre) {
     static const bool fabricaInstalada = (QAccessible::installFactory(&TAccesibleTexto::fabrica), true);
     (void)fabricaInstalada;
     familia_ = font().family();
-    figurasControl_ = QFontMetrics(QFont(familia_)).inFontUcs4(0x2400);
+    figurasControl_ = muestraFigurasDeControl(familia_);
     setFocusPolicy(Qt::ClickFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // one that came and went would change the wrap width
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -364,7 +370,7 @@ void TControlTexto::ponerFamilia(const QString& familia) {
     if (familia == familia_)
         return;
     familia_ = familia;
-    const bool figuras = QFontMetrics(QFont(familia_)).inFontUcs4(0x2400);
+    const bool figuras = muestraFigurasDeControl(familia_);
     const bool rehacer = figuras != figurasControl_;
     figurasControl_ = figuras;
     for (auto& p : parrafos_) {

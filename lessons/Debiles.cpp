@@ -1,4 +1,5 @@
 #include "lessons/Debiles.h"
+#include "core/Datos.h"
 #include "lessons/Catalogo.h"
 #include <QFile>
 #include <algorithm>
@@ -10,6 +11,7 @@ namespace debiles {
 const std::vector<std::string>& palabras() {
     static const std::vector<std::string> lista = [] {
         std::vector<std::string> v;
+        datos::registrar();
         QFile f(QStringLiteral(":/palabras/palabras.txt"));
         if (!f.open(QIODevice::ReadOnly))
             return v;

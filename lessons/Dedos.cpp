@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <algorithm>
 
 TImagenManos::TImagenManos(QWidget* padre)
     : QWidget(padre), svg_(new QSvgRenderer(QStringLiteral(":/manos.svg"), this)) {
@@ -23,19 +24,53 @@ void TImagenManos::dibujar(QPainter& p, const QRectF& caja) {
         svg_->render(&p, caja);
 }
 
-void TImagenManos::paintEvent(QPaintEvent*) {
-    qreal dpr = devicePixelRatioF();
-    QSize tam = size() * dpr;
-    if (cache_.size() != tam || !qFuzzyCompare(cache_.devicePixelRatio(), dpr)) {
-        cache_ = QPixmap(tam);
-        cache_.setDevicePixelRatio(dpr);
-        cache_.fill(Qt::transparent);
-        QPainter q(&cache_);
+void TImagenManos::ponerEscala(double escala) {
+    escala_ = escala;
+    banda_ = QPixmap();
+    update();
+}
+
+namespace {
+// The part of the picture that a finger mark or a guide ring can cover, at a scale:
+// every one of them sits on a finger tip, in the picture's top half.
+QRect zonaDeLasMarcas(double escala) {
+    QRect zona = aPantalla(teclas::marcaDedoInicial, escala);
+    for (int d = 0; d < 10; ++d) {
+        const teclas::TCelda c = teclas::lugarDedo(static_cast<TDedo>(d));
+        zona |= aPantalla(c, escala);
+        zona |= TContorno::cajaDelCirculo(c, escala);
+    }
+    return zona;
+}
+} // namespace
+
+void TImagenManos::paintEvent(QPaintEvent* e) {
+    // Each keystroke moves a mark and repaints the picture under it: the band the marks
+    // move in is kept drawn, and copied back. The rest of the picture is drawn from its
+    // paths when it is uncovered, which is rare; keeping it too would cost as much
+    // memory as the window itself.
+    const QRect banda(0, 0, width(), std::min(height(), zonaDeLasMarcas(escala_).bottom() + 1));
+    const qreal dpr = devicePixelRatioF();
+    const QSize tam = banda.size() * dpr;
+    if (banda_.size() != tam || !qFuzzyCompare(banda_.devicePixelRatio(), dpr)) {
+        banda_ = QPixmap(tam);
+        banda_.setDevicePixelRatio(dpr);
+        banda_.fill(Qt::transparent);
+        QPainter q(&banda_);
         q.setRenderHint(QPainter::Antialiasing);
         dibujar(q, QRectF(rect()));
     }
     QPainter p(this);
-    p.drawPixmap(0, 0, cache_);
+    const QRegion resto = e->region() - banda;
+    if (!resto.isEmpty()) {
+        p.save();
+        p.setClipRegion(resto);
+        p.setRenderHint(QPainter::Antialiasing);
+        dibujar(p, QRectF(rect()));
+        p.restore();
+    }
+    for (const QRect& r : e->region() & banda)
+        p.drawPixmap(r, banda_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
 }
 
 TForm4::TForm4(Ventanas& v)
@@ -85,6 +120,7 @@ void TForm4::ponerEscala(double escala) {
     escala_ = escala;
     setFixedSize(aPantalla({0, 0, 370, 143}, escala).size());
     Image1->setGeometry(aPantalla({0, 0, 369, 145}, escala));
+    Image1->ponerEscala(escala);
     Shape1->ponerEscala(escala);
     guiaDedo->ponerEscala(escala);
     guiaModificador->ponerEscala(escala);

@@ -17,13 +17,18 @@ public:
     explicit TImagenManos(QWidget* padre);
     bool valida() const;
     void dibujar(QPainter& p, const QRectF& caja);
+    // The window is drawn at this scale of its design.
+    void ponerEscala(double escala);
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     QSvgRenderer* svg_;
-    QPixmap cache_; // the stretched picture at the current size and pixel ratio
+    double escala_ = 1;
+    // The top band of the picture, where the finger marks and the guide's rings move, at
+    // the current size and pixel ratio.
+    QPixmap banda_;
 };
 
 class TForm4 : public QWidget {

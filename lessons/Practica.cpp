@@ -3,6 +3,7 @@
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
+#include "core/Datos.h"
 #include "lessons/Debiles.h"
 #include "lessons/Panel.h"
 #include "users/Intentos.h"
@@ -44,6 +45,10 @@ void practicarDebiles(Ventanas& v) {
         ofrecerLeccion(
             v, QStringLiteral("Todavía no hay historial de tus pulsaciones, así que aún no se sabe qué "
                               "teclas te cuestan más. Termina antes algún ejercicio."));
+        return;
+    }
+    if (debiles::palabras().empty()) {
+        v.plataforma->error(f1, datos::faltaArchivo(QStringLiteral("la lista de palabras para practicar")));
         return;
     }
     const std::string drill =

@@ -155,16 +155,21 @@ void TContorno::ponerEscala(double escala) {
         rodear(celda_);
 }
 
+QRect TContorno::cajaDelCirculo(const teclas::TCelda& c, double escala) {
+    // Around the finger tip, wider than the finger mark's box (half its diagonal is
+    // 15.1), so the ring and the mark never cover each other.
+    const QRect r = aPantalla(c, escala);
+    const QPoint centro(r.x() + r.width() / 2, r.y() + r.height() / 2);
+    const int radio = int(std::lround(16 * escala)) + grosorCirculo;
+    return QRect(centro.x() - radio, centro.y() - radio, 2 * radio + 1, 2 * radio + 1);
+}
+
 void TContorno::rodear(const teclas::TCelda& c) {
     celda_ = c;
     const QRect r = aPantalla(c, escala_);
     QRect caja;
     if (forma_ == Forma::circulo) {
-        // Around the finger tip, wider than the finger mark's box (half its diagonal is
-        // 15.1), so the ring and the mark never cover each other.
-        const QPoint centro(r.x() + r.width() / 2, r.y() + r.height() / 2);
-        const int radio = int(std::lround(16 * escala_)) + grosor();
-        caja = QRect(centro.x() - radio, centro.y() - radio, 2 * radio + 1, 2 * radio + 1);
+        caja = cajaDelCirculo(c, escala_);
     } else {
         caja = r.adjusted(-grosor(), -grosor(), grosor(), grosor());
     }
@@ -262,16 +267,24 @@ const std::vector<TImagenTeclado::Tecla>& TImagenTeclado::teclasDibujadas() {
     return v;
 }
 
-void TImagenTeclado::dibujar(QPainter& p, const Relleno& relleno, double escala) {
+void TImagenTeclado::dibujar(QPainter& p, const Relleno& relleno, double escala, const QRegion& zona) {
     // Whole-pixel rectangles only, no antialiasing: the edges stay sharp at any
     // device pixel ratio and scale, and every key top covers its cell to the pixel.
-    p.fillRect(aPantalla({0, 0, ancho, alto}, escala), kCuerpo);
+    const QRect todo = aPantalla({0, 0, ancho, alto}, escala);
+    const bool entero = zona.isEmpty();
+    if (entero)
+        p.fillRect(todo, kCuerpo);
+    else
+        for (const QRect& r : zona)
+            p.fillRect(r.intersected(todo), kCuerpo);
     QFont f = QApplication::font();
     f.setPixelSize(std::max(8, int(std::lround(8 * escala))));
     p.setFont(f);
     p.setPen(kLeyenda);
     for (const Tecla& t : teclasDibujadas()) {
         QRect r = aPantalla(t.celda, escala);
+        if (!entero && !zona.intersects(r))
+            continue;
         p.fillRect(r, kBorde);
         QRect tapa = r.adjusted(1, 1, -1, -1);
         p.fillRect(tapa, t.tipo == Tipo::blanca     ? QColor(Qt::white)
@@ -298,16 +311,15 @@ QImage TImagenTeclado::imagen(qreal dpr, double escala) {
 
 void TImagenTeclado::ponerEscala(double escala) {
     escala_ = escala;
-    cache_ = QPixmap();
     update();
 }
 
-void TImagenTeclado::paintEvent(QPaintEvent*) {
-    qreal dpr = devicePixelRatioF();
-    if (cache_.isNull() || !qFuzzyCompare(cache_.devicePixelRatio(), dpr))
-        cache_ = QPixmap::fromImage(imagen(dpr, escala_));
+void TImagenTeclado::paintEvent(QPaintEvent* e) {
+    // The marks move on every keystroke and each move repaints the picture under
+    // them: only the keys in that patch are drawn again (the painter is clipped to it;
+    // a copy of the whole picture kept for it would cost as much memory as the window).
     QPainter p(this);
-    p.drawPixmap(0, 0, cache_);
+    dibujar(p, {}, escala_, e->region());
 }
 
 // ---------------------------------------------------------------- TForm3

@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QImage>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -74,12 +75,15 @@ class TContorno : public QWidget {
 public:
     enum class Forma { rectangulo, circulo };
     // The ring's width: bright pixels between a dark one on each side, seen on any colour.
-    int grosor() const { return forma_ == Forma::circulo ? 6 : 4; }
+    static constexpr int grosorCirculo = 6, grosorRectangulo = 4;
+    int grosor() const { return forma_ == Forma::circulo ? grosorCirculo : grosorRectangulo; }
     static const QColor colorGuia;
     TContorno(Forma forma, QWidget* padre);
     // Surrounds the cell (a key's, or a finger's 25 x 17 box) given in the window's
     // design coordinates.
     void rodear(const teclas::TCelda& c);
+    // The box a round ring around that cell takes at a scale.
+    static QRect cajaDelCirculo(const teclas::TCelda& c, double escala);
     // The window is drawn at this scale of its design (the ring keeps its width).
     void ponerEscala(double escala);
     // The cell it surrounds.
@@ -127,8 +131,10 @@ public:
     // Caps Lock, the Shifts, Ctrl, Alt, Alt Gr and the menu key.
     static const std::vector<Tecla>& teclasDibujadas();
     // The picture at a scale of its design: key edges on whole pixels, as aPantalla
-    // puts the marks.
-    static void dibujar(QPainter& p, const Relleno& relleno = {}, double escala = 1);
+    // puts the marks. With a zone, only the body and the keys that touch it (the
+    // painter is expected to clip to it).
+    static void dibujar(QPainter& p, const Relleno& relleno = {}, double escala = 1,
+                        const QRegion& zona = {});
     // The picture at a device pixel ratio and scale (for tests and the benchmark).
     static QImage imagen(qreal dpr = 1.0, double escala = 1);
     void ponerEscala(double escala);
@@ -137,9 +143,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    // Drawn once per device pixel ratio: the marks move on every keystroke and each
-    // move repaints the picture under them.
-    QPixmap cache_;
     double escala_ = 1;
 };
 

@@ -215,24 +215,48 @@ void TForm5::keyPressEvent(QKeyEvent* e) {
         QWidget::keyPressEvent(e);
 }
 
+namespace {
+void pintarFondoEstadisticas(QPainter& p, const QWidget* w, const QRegion& zona) {
+    pintarFondo(p, w, QStringLiteral("ESTADÍSTICAS"),
+                {{QStringLiteral("Globales"), QRect(64, 60, 173, 92)},
+                 {QStringLiteral("Actuales"), QRect(64, 164, 173, 92)}},
+                0, zona);
+}
+} // namespace
+
 void TForm5::paintEvent(QPaintEvent* e) {
-    // Every keystroke changes a few figures, and each one's patch would draw the whole
-    // backdrop again (gradient, turned text, frames): it is drawn once per size instead.
+    // Every keystroke changes a few figures, and each one's patch would draw the frames
+    // under it again: the backdrop of the figures' corner (a fifth of the window) is
+    // kept as a picture and copied back. Anything else is drawn only where the paint
+    // reaches.
+    QLabel* const cifras[] = {egaciertos, egerrores, egpulsaciones, egpuntuacion,
+                              eaaciertos, eaerrores, eapulsaciones, eapuntuacion};
+    QRect zona;
+    for (const QLabel* l : cifras)
+        zona |= l->geometry();
+    zona &= rect();
     const qreal razon = devicePixelRatioF();
-    const QSize pixeles = (QSizeF(size()) * razon).toSize();
-    if (fondo_.size() != pixeles || fondo_.devicePixelRatio() != razon) {
-        fondo_ = QPixmap(pixeles);
-        fondo_.setDevicePixelRatio(razon);
-        QPainter q(&fondo_);
-        pintarFondo(q, this, QStringLiteral("ESTADÍSTICAS"),
-                    {{QStringLiteral("Globales"), QRect(64, 60, 173, 92)},
-                     {QStringLiteral("Actuales"), QRect(64, 164, 173, 92)}});
+    const QSize pixeles = (QSizeF(zona.size()) * razon).toSize();
+    if (zona != zonaCifras_ || fondoCifras_.size() != pixeles || fondoCifras_.devicePixelRatio() != razon) {
+        zonaCifras_ = zona;
+        fondoCifras_ = QPixmap(pixeles);
+        fondoCifras_.setDevicePixelRatio(razon);
+        QPainter q(&fondoCifras_);
+        q.translate(-zona.topLeft());
+        pintarFondoEstadisticas(q, this, zona);
     }
     QPainter p(this);
-    for (const QRect& r : e->region())
-        p.drawPixmap(r, fondo_, QRectF(QPointF(r.topLeft()) * razon, QSizeF(r.size()) * razon));
-    for (QLabel* l : {egaciertos, egerrores, egpulsaciones, egpuntuacion, eaaciertos, eaerrores,
-                      eapulsaciones, eapuntuacion})
+    const QRegion resto = e->region() - zona;
+    if (!resto.isEmpty()) {
+        p.save();
+        p.setClipRegion(resto);
+        pintarFondoEstadisticas(p, this, resto);
+        p.restore();
+    }
+    for (const QRect& r : e->region() & zona)
+        p.drawPixmap(r, fondoCifras_,
+                     QRectF(QPointF(r.topLeft() - zona.topLeft()) * razon, QSizeF(r.size()) * razon));
+    for (QLabel* l : cifras)
         if (e->region().intersects(l->geometry()))
             static_cast<Cifra*>(l)->pintar(p);
 }
@@ -241,5 +265,5 @@ void TForm5::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange ||
         e->type() == QEvent::ApplicationFontChange || e->type() == QEvent::StyleChange)
-        fondo_ = QPixmap(); // drawn again with the new look at the next paint
+        fondoCifras_ = QPixmap(); // drawn again with the new look at the next paint
 }

@@ -57,5 +57,6 @@ protected:
 private:
     TSesion& sesion();
 
-    QPixmap fondo_; // the backdrop as last drawn: a figure's change copies back only its patch
+    QRect zonaCifras_;    // the corner the figures lie in
+    QPixmap fondoCifras_; // the backdrop of that corner, as last drawn
 };

@@ -3,6 +3,7 @@
 // word "lección" running downwards, a title, and framed blocks with their headings.
 #include <QColor>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <initializer_list>
 
@@ -16,9 +17,10 @@ struct TBloque {
 };
 
 // Paints the backdrop over the whole client area of `w`; the strip reaches
-// `altoFranja` pixels down (the whole height when 0).
+// `altoFranja` pixels down (the whole height when 0). With a zone, only the parts that
+// touch it are drawn: the painter is expected to be clipped to it, as in a paint event.
 void pintarFondo(QPainter& p, const QWidget* w, const QString& titulo, std::initializer_list<TBloque> bloques,
-                 int altoFranja = 0);
+                 int altoFranja = 0, const QRegion& zona = {});
 
 // The backdrop is a picture: it keeps its own light face whatever the desktop's theme,
 // and the window's texts on it (captions, figures that take the window's text colour,

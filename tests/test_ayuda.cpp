@@ -3,6 +3,7 @@
 #include "ComunVentanas.h"
 #include "Dobles.h"
 #include "app/Ayuda.h"
+#include "core/Datos.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,10 @@ bool escribirArchivo(const QString& ruta, const QByteArray& datos) {
     return f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size();
 }
 
-QByteArray documento() { return leer(ayuda::recurso); }
+QByteArray documento() {
+    datos::registrar();
+    return leer(ayuda::recurso);
+}
 
 } // namespace
 
@@ -195,11 +199,26 @@ private Q_SLOTS:
         QVERIFY(p.mensajes.isEmpty());
     }
 
+    // The document and the word list live in the program's data file, looked for beside
+    // the program, one folder up (a build's tests) and in the installed data folder.
+    void archivoDeDatos() {
+        const QString programa = QCoreApplication::applicationDirPath();
+        const QStringList rutas = datos::rutas();
+        QCOMPARE(rutas.size(), 3);
+        QCOMPARE(rutas.at(0), programa + QStringLiteral("/pulsaro.rcc"));
+        QCOMPARE(rutas.at(1), QDir::cleanPath(programa + QStringLiteral("/../pulsaro.rcc")));
+        QVERIFY(rutas.at(2).endsWith(QStringLiteral("/share/pulsaro/pulsaro.rcc")));
+        QVERIFY(datos::registrar());
+        QVERIFY(documento().startsWith("ITSF"));
+        QVERIFY(QFileInfo(QStringLiteral(":/palabras/palabras.txt")).size() > 0);
+    }
+
     void sinDocumentoNoQuedaArchivoAMedias() {
         QTemporaryDir dir;
         const ayuda::Escritura r = ayuda::escribir(dir.path(), QStringLiteral(":/no/existe.chm"));
         QVERIFY(!r.listo);
-        QVERIFY(!r.error.isEmpty());
+        QCOMPARE(r.error, datos::faltaArchivo(QStringLiteral("la ayuda")));
+        QVERIFY(r.error.contains(QStringLiteral("pulsaro.rcc")));
         QVERIFY(!QFileInfo::exists(dir.filePath("resayuda.chm")));
     }
 };

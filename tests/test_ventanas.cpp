@@ -34,6 +34,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
+#include <cstdlib>
 #include <sqlite3.h>
 
 class TestVentanas : public QObject {
@@ -62,6 +63,62 @@ class TestVentanas : public QObject {
 private Q_SLOTS:
     void init() { crearVentanasDePrueba(v, pl, sonidos); }
     void cleanup() { destruirVentanasDePrueba(v, pl, sonidos); }
+
+    // A patch painted alone (as a moving mark or a changed figure asks for) shows
+    // exactly what the whole picture shows there: the keyboard draws only the keys in
+    // it, the statistics keep only their figures' corner and the hands only the band
+    // the marks move in, and each draws the rest afresh.
+    void parcheComoElEntero_data() {
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QRect>("parche");
+        QTest::newRow("teclado: Esc, con su rótulo") << "teclado" << QRect(3, 3, 26, 21);
+        QTest::newRow("teclado: media tecla en blanco") << "teclado" << QRect(70, 80, 10, 8);
+        QTest::newRow("teclado: varias teclas") << "teclado" << QRect(100, 50, 60, 40);
+        QTest::newRow("teclado: el borde de abajo") << "teclado" << QRect(0, 140, 411, 3);
+        QTest::newRow("manos: en la banda de las marcas") << "manos" << QRect(40, 0, 40, 30);
+        QTest::newRow("manos: bajo la banda") << "manos" << QRect(150, 100, 60, 40);
+        QTest::newRow("manos: a caballo del borde de la banda") << "manos" << QRect(0, 60, 369, 30);
+        QTest::newRow("estadísticas: una cifra") << "estadisticas" << QRect(123, 80, 120, 13);
+        QTest::newRow("estadísticas: dentro de un bloque") << "estadisticas" << QRect(70, 140, 40, 8);
+        QTest::newRow("estadísticas: una cabecera") << "estadisticas" << QRect(70, 52, 70, 16);
+        QTest::newRow("estadísticas: la franja") << "estadisticas" << QRect(10, 100, 40, 60);
+        QTest::newRow("estadísticas: el título") << "estadisticas" << QRect(100, 15, 100, 32);
+        QTest::newRow("estadísticas: a caballo de la esquina") << "estadisticas" << QRect(100, 70, 60, 30);
+    }
+    void parcheComoElEntero() {
+        QFETCH(QString, ventana);
+        QFETCH(QRect, parche);
+        QWidget* w = ventana == "teclado" ? static_cast<QWidget*>(v.Form3->Image2)
+                     : ventana == "manos" ? static_cast<QWidget*>(v.Form4->Image1)
+                                          : static_cast<QWidget*>(v.Form5);
+        auto pintar = [w](const QRegion& zona) {
+            QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::magenta);
+            w->render(&img, zona.boundingRect().topLeft(), zona, QWidget::DrawWindowBackground);
+            return img;
+        };
+        const QImage entera = pintar(QRegion(w->rect()));
+        QApplication::processEvents(); // and once more with whatever the first paint kept
+        const QImage trozo = pintar(QRegion(parche));
+        const QRect dentro = parche & w->rect();
+        QVERIFY(!dentro.isEmpty());
+        for (int y = dentro.top(); y <= dentro.bottom(); ++y)
+            for (int x = dentro.left(); x <= dentro.right(); ++x) {
+                const QRgb a = entera.pixel(x, y), b = trozo.pixel(x, y);
+                // The hands' edges may round one step differently drawn straight than
+                // drawn into the kept band and copied.
+                const int tolerancia = ventana == "manos" ? 2 : 0;
+                if (std::abs(qRed(a) - qRed(b)) > tolerancia ||
+                    std::abs(qGreen(a) - qGreen(b)) > tolerancia ||
+                    std::abs(qBlue(a) - qBlue(b)) > tolerancia ||
+                    std::abs(qAlpha(a) - qAlpha(b)) > tolerancia)
+                    QFAIL(qPrintable(QStringLiteral("(%1,%2): %3 en el entero, %4 en el parche")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(a, 8, 16)
+                                         .arg(b, 8, 16)));
+            }
+    }
 
     void arranque() {
         const int ancho = QApplication::primaryScreen()->geometry().width();

@@ -127,6 +127,7 @@ TForm6::TForm6(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setText(QString::fromUtf8(direccionWeb));
     QFont fb = Image1->font();
+    fb.setStretch(QFont::Unstretched); // as wide as the face the title already loads
     fb.setBold(true);
     fb.setPixelSize(13);
     Image1->setFont(fb);
@@ -297,7 +298,10 @@ void TForm6::paintEvent(QPaintEvent*) {
     p.save();
     p.translate(anchoFranja / 2 - 9, 12);
     p.rotate(90);
+    // The strip's word and the title have room enough for the normal width: the
+    // statistics windows already use these cuts, so no other face is loaded for them.
     QFont fv = font();
+    fv.setStretch(QFont::Unstretched);
     fv.setPixelSize(22);
     fv.setBold(true);
     fv.setItalic(true);
@@ -307,6 +311,7 @@ void TForm6::paintEvent(QPaintEvent*) {
     p.restore();
     // The title and a rule under it.
     QFont ft = font();
+    ft.setStretch(QFont::Unstretched);
     ft.setPixelSize(18);
     ft.setBold(true);
     p.setFont(ft);

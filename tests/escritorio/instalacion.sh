@@ -11,7 +11,7 @@ fallo() { echo "FALLO: $*" >&2; exit 1; }
 
 cmake --install "$BUILD" --prefix "$TMP/usr" >/dev/null
 for f in bin/pulsaro bin/pulsaro-datos lib/pulsaro/modulos/pulsaro-sonido.so lib/pulsaro/modulos/pulsaro-grafico.so share/applications/pulsaro.desktop share/metainfo/pulsaro.metainfo.xml \
-         share/icons/hicolor/scalable/apps/pulsaro.svg; do
+         share/icons/hicolor/scalable/apps/pulsaro.svg share/pulsaro/pulsaro.rcc; do
   [ -e "$TMP/usr/$f" ] || fallo "no se instala $f"
 done
 [ -x "$TMP/usr/bin/pulsaro" ] || fallo "pulsaro no es ejecutable"
@@ -58,7 +58,7 @@ echo "$control" | grep '^Depends:' | grep -q 'xdg-utils' || fallo "falta la depe
 echo "$control" | grep '^Recommends:' | grep -q xchm || fallo "falta recomendar xchm"
 lista=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/pulsaro ./usr/bin/pulsaro-datos ./usr/lib/pulsaro/modulos/pulsaro-sonido.so ./usr/lib/pulsaro/modulos/pulsaro-grafico.so \
-         ./usr/share/applications/pulsaro.desktop \
+         ./usr/share/applications/pulsaro.desktop ./usr/share/pulsaro/pulsaro.rcc \
          ./usr/share/metainfo/pulsaro.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/pulsaro.svg \
          ./usr/share/man/man1/pulsaro.1.gz ./usr/share/man/man1/pulsaro-datos.1.gz \
          ./usr/share/doc/pulsaro/copyright ./usr/share/doc/pulsaro/changelog.gz; do
