@@ -10,26 +10,6 @@
 #include <QSvgRenderer>
 #include <algorithm>
 
-TImagenManos::TImagenManos(QWidget* padre)
-    : QWidget(padre), svg_(new QSvgRenderer(QStringLiteral(":/manos.svg"), this)) {
-    // The picture is drawn for this box's proportions, not its own.
-    svg_->setAspectRatioMode(Qt::IgnoreAspectRatio);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-bool TImagenManos::valida() const { return svg_->isValid(); }
-
-void TImagenManos::dibujar(QPainter& p, const QRectF& caja) {
-    if (svg_->isValid())
-        svg_->render(&p, caja);
-}
-
-void TImagenManos::ponerEscala(double escala) {
-    escala_ = escala;
-    banda_ = QPixmap();
-    update();
-}
-
 namespace {
 // The part of the picture that a finger mark or a guide ring can cover, at a scale:
 // every one of them sits on a finger tip, in the picture's top half.
@@ -44,12 +24,33 @@ QRect zonaDeLasMarcas(double escala) {
 }
 } // namespace
 
+TImagenManos::TImagenManos(QWidget* padre)
+    : QWidget(padre), svg_(new QSvgRenderer(QStringLiteral(":/manos.svg"), this)) {
+    // The picture is drawn for this box's proportions, not its own.
+    svg_->setAspectRatioMode(Qt::IgnoreAspectRatio);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    ponerEscala(1);
+}
+
+bool TImagenManos::valida() const { return svg_->isValid(); }
+
+void TImagenManos::dibujar(QPainter& p, const QRectF& caja) {
+    if (svg_->isValid())
+        svg_->render(&p, caja);
+}
+
+void TImagenManos::ponerEscala(double escala) {
+    altoMarcas_ = zonaDeLasMarcas(escala).bottom() + 1;
+    banda_ = QPixmap();
+    update();
+}
+
 void TImagenManos::paintEvent(QPaintEvent* e) {
     // Each keystroke moves a mark and repaints the picture under it: the band the marks
     // move in is kept drawn, and copied back. The rest of the picture is drawn from its
     // paths when it is uncovered, which is rare; keeping it too would cost as much
     // memory as the window itself.
-    const QRect banda(0, 0, width(), std::min(height(), zonaDeLasMarcas(escala_).bottom() + 1));
+    const QRect banda(0, 0, width(), std::min(height(), altoMarcas_));
     const qreal dpr = devicePixelRatioF();
     const QSize tam = banda.size() * dpr;
     if (banda_.size() != tam || !qFuzzyCompare(banda_.devicePixelRatio(), dpr)) {

@@ -25,7 +25,7 @@ protected:
 
 private:
     QSvgRenderer* svg_;
-    double escala_ = 1;
+    int altoMarcas_ = 0; // how far down the marks reach at the current scale
     // The top band of the picture, where the finger marks and the guide's rings move, at
     // the current size and pixel ratio.
     QPixmap banda_;
