@@ -1,10 +1,10 @@
 #include "app/Colocador.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
-#include "lessons/Dedos.h"
-#include "lessons/Panel.h"
-#include "lessons/Teclado.h"
-#include "stats/Estadisticas.h"
+#include "ventanas/lessons/Dedos.h"
+#include "ventanas/lessons/Panel.h"
+#include "ventanas/lessons/Teclado.h"
+#include "ventanas/stats/Estadisticas.h"
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>

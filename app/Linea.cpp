@@ -1,5 +1,5 @@
 #include "app/Linea.h"
-#include "users/Lugar.h"
+#include "users/almacen/Lugar.h"
 
 #ifndef PULSARO_VERSION
 #define PULSARO_VERSION "0"

@@ -7,7 +7,7 @@
 #include "app/Ritmo.h"
 #include "app/SonidosDiferidos.h"
 #include "app/Ventanas.h"
-#include "users/Lugar.h"
+#include "users/almacen/Lugar.h"
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>

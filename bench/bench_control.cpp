@@ -3,7 +3,7 @@
 // and reading textoEjercicio.
 #include "Bench.h"
 #include "core/Codec.h"
-#include "lessons/ControlTexto.h"
+#include "ventanas/lessons/ControlTexto.h"
 #include <QApplication>
 #include <QPaintEvent>
 #include <QScrollBar>

@@ -4,10 +4,10 @@
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "lessons/Catalogo.h"
-#include "lessons/Dedos.h"
-#include "lessons/GuiaTeclas.h"
+#include "ventanas/lessons/Dedos.h"
+#include "ventanas/lessons/GuiaTeclas.h"
 #include "lessons/Motor.h"
-#include "lessons/Teclado.h"
+#include "ventanas/lessons/Teclado.h"
 #include "lessons/Teclas.h"
 #include <QApplication>
 #include <algorithm>

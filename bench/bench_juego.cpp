@@ -2,7 +2,7 @@
 // of what changed, played by a learner who shoots every letter as it appears.
 #include "Bench.h"
 #include "app/Ventanas.h"
-#include "game/PanelJuego.h"
+#include "ventanas/game/PanelJuego.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSlider>

@@ -7,9 +7,9 @@
 #include "Bench.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
-#include "lessons/ControlTexto.h"
-#include "lessons/Panel.h"
-#include "users/Inicio.h"
+#include "ventanas/lessons/ControlTexto.h"
+#include "ventanas/lessons/Panel.h"
+#include "ventanas/users/Inicio.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>

@@ -4,7 +4,7 @@
 // learner has reached. The words come from a Spanish word list built into the program
 // (the words Windows-1252 can hold). The same list, history and seed always give the
 // same drill.
-#include "stats/Historial.h"
+#include "core/Intento.h"
 #include <array>
 #include <cstdint>
 #include <string>

@@ -6,6 +6,7 @@
 // the time of a keystroke comes in as an argument, nothing here reads a clock.
 // Characters are the CP-1252 bytes the exercise engine judges, so an accented vowel
 // typed with the dead key (á) is a key of its own, apart from its vowel.
+#include "core/Intento.h"
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -17,53 +18,6 @@
 #include <vector>
 
 namespace historial {
-
-// What the finished drill was.
-enum class TOrigen : int { leccion = 0, archivo = 1, debiles = 2 };
-
-// One finished drill.
-struct TIntento {
-    std::int64_t fecha = 0; // seconds since 1970-01-01 UTC
-    TOrigen origen = TOrigen::leccion;
-    std::int32_t leccion = 0; // the lesson drilled; for a file or a practice, the lesson the learner was at
-    std::string archivo;      // the file's name (CP-1252) for a text file; empty otherwise
-    std::int32_t dificultad = 0;
-    std::int32_t aciertos = 0;
-    std::int32_t errores = 0;
-    std::int32_t segundos = 0;
-    float pulsaciones = 0; // keystrokes per second as the lesson-finished window showed it
-    float puntuacion = 0;
-    bool superada = false;
-    bool operator==(const TIntento& o) const;
-};
-
-// The figures of one expected character.
-struct TCifrasTecla {
-    std::int64_t aciertos = 0;
-    std::int64_t errores = 0;
-    std::int64_t ms = 0;       // summed time from the keystroke before, over `muestras` right keystrokes
-    std::int64_t muestras = 0; // right keystrokes whose time is in `ms`
-    bool operator==(const TCifrasTecla& o) const {
-        return aciertos == o.aciertos && errores == o.errores && ms == o.ms && muestras == o.muestras;
-    }
-};
-
-// Expected byte -> typed byte.
-using TPar = std::pair<unsigned char, unsigned char>;
-
-// The key figures of a drill, or of a learner (the sum of their drills).
-struct TCifras {
-    std::array<TCifrasTecla, 256> teclas{};
-    std::map<TPar, std::int64_t> confusiones; // how often each wrong key was pressed instead
-    void sumar(const TCifras& otras);
-    bool vacio() const;
-    bool operator==(const TCifras& o) const { return teclas == o.teclas && confusiones == o.confusiones; }
-};
-
-// A pause longer than this is not the next key's time (the learner stopped).
-constexpr std::int64_t pausaMs = 5000;
-// Fewer times expected than this and a key's rate or speed is not told.
-constexpr std::int64_t muestraMinima = 10;
 
 // Counts a drill's keystrokes as they are judged. Cheap enough for every keystroke:
 // an array slot, and a map entry only for a wrong key.
@@ -79,11 +33,6 @@ private:
     TCifras cifras_;
     std::int64_t anterior_ = -1;
 };
-
-// Errors over the times the key was expected, 0 to 1; none below the minimum sample.
-std::optional<double> tasaError(const TCifrasTecla& c);
-// Mean milliseconds of a right keystroke; none below the minimum sample.
-std::optional<double> msMedios(const TCifrasTecla& c);
 
 struct TConfusion {
     unsigned char esperado;

@@ -2,8 +2,8 @@
 // A store back end all in memory: what any other store must offer under TRegistry,
 // for tests and fuzzers that go through many stores quickly.
 #include "core/Codec.h"
-#include "users/Almacen.h"
-#include "users/AlmacenHistorial.h"
+#include "users/almacen/Almacen.h"
+#include "users/almacen/AlmacenHistorial.h"
 #include <map>
 #include <optional>
 #include <set>

@@ -3,7 +3,7 @@
 // killed). "base" makes the store the groups start from. Exit status 0 when the group
 // ran to its end, 1 on a failure, 2 on wrong usage.
 #include "Grupos.h"
-#include "users/Almacen.h"
+#include "users/almacen/Almacen.h"
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // exactly as it went in, damaged bytes are refused, and a key's values written one
 // after another travel as one statement.
 #include "Comun.h"
-#include "users/Buzon.h"
-#include "users/Servidor.h"
+#include "users/almacen/Buzon.h"
+#include "users/almacen/Servidor.h"
 #include <QtTest>
 
 namespace {

@@ -4,7 +4,7 @@
 #include "ComunVentanas.h"
 #include "app/Colores.h"
 #include "core/Codec.h"
-#include "lessons/ControlTexto.h"
+#include "ventanas/lessons/ControlTexto.h"
 #include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>

@@ -3,7 +3,7 @@
 // history written as a spreadsheet file by "pulsaro-datos historial".
 #include "Comun.h"
 #include "core/Codec.h"
-#include "users/AlmacenHistorial.h"
+#include "users/almacen/AlmacenHistorial.h"
 #include "users/Clave.h"
 #include "users/Datos.h"
 #include "users/DatosHistorial.h"

@@ -5,8 +5,8 @@
 // and the group can be made again.
 #include "Comun.h"
 #include "Grupos.h"
-#include "users/Almacen.h"
-#include "users/AlmacenSqlite.h"
+#include "users/almacen/Almacen.h"
+#include "users/almacen/AlmacenSqlite.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>

@@ -6,9 +6,9 @@
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
-#include "lessons/Dedos.h"
-#include "lessons/GuiaTeclas.h"
-#include "lessons/Teclado.h"
+#include "ventanas/lessons/Dedos.h"
+#include "ventanas/lessons/GuiaTeclas.h"
+#include "ventanas/lessons/Teclado.h"
 #include "lessons/Teclas.h"
 #include <QApplication>
 #include <QBackingStore>

@@ -7,7 +7,7 @@
 #include "app/Ventanas.h"
 #include "core/Ajustes.h"
 #include "core/Codec.h"
-#include "users/Inicio.h"
+#include "ventanas/users/Inicio.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "game/Juego.h"
-#include "game/PanelJuego.h"
+#include "ventanas/game/PanelJuego.h"
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>

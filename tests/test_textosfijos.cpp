@@ -7,10 +7,10 @@
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Sonidos.h"
-#include "game/PanelJuego.h"
-#include "lessons/Panel.h"
-#include "stats/Final.h"
-#include "users/Inicio.h"
+#include "ventanas/game/PanelJuego.h"
+#include "ventanas/lessons/Panel.h"
+#include "ventanas/stats/Final.h"
+#include "ventanas/users/Inicio.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>

@@ -3,7 +3,7 @@
 #include "AlmacenMemoria.h"
 #include "Comun.h"
 #include "core/Codec.h"
-#include "users/Almacen.h"
+#include "users/almacen/Almacen.h"
 #include "users/Intentos.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"

@@ -4,7 +4,7 @@
 // figures ("tecla C", C the character's CP-1252 code) and the confusions ("confusion E T").
 // An older program that imports such a file keeps it as a plain key; this one puts it
 // back into the history tables. Texts are CP-1252, figures with a point for decimals.
-#include "stats/Historial.h"
+#include "core/Intento.h"
 #include <QString>
 #include <string>
 #include <utility>

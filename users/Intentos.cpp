@@ -1,7 +1,7 @@
 #include "users/Intentos.h"
 #include "core/Codec.h"
 #include "stats/Formulas.h"
-#include "users/AlmacenHistorial.h"
+#include "users/almacen/AlmacenHistorial.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 

@@ -6,8 +6,8 @@
 // weak keys and the export. A history that cannot be read or written never stops the
 // course: the caller tells the learner and goes on.
 #include "core/Sesion.h"
-#include "stats/Historial.h"
-#include "users/AlmacenHistorial.h"
+#include "core/Intento.h"
+#include "users/almacen/AlmacenHistorial.h"
 #include <string>
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "users/Laboratorio.h"
 #include "core/Codec.h"
-#include "users/Almacen.h"
-#include "users/AlmacenHistorial.h"
-#include "users/Postgres.h"
-#include "users/Servidor.h"
+#include "users/almacen/Almacen.h"
+#include "users/almacen/AlmacenHistorial.h"
+#include "users/almacen/Postgres.h"
+#include "users/almacen/Servidor.h"
 #include "users/Usuarios.h"
 #include <QRandomGenerator>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "users/Registro.h"
 #include "core/Codec.h"
-#include "users/Almacen.h"
-#include "users/AlmacenSqlite.h"
+#include "users/almacen/Almacen.h"
+#include "users/almacen/AlmacenSqlite.h"
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cstring>

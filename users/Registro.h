@@ -1,7 +1,7 @@
 #pragma once
 // The learner store: a hierarchical key/value store per operating-system user,
 // offering the registry-like operations the program uses, over a back end
-// (users/Almacen.h; one SQLite file unless the program chose another).
+// (users/almacen/Almacen.h; one SQLite file unless the program chose another).
 // Key paths use '\' as separator, compare without regard to case (CP-1252 lower
 // case), and a trailing separator names the same key. Names and strings are CP-1252.
 #include <QString>

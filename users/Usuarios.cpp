@@ -1,7 +1,7 @@
 #include "users/Usuarios.h"
 #include "core/Codec.h"
 #include "core/Tipos.h"
-#include "users/Almacen.h"
+#include "users/almacen/Almacen.h"
 #include "users/Clave.h"
 #include <QStringList>
 #include <cstring>

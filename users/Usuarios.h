@@ -7,7 +7,7 @@
 // and closes them again; a store failure is thrown as ERegistryException, with a
 // Spanish sentence that says what was not done.
 #include "core/Sesion.h"
-#include "users/Cuentas.h"
+#include "users/almacen/Cuentas.h"
 #include "users/Registro.h"
 #include <QString>
 #include <cstdint>
@@ -30,7 +30,7 @@ std::string claveLeccion(const std::string& nombre, int n);
 
 // Empty when a learner may be created with this name; otherwise the Spanish reason
 // why not. A backslash would make the name a path into another learner's key; a lab's
-// server has limits of its own (users/Cuentas.h).
+// server has limits of its own (users/almacen/Cuentas.h).
 QString motivoNombreNoValido(const std::string& nombre);
 
 // The 13 values a new learner starts with, in their order and stored form; "clave"

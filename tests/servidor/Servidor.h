@@ -4,8 +4,8 @@
 // connection, the setup of the lab once per program, stopping and starting the
 // server, and a plain connection to look at and damage what the store wrote.
 #include "users/Laboratorio.h"
-#include "users/Postgres.h"
-#include "users/Servidor.h"
+#include "users/almacen/Postgres.h"
+#include "users/almacen/Servidor.h"
 #include <QProcess>
 #include <QString>
 #include <QtTest>

@@ -5,7 +5,7 @@
 #include "Comun.h"
 #include "Servidor.h"
 #include "core/Codec.h"
-#include "users/AlmacenPostgres.h"
+#include "users/almacen/AlmacenPostgres.h"
 #include "users/Registro.h"
 #include <QFile>
 #include <QtTest>

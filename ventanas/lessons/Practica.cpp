@@ -1,0 +1,77 @@
+#include "ventanas/lessons/Practica.h"
+#include "app/Plataforma.h"
+#include "app/Principal.h"
+#include "app/Ventanas.h"
+#include "core/Codec.h"
+#include "core/Datos.h"
+#include "lessons/Debiles.h"
+#include "ventanas/lessons/Panel.h"
+#include "users/Intentos.h"
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace {
+
+const QString titulo = QStringLiteral("Práctica de teclas débiles");
+
+// Offers the current lesson instead; true when the learner takes it.
+void ofrecerLeccion(Ventanas& v, const QString& motivo) {
+    TForm1* f1 = v.Form1;
+    const int n = f1->sesion.leccion;
+    if (v.plataforma->pregunta(
+            f1, motivo + QStringLiteral("\n\n¿Quieres practicar ahora la lección %1?").arg(n), titulo))
+        f1->LeccinClick(n);
+}
+
+} // namespace
+
+void practicarDebiles(Ventanas& v) {
+    TForm1* f1 = v.Form1;
+    const TSesion& s = f1->sesion;
+    if (s.usuario.empty()) {
+        v.plataforma->mensaje(
+            f1, QStringLiteral("Entra con tu nombre de usuario para practicar tus teclas débiles."), titulo);
+        return;
+    }
+    historial::TCifras cifras;
+    try {
+        cifras = intentos::leerCifras(s.usuario);
+    } catch (const std::exception& e) {
+        ofrecerLeccion(v, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (cifras.vacio()) {
+        ofrecerLeccion(
+            v, QStringLiteral("Todavía no hay historial de tus pulsaciones, así que aún no se sabe qué "
+                              "teclas te cuestan más. Termina antes algún ejercicio."));
+        return;
+    }
+    if (debiles::palabras().empty()) {
+        v.plataforma->error(f1, datos::faltaArchivo(QStringLiteral("la lista de palabras para practicar")));
+        return;
+    }
+    const std::string drill =
+        debiles::construir(debiles::palabras(), debiles::caracteresAlcanzados(s.leccion), cifras,
+                           QRandomGenerator::global()->generate());
+    if (drill.empty()) {
+        ofrecerLeccion(v, QStringLiteral("Con las teclas de las lecciones que has alcanzado aún no se forman "
+                                         "bastantes palabras para una práctica."));
+        return;
+    }
+    v.Form2->cargarPractica(drill);
+    v.Form2->activateWindow();
+    v.Form2->Memo1->setFocus(Qt::OtherFocusReason);
+}
+
+void guardarFinalDeEjercicio(Ventanas& v, int n, const historial::TCifras& cifras) {
+    const TSesion& s = v.Form1->sesion;
+    const std::string archivo =
+        s.practicaFichero ? cp1252::deQString(QFileInfo(v.Form1->dialogoabrir).fileName()) : std::string();
+    const historial::TIntento intento = intentos::intentoDe(s, QDateTime::currentSecsSinceEpoch(), archivo);
+    try {
+        intentos::guardarFinal(s, n, intento, cifras);
+    } catch (const historial::EHistorial& e) {
+        v.plataforma->mensaje(v.Form2, QString::fromUtf8(e.what()), QStringLiteral("Historial"));
+    }
+}

@@ -1,0 +1,291 @@
+#include "ventanas/stats/Aula.h"
+#include "app/Colores.h"
+#include "app/Plataforma.h"
+#include "app/Principal.h"
+#include "app/Ventanas.h"
+#include "core/Codec.h"
+#include "stats/Formulas.h"
+#include "users/almacen/Almacen.h"
+#include "users/almacen/Cuentas.h"
+#include "users/Registro.h"
+#include <QAction>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimeZone>
+#include <QVBoxLayout>
+#include <map>
+
+namespace {
+
+constexpr int rolOrden = Qt::UserRole + 1; // what a column sorts by
+constexpr int rolAlumno = Qt::UserRole + 2;
+constexpr int columnasFijas = 5; // name, lesson, keystrokes/s, score, last activity
+
+almacen::TCuentas* cuentasDelAlmacen() {
+    try {
+        return almacen::predeterminado().cuentas();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+QStandardItem* celda(const QString& texto, const QVariant& orden) {
+    auto* i = new QStandardItem(texto);
+    i->setData(orden, rolOrden);
+    i->setEditable(false);
+    return i;
+}
+
+// A password typed twice, without echo.
+std::optional<QString> preguntarClave(QWidget* padre, const QString& alumno) {
+    QDialog d(padre);
+    d.setWindowTitle(QStringLiteral("Nueva contraseña"));
+    auto* una = new QLineEdit;
+    auto* otra = new QLineEdit;
+    for (QLineEdit* e : {una, otra})
+        e->setEchoMode(QLineEdit::Password);
+    auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto* formulario = new QFormLayout;
+    formulario->addRow(new QLabel(QStringLiteral("Contraseña nueva para «%1»:").arg(alumno)));
+    formulario->addRow(QStringLiteral("&Contraseña:"), una);
+    formulario->addRow(QStringLiteral("&Repítala:"), otra);
+    formulario->addRow(botones);
+    d.setLayout(formulario);
+    const auto comprobar = [=] {
+        botones->button(QDialogButtonBox::Ok)
+            ->setEnabled(!una->text().isEmpty() && una->text() == otra->text() &&
+                         cp1252::puedeCodificar(una->text()));
+    };
+    comprobar();
+    QObject::connect(una, &QLineEdit::textChanged, &d, comprobar);
+    QObject::connect(otra, &QLineEdit::textChanged, &d, comprobar);
+    QObject::connect(botones, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return una->text();
+}
+
+} // namespace
+
+TFormAula::TFormAula(Ventanas& v) : QWidget(v.Form1, Qt::Dialog), ventanas(v) {
+    setObjectName(QStringLiteral("FormAula"));
+    setWindowTitle(QStringLiteral("Aula"));
+    estado = new QLabel;
+    estado->setAccessibleName(QStringLiteral("Resumen del aula"));
+    modelo_ = new QStandardItemModel(this);
+    orden_ = new QSortFilterProxyModel(this);
+    orden_->setSourceModel(modelo_);
+    orden_->setSortRole(rolOrden);
+    orden_->setSortCaseSensitivity(Qt::CaseInsensitive);
+    tabla = new QTableView;
+    tabla->setModel(orden_);
+    tabla->setAccessibleName(QStringLiteral("Alumnos del aula por lecciones"));
+    tabla->setSortingEnabled(true);
+    tabla->sortByColumn(0, Qt::AscendingOrder);
+    tabla->verticalHeader()->hide();
+    tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabla->setSelectionMode(QAbstractItemView::SingleSelection);
+    tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabla->verticalHeader()->setDefaultSectionSize(tabla->fontMetrics().height() + 4);
+    tabla->setMinimumSize(760, 320);
+
+    actualizar = new QPushButton(QStringLiteral("&Actualizar"));
+    exportar = new QPushButton(QStringLiteral("&Exportar CSV..."));
+    clave = new QPushButton(QStringLiteral("&Nueva contraseña..."));
+    clave->setToolTip(QStringLiteral("Da una contraseña nueva al alumno elegido en la tabla"));
+    cerrar = new QPushButton(QStringLiteral("&Cerrar"));
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(actualizar);
+    botones->addWidget(exportar);
+    botones->addWidget(clave);
+    botones->addStretch();
+    botones->addWidget(cerrar);
+    auto* columna = new QVBoxLayout(this);
+    columna->addWidget(estado);
+    columna->addWidget(tabla, 1);
+    columna->addLayout(botones);
+
+    connect(actualizar, &QPushButton::clicked, this, [this] { leer(); });
+    connect(exportar, &QPushButton::clicked, this, [this] { exportarClick(); });
+    connect(clave, &QPushButton::clicked, this, [this] { claveClick(); });
+    connect(cerrar, &QPushButton::clicked, this, [this] { hide(); });
+    pedirArchivo = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar el aula"),
+                                            QStringLiteral("aula.csv"),
+                                            QStringLiteral("Hojas de cálculo CSV (*.csv)"));
+    };
+    pedirClave = [this](const QString& alumno) { return preguntarClave(this, alumno); };
+}
+
+void TFormAula::mostrar() {
+    if (!leer())
+        return;
+    show();
+    raise();
+    activateWindow();
+    tabla->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormAula::leer() {
+    almacen::TCuentas* c = cuentasDelAlmacen();
+    if (!c) {
+        ventanas.plataforma->mensaje(this,
+                                     QStringLiteral("El aula solo se ve con el almacén en un servidor."),
+                                     QStringLiteral("Aula"));
+        return false;
+    }
+    try {
+        alumnos_ = resumenaula::resumir(c->aula());
+    } catch (const std::exception& e) {
+        ventanas.plataforma->mensaje(this, QString::fromUtf8(e.what()), QStringLiteral("Aula"));
+        return false;
+    }
+    llenar();
+    estado->setText(QStringLiteral("%1 alumnos en «%2», leídos a las %3.")
+                        .arg(alumnos_.size())
+                        .arg(c->servidor(), QTime::currentTime().toString(QStringLiteral("HH:mm"))));
+    return true;
+}
+
+void TFormAula::llenar() {
+    const TSesion& s = ventanas.Form1->sesion;
+    const int lecciones = resumenaula::ultimaLeccion(alumnos_);
+    modelo_->clear();
+    QStringList cabecera{QStringLiteral("Alumno"), QStringLiteral("Lección"), QStringLiteral("Puls./s"),
+                         QStringLiteral("Puntuación"), QStringLiteral("Última actividad")};
+    for (int n = 1; n <= lecciones; ++n)
+        cabecera << QString::number(n);
+    modelo_->setHorizontalHeaderLabels(cabecera);
+    for (int n = 1; n <= lecciones; ++n)
+        modelo_->horizontalHeaderItem(columnasFijas + n - 1)->setToolTip(QStringLiteral("Lección %1").arg(n));
+    for (const resumenaula::TAlumno& a : alumnos_) {
+        const QString nombre = cp1252::aQString(a.nombre);
+        QList<QStandardItem*> fila;
+        fila << celda(nombre, nombre.toLower());
+        fila.front()->setData(QString::fromStdString(a.nombre), rolAlumno);
+        fila << celda(a.leccion ? QString::number(*a.leccion) : QString(), a.leccion ? *a.leccion : -1);
+        fila << celda(a.pulsaciones ? cifraCorta(*a.pulsaciones) : QString(), a.pulsaciones.value_or(-1));
+        fila << celda(a.puntuacion ? cifraCorta(*a.puntuacion) : QString(), a.puntuacion.value_or(-1));
+        const QDateTime cuando = QDateTime::fromSecsSinceEpoch(a.ultima);
+        fila << celda(a.ultima ? cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                               : QStringLiteral("nunca"),
+                      qlonglong(a.ultima));
+        for (int n = 1; n <= lecciones; ++n) {
+            const auto it = a.lecciones.find(n);
+            if (it == a.lecciones.end() || !it->second.puntuacion) {
+                fila << celda(QString(), -1.0);
+                continue;
+            }
+            const double p = *it->second.puntuacion;
+            QStandardItem* i = celda(cifraCorta(p), p);
+            // The score in the colour a statistics window gives it: passed or not.
+            i->setForeground(aQColor(colorPuntuacion(cifraCorta(p), s)));
+            i->setToolTip(QStringLiteral("Lección %1: %2, %3")
+                              .arg(n)
+                              .arg(cifraCorta(p))
+                              .arg(leccionSuperada(float(p)) ? QStringLiteral("superada")
+                                                             : QStringLiteral("sin superar")));
+            i->setData(i->toolTip(), Qt::AccessibleTextRole);
+            fila << i;
+        }
+        modelo_->appendRow(fila);
+    }
+    tabla->resizeColumnsToContents();
+    clave->setEnabled(!alumnos_.empty());
+    exportar->setEnabled(!alumnos_.empty());
+}
+
+std::string TFormAula::alumnoDeFila(int fila) const {
+    const QModelIndex i = orden_->index(fila, 0);
+    return i.isValid() ? i.data(rolAlumno).toString().toStdString() : std::string();
+}
+
+bool TFormAula::exportarA(const QString& ruta) {
+    const std::string texto = resumenaula::csv(alumnos_, QTimeZone::systemTimeZone());
+    QSaveFile f(ruta);
+    // The class's figures are the learners' own: for the teacher's eyes only.
+    if (!f.open(QIODevice::WriteOnly) ||
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(texto.data(), qint64(texto.size())) != qint64(texto.size()) || !f.commit()) {
+        ventanas.plataforma->mensaje(
+            this, QStringLiteral("No se puede escribir «%1»: %2.").arg(ruta, f.errorString()),
+            QStringLiteral("Aula"));
+        return false;
+    }
+    return true;
+}
+
+void TFormAula::exportarClick() {
+    const QString ruta = pedirArchivo ? pedirArchivo() : QString();
+    if (!ruta.isEmpty() && exportarA(ruta))
+        ventanas.plataforma->mensaje(this, QStringLiteral("El aula está en «%1».").arg(ruta),
+                                     QStringLiteral("Aula"));
+}
+
+void TFormAula::claveClick() {
+    const QModelIndexList elegidas =
+        tabla->selectionModel() ? tabla->selectionModel()->selectedRows() : QModelIndexList();
+    if (elegidas.isEmpty()) {
+        ventanas.plataforma->mensaje(this, QStringLiteral("Elige primero en la tabla al alumno."),
+                                     QStringLiteral("Aula"));
+        return;
+    }
+    const std::string alumno = alumnoDeFila(elegidas.front().row());
+    const QString nombre = cp1252::aQString(alumno);
+    const std::optional<QString> nueva = pedirClave ? pedirClave(nombre) : std::nullopt;
+    if (!nueva)
+        return;
+    almacen::TCuentas* c = cuentasDelAlmacen();
+    try {
+        const bool hecho = c && c->restablecer(alumno, cp1252::deQString(*nueva));
+        ventanas.plataforma->mensaje(
+            this,
+            hecho ? QStringLiteral("«%1» entra ahora con la contraseña nueva.").arg(nombre)
+                  : QStringLiteral("No hay ningún alumno «%1» en el servidor.").arg(nombre),
+            QStringLiteral("Aula"));
+    } catch (const std::exception& e) {
+        ventanas.plataforma->mensaje(this, QString::fromUtf8(e.what()), QStringLiteral("Aula"));
+    }
+}
+
+void TFormAula::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void ajustarItemAula(QAction* item, const std::string& usuario) {
+    static std::map<std::string, bool> profesores; // one question per learner logged in
+    bool visible = false;
+    if (!usuario.empty()) {
+        const std::string clave = cp1252::minusculas(usuario);
+        const auto it = profesores.find(clave);
+        if (it != profesores.end()) {
+            visible = it->second;
+        } else if (almacen::TCuentas* c = cuentasDelAlmacen()) {
+            try {
+                visible = c->esProfesor();
+                profesores[clave] = visible;
+            } catch (const std::exception&) {
+                visible = false; // asked again next time
+            }
+        }
+    }
+    item->setVisible(visible);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The "Aula" window, for a teacher on a lab's server (the "Aula..." item at the end of
+// "&Estadísticas", shown to teachers only): the class's learners by lessons, one row
+// each, with the current lesson, keystrokes per second, the running score, the last
+// activity and the score of each lesson, coloured by the pass mark as the statistics
+// windows colour a score; sortable by any column, written out as a CSV file, and a
+// learner can be given a new password. It reads the server when it is opened and when
+// "Actualizar" is pressed, never on its own.
+#include "users/ResumenAula.h"
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Ventanas;
+class QAction;
+class QLabel;
+class QPushButton;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTableView;
+
+class TFormAula : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormAula(Ventanas& v);
+
+    Ventanas& ventanas;
+
+    QLabel* estado = nullptr;    // how many learners, when read
+    QTableView* tabla = nullptr; // one row per learner
+    QPushButton* actualizar = nullptr;
+    QPushButton* exportar = nullptr;
+    QPushButton* clave = nullptr; // "Nueva contraseña..."
+    QPushButton* cerrar = nullptr;
+
+    // Reads the class and shows the window; a message instead when it cannot be read.
+    void mostrar();
+    // Reads the class again; false (with a message) when the server cannot say.
+    bool leer();
+    // Writes the class to that file; false with a message when it cannot.
+    bool exportarA(const QString& ruta);
+    void exportarClick();
+    // Gives the learner of the selected row a new password.
+    void claveClick();
+
+    // Where the CSV file goes and the new password typed: dialogs in the program,
+    // answers from a script in tests. Empty / nothing: cancelled.
+    std::function<QString()> pedirArchivo;
+    std::function<std::optional<QString>(const QString& alumno)> pedirClave;
+
+    const std::vector<resumenaula::TAlumno>& alumnos() const { return alumnos_; }
+    // The learner of a row as the table shows it now (sorted), lower case.
+    std::string alumnoDeFila(int fila) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void llenar();
+    std::vector<resumenaula::TAlumno> alumnos_;
+    QStandardItemModel* modelo_ = nullptr;
+    QSortFilterProxyModel* orden_ = nullptr;
+};
+
+// Shows the "Aula..." item to a teacher logged in on a lab's server, and hides it from
+// everyone else; asks the server once per learner logged in.
+void ajustarItemAula(QAction* item, const std::string& usuario);

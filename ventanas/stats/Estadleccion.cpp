@@ -1,0 +1,130 @@
+#include "ventanas/stats/Estadleccion.h"
+#include "app/Accesible.h"
+#include "app/Colocador.h"
+#include "app/Principal.h"
+#include "app/Ventanas.h"
+#include "core/Codec.h"
+#include "lessons/Catalogo.h"
+#include "ventanas/stats/Fondo.h"
+#include "stats/Formulas.h"
+#include "users/Usuarios.h"
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+TForm10::TForm10(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
+    setWindowTitle(QStringLiteral("Estadísticas de la lección"));
+    setWindowModality(Qt::ApplicationModal);
+    ponerLetra(this);
+    ponerCaraFija(this);
+    setFixedSize(265, 289);
+    move(324, 170);
+
+    auto etiqueta = [this](int x, int y, const QString& texto) {
+        auto* l = new QLabel(texto, this);
+        l->move(x, y);
+        l->adjustSize();
+        return l;
+    };
+    Label1 = etiqueta(80, 88, QStringLiteral("Aciertos : "));
+    Label2 = etiqueta(80, 104, QStringLiteral("Errores : "));
+    Label3 = etiqueta(80, 120, QStringLiteral("Pulsaciones/Segundo : "));
+    Label4 = etiqueta(80, 136, QStringLiteral("Puntuación : "));
+    auto* numero = new TCifraAccesible(this);
+    numero->move(20, 240);
+    accesible::unirLeyenda(QStringLiteral("Lección"), numero);
+    Label5 = numero;
+    ponerLetra(Label5, 19, true);
+
+    auto boton = [this](int y, const QString& texto) {
+        auto* b = new QToolButton(this);
+        b->setText(texto);
+        b->setAutoRaise(true);
+        b->setGeometry(96, y, 121, 17);
+        // Flat over the picture: its text (and its face when the pointer is on it) in
+        // colours of the picture, not the theme's.
+        QPalette p = b->palette();
+        p.setColor(QPalette::Button, QColor(0xE0, 0xE0, 0xE0));
+        p.setColor(QPalette::ButtonText, Qt::black);
+        b->setPalette(p);
+        return b;
+    };
+    SpeedButton1 = boton(200, QStringLiteral("Siguiente lección -->"));
+    SpeedButton2 = boton(224, QStringLiteral("<-- Lección anterior"));
+    SpeedButton3 = boton(248, QStringLiteral("Cerrar ventana"));
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm10::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TForm10::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TForm10::SpeedButton3Click);
+}
+
+TSesion& TForm10::sesion() { return ventanas.Form1->sesion; }
+
+void TForm10::mostrarLeccion(int n) {
+    // A hidden window comes up on top when shown, with the keyboard on its first button;
+    // a visible one is brought forward.
+    if (isVisible()) {
+        raise();
+    } else {
+        show();
+        TColocador::meterEnElArea(this); // its designed place may lie beyond a small screen
+        SpeedButton1->setFocus(Qt::OtherFocusReason);
+    }
+    activateWindow();
+    leccionMostrada = n;
+    ponerTexto(Label5, QString::number(n));
+    leerResultados();
+}
+
+void TForm10::leerResultados() {
+    const std::string& usuario = sesion().usuario;
+    const auto cifras = leccionMostrada > 0 ? usuarios::leerLeccion(usuario, leccionMostrada)
+                                            : usuarios::leerGlobales(usuario);
+    if (!cifras) {
+        ponerTexto(Label1, QStringLiteral("Aciertos : sin datos"));
+        ponerTexto(Label2, QStringLiteral("Erroes : sin datos")); // "Erroes", so spelt on purpose
+        ponerTexto(Label3, QStringLiteral("Pulsaciones/Segundo : sin datos"));
+        ponerTexto(Label4, QStringLiteral("Puntuación : sin datos"));
+        return;
+    }
+    if (cifras->aciertos)
+        ponerTexto(Label1, QStringLiteral("Aciertos : ") + QString::number(*cifras->aciertos));
+    if (cifras->errores)
+        ponerTexto(Label2, QStringLiteral("Errores : ") + QString::number(*cifras->errores));
+    if (cifras->pulsaciones)
+        ponerTexto(Label3, QStringLiteral("Pulsaciones/Segundo : ") + cifraCorta(*cifras->pulsaciones));
+    if (cifras->puntuacion)
+        ponerTexto(Label4, QStringLiteral("Puntuación : ") + cifraCorta(*cifras->puntuacion));
+    if (cifras->fallo)
+        throw *cifras->fallo;
+}
+
+void TForm10::SpeedButton1Click() {
+    if (leccionMostrada < numeroLecciones)
+        mostrarLeccion(leccionMostrada + 1);
+}
+
+void TForm10::SpeedButton2Click() {
+    if (leccionMostrada > 0)
+        mostrarLeccion(leccionMostrada - 1);
+}
+
+void TForm10::SpeedButton3Click() {
+    hide();
+    ventanas.devolverTeclado();
+}
+
+// Escape closes the window as "Cerrar ventana" does.
+void TForm10::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape)
+        SpeedButton3Click();
+    else
+        QWidget::keyPressEvent(e);
+}
+
+void TForm10::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    pintarFondo(p, this, QStringLiteral("ESTADÍSTICAS"),
+                {{QStringLiteral("Relativas"), QRect(68, 66, 188, 92)},
+                 {QStringLiteral("Opciones"), QRect(68, 180, 188, 96)}});
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The "Progreso" window: how the learner progresses, attempt by attempt and key by
+// key. A chart of keystrokes per second and score over the attempts (all, or those of
+// one lesson, the text files or the practice), its figures also as a table and a
+// summary a screen reader reads, words per minute and accuracy of the last attempt and
+// their trend, the keyboard as a heat map of error rates, the keys pressed instead of
+// others and the slowest keys. It only reads the store, when it is opened.
+#include "stats/Historial.h"
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+struct Ventanas;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTableView;
+class TMapaCalor;
+class TModeloIntentos;
+class TGrafico;
+
+class TFormProgreso : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormProgreso(Ventanas& v);
+    ~TFormProgreso() override;
+
+    Ventanas& ventanas;
+
+    QComboBox* filtro = nullptr;        // "Intentos:" all, one lesson, files, practice
+    QWidget* grafico = nullptr;         // keystrokes per second and score (see ventanas/stats/Grafico.h)
+    QLabel* resumen = nullptr;          // last attempt and trend, in words
+    QTableView* tabla = nullptr;        // the chart's figures, one row per attempt
+    TMapaCalor* mapa = nullptr;         // the keyboard heat map
+    QListWidget* confusiones = nullptr; // "Pulsas r en lugar de t: 12 veces"
+    QListWidget* lentas = nullptr;      // slowest keys
+    QListWidget* errores = nullptr;     // keys with the highest error rate
+    QPushButton* cerrar = nullptr;
+
+    // Reads the logged-in learner's history and shows the window. Without a learner,
+    // or with a history that cannot be read, it says so in a message instead.
+    void mostrar();
+    // Shows the attempts the filter's entry selects (0 all, then lessons, files, practice).
+    void elegirFiltro(int indice);
+
+    const std::vector<historial::TIntento>& intentos() const { return intentos_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void llenarFiltro();
+    void pintarGrafico();
+    // A model reset gives the columns back their default widths.
+    void anchosDeColumnas();
+    void llenarTeclas();
+    historial::TFiltro filtroElegido() const;
+
+    std::vector<historial::TIntento> intentos_;
+    historial::TCifras cifras_;
+    TModeloIntentos* modelo_ = nullptr;
+    std::unique_ptr<TGrafico> grafico_; // null when the chart module is missing
+};
