@@ -1,8 +1,8 @@
 #include "app/Acerca.h"
 #include "app/Colocador.h"
-#include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Ajustes.h"
+#include "core/Sesion.h"
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 
-TForm8::TForm8(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
+TForm8::TForm8(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Acerca de..."));
     setFixedSize(423, 249);

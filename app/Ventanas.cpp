@@ -53,6 +53,12 @@ void Ventanas::crear() {
     QTimer::singleShot(0, Form6, [f = Form6] { f->comprobarServidor(); });
 }
 
+QWidget* Ventanas::principal() const { return Form1; }
+
+TSesion& Ventanas::sesion() const { return Form1->sesion; }
+
+void Ventanas::reenviarTecla(QObject* origen, QKeyEvent* e) const { Form1->reenviarTecla(origen, e); }
+
 void Ventanas::devolverTeclado() {
     if (!Form1)
         return;

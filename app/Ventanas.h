@@ -19,6 +19,10 @@ class TPlataforma;
 class TReproductor;
 class RitmoPintado;
 class TColocador;
+class QObject;
+class QWidget;
+class QKeyEvent;
+struct TSesion;
 
 // The primary screen's width, which the windows lay themselves out across; 1024 (the
 // narrowest screen they are drawn for) where there is none.
@@ -58,4 +62,13 @@ struct Ventanas {
     // Gives the keyboard back to the main window, which handles every keystroke of an
     // exercise: used by each window that passes a key on or hands the keyboard back.
     void devolverTeclado();
+
+    // The main window as the parent of the side windows (none before it is made).
+    QWidget* principal() const;
+    // The learner's session, kept by the main window: what the side windows read and
+    // write in place.
+    TSesion& sesion() const;
+    // Hands a key that reached a side window to the main window, which handles every
+    // keystroke of an exercise.
+    void reenviarTecla(QObject* origen, QKeyEvent* e) const;
 };

@@ -4,11 +4,11 @@
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "lessons/Catalogo.h"
+#include "lessons/Motor.h"
+#include "lessons/Teclas.h"
 #include "ventanas/lessons/Dedos.h"
 #include "ventanas/lessons/GuiaTeclas.h"
-#include "lessons/Motor.h"
 #include "ventanas/lessons/Teclado.h"
-#include "lessons/Teclas.h"
 #include <QApplication>
 #include <algorithm>
 #include <ctime>

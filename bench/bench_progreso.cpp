@@ -9,13 +9,13 @@
 #include "app/Ventanas.h"
 #include "lessons/Catalogo.h"
 #include "lessons/Debiles.h"
+#include "users/Intentos.h"
+#include "users/Registro.h"
+#include "users/Usuarios.h"
 #include "ventanas/lessons/Panel.h"
 #include "ventanas/stats/Grafico.h"
 #include "ventanas/stats/Progreso.h"
 #include "ventanas/users/Inicio.h"
-#include "users/Intentos.h"
-#include "users/Registro.h"
-#include "users/Usuarios.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>

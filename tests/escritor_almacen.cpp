@@ -2,8 +2,8 @@
 // as fast as it can (cuenta 0: until killed) and prints "<prefijo> <n>" only after
 // the writes of n have returned, so a test can kill it at any moment and then check
 // that every acknowledged write survived.
-#include "users/almacen/Almacen.h"
 #include "users/Registro.h"
+#include "users/almacen/Almacen.h"
 #include <cstdio>
 #include <cstdlib>
 #include <string>

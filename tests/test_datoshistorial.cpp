@@ -3,13 +3,13 @@
 // history written as a spreadsheet file by "pulsaro-datos historial".
 #include "Comun.h"
 #include "core/Codec.h"
-#include "users/almacen/AlmacenHistorial.h"
 #include "users/Clave.h"
 #include "users/Datos.h"
 #include "users/DatosHistorial.h"
 #include "users/Intentos.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
+#include "users/almacen/AlmacenHistorial.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>

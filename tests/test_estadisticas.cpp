@@ -7,6 +7,7 @@
 #include "app/Ventanas.h"
 #include "core/Codec.h"
 #include "lessons/Catalogo.h"
+#include "users/Registro.h"
 #include "ventanas/lessons/Dedos.h"
 #include "ventanas/lessons/Panel.h"
 #include "ventanas/lessons/Teclado.h"
@@ -14,7 +15,6 @@
 #include "ventanas/stats/Estadleccion.h"
 #include "ventanas/stats/Final.h"
 #include "ventanas/stats/Fondo.h"
-#include "users/Registro.h"
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>

@@ -6,10 +6,10 @@
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
+#include "lessons/Teclas.h"
 #include "ventanas/lessons/Dedos.h"
 #include "ventanas/lessons/GuiaTeclas.h"
 #include "ventanas/lessons/Teclado.h"
-#include "lessons/Teclas.h"
 #include <QApplication>
 #include <QBackingStore>
 #include <QLabel>

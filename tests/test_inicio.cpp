@@ -7,9 +7,9 @@
 #include "app/Ventanas.h"
 #include "core/Ajustes.h"
 #include "core/Codec.h"
-#include "ventanas/users/Inicio.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
+#include "ventanas/users/Inicio.h"
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>

@@ -9,14 +9,14 @@
 #include "core/Codec.h"
 #include "lessons/Catalogo.h"
 #include "lessons/Debiles.h"
+#include "users/Intentos.h"
+#include "users/Registro.h"
+#include "users/Usuarios.h"
 #include "ventanas/lessons/Panel.h"
 #include "ventanas/stats/Final.h"
 #include "ventanas/stats/Grafico.h"
 #include "ventanas/stats/MapaCalor.h"
 #include "ventanas/stats/Progreso.h"
-#include "users/Intentos.h"
-#include "users/Registro.h"
-#include "users/Usuarios.h"
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLabel>

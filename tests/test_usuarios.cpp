@@ -3,10 +3,10 @@
 #include "AlmacenMemoria.h"
 #include "Comun.h"
 #include "core/Codec.h"
-#include "users/almacen/Almacen.h"
 #include "users/Intentos.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
+#include "users/almacen/Almacen.h"
 #include <QCoreApplication>
 #include <QtTest>
 #include <optional>

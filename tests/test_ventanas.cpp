@@ -9,8 +9,10 @@
 #include "app/Ventanas.h"
 #include "core/Codec.h"
 #include "core/Sonidos.h"
-#include "ventanas/game/PanelJuego.h"
 #include "lessons/Catalogo.h"
+#include "users/Registro.h"
+#include "users/Usuarios.h"
+#include "ventanas/game/PanelJuego.h"
 #include "ventanas/lessons/ControlTexto.h"
 #include "ventanas/lessons/Dedos.h"
 #include "ventanas/lessons/Panel.h"
@@ -19,8 +21,6 @@
 #include "ventanas/stats/Estadleccion.h"
 #include "ventanas/stats/Final.h"
 #include "ventanas/users/Inicio.h"
-#include "users/Registro.h"
-#include "users/Usuarios.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "users/Datos.h"
 #include "core/Codec.h"
-#include "users/almacen/Almacen.h"
-#include "users/almacen/AlmacenHistorial.h"
 #include "users/Clave.h"
 #include "users/DatosHistorial.h"
 #include "users/Usuarios.h"
+#include "users/almacen/Almacen.h"
+#include "users/almacen/AlmacenHistorial.h"
 #include <QStringList>
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "users/Intentos.h"
 #include "core/Codec.h"
 #include "stats/Formulas.h"
-#include "users/almacen/AlmacenHistorial.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
+#include "users/almacen/AlmacenHistorial.h"
 
 namespace intentos {
 

@@ -5,8 +5,8 @@
 // end of a drill, in one transaction; read by the "Progreso" window, the practice of
 // weak keys and the export. A history that cannot be read or written never stops the
 // course: the caller tells the learner and goes on.
-#include "core/Sesion.h"
 #include "core/Intento.h"
+#include "core/Sesion.h"
 #include "users/almacen/AlmacenHistorial.h"
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "users/Laboratorio.h"
 #include "core/Codec.h"
+#include "users/Usuarios.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/AlmacenHistorial.h"
 #include "users/almacen/Postgres.h"
 #include "users/almacen/Servidor.h"
-#include "users/Usuarios.h"
 #include <QRandomGenerator>
 #include <QStringList>
 

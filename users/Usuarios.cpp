@@ -1,8 +1,8 @@
 #include "users/Usuarios.h"
 #include "core/Codec.h"
 #include "core/Tipos.h"
-#include "users/almacen/Almacen.h"
 #include "users/Clave.h"
+#include "users/almacen/Almacen.h"
 #include <QStringList>
 #include <cstring>
 

@@ -7,8 +7,8 @@
 // and closes them again; a store failure is thrown as ERegistryException, with a
 // Spanish sentence that says what was not done.
 #include "core/Sesion.h"
-#include "users/almacen/Cuentas.h"
 #include "users/Registro.h"
+#include "users/almacen/Cuentas.h"
 #include <QString>
 #include <cstdint>
 #include <functional>

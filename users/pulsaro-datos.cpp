@@ -6,12 +6,12 @@
 #include "core/Codec.h"
 #include "core/Sistema.h"
 #include "stats/Csv.h"
-#include "users/almacen/Almacen.h"
-#include "users/almacen/AlmacenHistorial.h"
 #include "users/Datos.h"
 #include "users/Laboratorio.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
+#include "users/almacen/Almacen.h"
+#include "users/almacen/AlmacenHistorial.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QString>

@@ -11,14 +11,14 @@
 // "vacio" when the outbox emptied, or "pendientes <n>"; for "aula", "aula <alumnos>
 // <ms>" each time the teacher's window reads and sums up the class.
 #include "stats/Historial.h"
+#include "users/Intentos.h"
+#include "users/Registro.h"
 #include "users/ResumenAula.h"
+#include "users/Usuarios.h"
 #include "users/almacen/AlmacenPostgres.h"
 #include "users/almacen/Buzon.h"
 #include "users/almacen/Cuentas.h"
-#include "users/Intentos.h"
-#include "users/Registro.h"
 #include "users/almacen/Servidor.h"
-#include "users/Usuarios.h"
 #include <QCoreApplication>
 #include <QThread>
 #include <chrono>

@@ -5,12 +5,12 @@
 // the outbox), so a test can kill it at any moment and know what was acknowledged.
 // At the end it waits up to <espera> ms for the outbox to empty and prints "vacio"
 // when it did. Exit status 0, or 1 with the reason on stderr.
+#include "users/Registro.h"
+#include "users/Usuarios.h"
 #include "users/almacen/AlmacenPostgres.h"
 #include "users/almacen/Buzon.h"
 #include "users/almacen/Cuentas.h"
-#include "users/Registro.h"
 #include "users/almacen/Servidor.h"
-#include "users/Usuarios.h"
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>

@@ -5,8 +5,8 @@
 #include "Comun.h"
 #include "Servidor.h"
 #include "core/Codec.h"
-#include "users/almacen/AlmacenPostgres.h"
 #include "users/Registro.h"
+#include "users/almacen/AlmacenPostgres.h"
 #include <QFile>
 #include <QtTest>
 #include <functional>

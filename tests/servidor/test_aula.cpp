@@ -6,12 +6,12 @@
 #include "Comun.h"
 #include "Servidor.h"
 #include "core/Codec.h"
+#include "users/Registro.h"
+#include "users/Usuarios.h"
 #include "users/almacen/AlmacenHistorial.h"
 #include "users/almacen/AlmacenPostgres.h"
 #include "users/almacen/Buzon.h"
 #include "users/almacen/Cuentas.h"
-#include "users/Registro.h"
-#include "users/Usuarios.h"
 #include <QFile>
 #include <QProcess>
 #include <QtTest>

@@ -4,8 +4,8 @@
 // numbers into bytes; a back end only stores and fetches. SQLite (AlmacenSqlite.h) is
 // the one back end today; another (a school's database server) implements TAlmacen
 // and is chosen once at start-up with usarPredeterminado(), and no window changes.
-#include "users/almacen/AlmacenHistorial.h"
 #include "users/Registro.h"
+#include "users/almacen/AlmacenHistorial.h"
 #include <QString>
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #include "users/almacen/AlmacenPostgres.h"
 #include "core/Codec.h"
+#include "users/Registro.h"
 #include "users/almacen/Buzon.h"
 #include "users/almacen/Cuentas.h"
 #include "users/almacen/Postgres.h"
-#include "users/Registro.h"
 #include "users/almacen/Servidor.h"
 #include <QCoreApplication>
 #include <QUuid>

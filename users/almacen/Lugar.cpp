@@ -1,8 +1,8 @@
 #include "users/almacen/Lugar.h"
+#include "users/Registro.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/AlmacenPostgres.h"
 #include "users/almacen/Postgres.h"
-#include "users/Registro.h"
 #include <QFile>
 
 namespace lugar {

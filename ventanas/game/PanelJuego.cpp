@@ -1,8 +1,8 @@
 #include "ventanas/game/PanelJuego.h"
 #include "app/Accesible.h"
-#include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
+#include "core/Sesion.h"
 #include "ventanas/lessons/ControlTexto.h"
 #include "ventanas/lessons/Panel.h"
 #include <QGroupBox>
@@ -211,7 +211,7 @@ void TPanelJuego::Button2Click() {
     juego.instruccionesVisible = true;
     pintar();
     if (ventanas.Form1)
-        ventanas.Form1->sesion.modoJuego = false;
+        ventanas.sesion().modoJuego = false;
     hide();
     if (ventanas.Form2) {
         ventanas.Form2->Memo1->show();
@@ -242,7 +242,7 @@ bool TPanelJuego::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress && (o == Button1 || o == TrackBar1) && ventanas.Form1) {
         auto* tecla = static_cast<QKeyEvent*>(e);
         if (!tecla->text().isEmpty() && tecla->key() != Qt::Key_Tab && tecla->key() != Qt::Key_Backtab) {
-            ventanas.Form1->reenviarTecla(o, tecla);
+            ventanas.reenviarTecla(o, tecla);
             return true;
         }
     }

@@ -1,8 +1,8 @@
 #include "ventanas/lessons/Dedos.h"
-#include "app/Principal.h"
 #include "app/Ventanas.h"
-#include "ventanas/lessons/Teclado.h"
+#include "core/Sesion.h"
 #include "lessons/Teclas.h"
+#include "ventanas/lessons/Teclado.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -74,8 +74,7 @@ void TImagenManos::paintEvent(QPaintEvent* e) {
         p.drawPixmap(r, banda_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
 }
 
-TForm4::TForm4(Ventanas& v)
-    : QWidget(v.Form1 ? static_cast<QWidget*>(v.Form1) : nullptr, Qt::Tool), ventanas(v) {
+TForm4::TForm4(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Posici\u00f3n de los dedos"));
     setFixedSize(370, 143);
     QFont letra = QApplication::font();
@@ -129,7 +128,7 @@ void TForm4::ponerEscala(double escala) {
 
 void TForm4::keyPressEvent(QKeyEvent* e) {
     if (ventanas.Form1)
-        ventanas.Form1->reenviarTecla(this, e);
+        ventanas.reenviarTecla(this, e);
     else
         QWidget::keyPressEvent(e);
 }

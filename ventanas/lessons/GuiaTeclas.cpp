@@ -3,10 +3,10 @@
 #include "ventanas/lessons/GuiaTeclas.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
+#include "lessons/Teclas.h"
 #include "ventanas/lessons/Dedos.h"
 #include "ventanas/lessons/Panel.h"
 #include "ventanas/lessons/Teclado.h"
-#include "lessons/Teclas.h"
 #include <QLabel>
 
 namespace guia {

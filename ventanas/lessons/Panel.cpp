@@ -6,15 +6,15 @@
 #include "core/Codec.h"
 #include "core/Reproductor.h"
 #include "core/Sonidos.h"
-#include "ventanas/game/PanelJuego.h"
 #include "lessons/Archivo.h"
 #include "lessons/Catalogo.h"
-#include "ventanas/lessons/GuiaTeclas.h"
 #include "lessons/Motor.h"
+#include "users/Usuarios.h"
+#include "ventanas/game/PanelJuego.h"
+#include "ventanas/lessons/GuiaTeclas.h"
 #include "ventanas/lessons/Practica.h"
 #include "ventanas/stats/Estadisticas.h"
 #include "ventanas/stats/Final.h"
-#include "users/Usuarios.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
 
@@ -93,11 +93,11 @@ void TForm2::keyReleaseEvent(QKeyEvent* e) { ventanas.Form1->procesarSoltar(e); 
 void TForm2::Memo1MouseDown() { Memo1->setFocus(Qt::MouseFocusReason); }
 
 namespace {
-TSesion& sesionDe(Ventanas& v) { return v.Form1->sesion; }
+TSesion& sesionDe(Ventanas& v) { return v.sesion(); }
 } // namespace
 
 TAtributos TForm2::atributosNuevos() const {
-    const TSesion& s = ventanas.Form1->sesion;
+    const TSesion& s = ventanas.sesion();
     TAtributos a = estilo;
     a.subrayado = false;
     a.tama = s.tama;

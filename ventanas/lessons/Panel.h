@@ -3,9 +3,9 @@
 // judges every typed character, and drives the key guide's marks.
 #include "core/Perezosa.h"
 #include "core/Tipos.h"
-#include "ventanas/lessons/ControlTexto.h"
 #include "lessons/Teclas.h"
 #include "stats/Historial.h"
+#include "ventanas/lessons/ControlTexto.h"
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>

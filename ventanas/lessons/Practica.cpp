@@ -5,8 +5,8 @@
 #include "core/Codec.h"
 #include "core/Datos.h"
 #include "lessons/Debiles.h"
-#include "ventanas/lessons/Panel.h"
 #include "users/Intentos.h"
+#include "ventanas/lessons/Panel.h"
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -65,7 +65,7 @@ void practicarDebiles(Ventanas& v) {
 }
 
 void guardarFinalDeEjercicio(Ventanas& v, int n, const historial::TCifras& cifras) {
-    const TSesion& s = v.Form1->sesion;
+    const TSesion& s = v.sesion();
     const std::string archivo =
         s.practicaFichero ? cp1252::deQString(QFileInfo(v.Form1->dialogoabrir).fileName()) : std::string();
     const historial::TIntento intento = intentos::intentoDe(s, QDateTime::currentSecsSinceEpoch(), archivo);

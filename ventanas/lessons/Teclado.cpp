@@ -1,8 +1,8 @@
 #include "ventanas/lessons/Teclado.h"
 #include "app/Colores.h"
-#include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
+#include "core/Sesion.h"
 #include "ventanas/lessons/Panel.h"
 #include <QApplication>
 #include <QKeyEvent>
@@ -324,8 +324,7 @@ void TImagenTeclado::paintEvent(QPaintEvent* e) {
 
 // ---------------------------------------------------------------- TForm3
 
-TForm3::TForm3(Ventanas& v)
-    : QWidget(v.Form1 ? static_cast<QWidget*>(v.Form1) : nullptr, Qt::Tool), ventanas(v) {
+TForm3::TForm3(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Teclado virtual"));
     setFixedSize(411, 143);
     // The captions lie on the picture's white key tops: black, whatever the theme.
@@ -366,7 +365,7 @@ TForm3::TForm3(Ventanas& v)
     // Right under the exercise window, as the two stood when this window was made.
     int arriba = 0;
     if (v.Form1)
-        arriba += static_cast<QWidget*>(v.Form1)->frameGeometry().height();
+        arriba += v.principal()->frameGeometry().height();
     if (v.Form2)
         arriba += v.Form2->frameGeometry().height();
     move(0, arriba);
@@ -396,7 +395,7 @@ void TForm3::ponerEscala(double escala) {
 
 void TForm3::keyPressEvent(QKeyEvent* e) {
     if (ventanas.Form1)
-        ventanas.Form1->reenviarTecla(this, e);
+        ventanas.reenviarTecla(this, e);
     else
         QWidget::keyPressEvent(e);
 }

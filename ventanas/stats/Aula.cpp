@@ -1,13 +1,13 @@
 #include "ventanas/stats/Aula.h"
 #include "app/Colores.h"
 #include "app/Plataforma.h"
-#include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
+#include "core/Sesion.h"
 #include "stats/Formulas.h"
+#include "users/Registro.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/Cuentas.h"
-#include "users/Registro.h"
 #include <QAction>
 #include <QDateTime>
 #include <QDialog>
@@ -81,7 +81,7 @@ std::optional<QString> preguntarClave(QWidget* padre, const QString& alumno) {
 
 } // namespace
 
-TFormAula::TFormAula(Ventanas& v) : QWidget(v.Form1, Qt::Dialog), ventanas(v) {
+TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas(v) {
     setObjectName(QStringLiteral("FormAula"));
     setWindowTitle(QStringLiteral("Aula"));
     estado = new QLabel;
@@ -162,7 +162,7 @@ bool TFormAula::leer() {
 }
 
 void TFormAula::llenar() {
-    const TSesion& s = ventanas.Form1->sesion;
+    const TSesion& s = ventanas.sesion();
     const int lecciones = resumenaula::ultimaLeccion(alumnos_);
     modelo_->clear();
     QStringList cabecera{QStringLiteral("Alumno"), QStringLiteral("Lección"), QStringLiteral("Puls./s"),

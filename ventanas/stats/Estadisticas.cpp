@@ -1,12 +1,12 @@
 #include "ventanas/stats/Estadisticas.h"
 #include "app/Accesible.h"
 #include "app/Colores.h"
-#include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "core/Sesion.h"
 #include "core/Tipos.h"
+#include "stats/Formulas.h"
 #include "ventanas/lessons/Panel.h"
 #include "ventanas/stats/Fondo.h"
-#include "stats/Formulas.h"
 #include <QGlyphRun>
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,7 +81,7 @@ void ponerCifra(QLabel* l, const QString& texto) {
 }
 } // namespace
 
-TForm5::TForm5(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
+TForm5::TForm5(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Estadísticas"));
     ponerLetra(this);
     ponerCaraFija(this);
@@ -151,7 +151,7 @@ TForm5::TForm5(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     actualizarEstadisticas();
 }
 
-TSesion& TForm5::sesion() { return ventanas.Form1->sesion; }
+TSesion& TForm5::sesion() { return ventanas.sesion(); }
 
 void TForm5::FormCreate() {
     // Beside the exercise window, as tall as it, 4 pixels in from the screen's right edge.
@@ -210,7 +210,7 @@ void TForm5::ponerLeccion(int n) { ponerTexto(Label9, QString::number(n)); }
 
 void TForm5::keyPressEvent(QKeyEvent* e) {
     if (ventanas.Form1)
-        ventanas.Form1->reenviarTecla(this, e);
+        ventanas.reenviarTecla(this, e);
     else
         QWidget::keyPressEvent(e);
 }

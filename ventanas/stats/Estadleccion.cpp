@@ -1,19 +1,19 @@
 #include "ventanas/stats/Estadleccion.h"
 #include "app/Accesible.h"
 #include "app/Colocador.h"
-#include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
+#include "core/Sesion.h"
 #include "lessons/Catalogo.h"
-#include "ventanas/stats/Fondo.h"
 #include "stats/Formulas.h"
 #include "users/Usuarios.h"
+#include "ventanas/stats/Fondo.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 
-TForm10::TForm10(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
+TForm10::TForm10(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Estadísticas de la lección"));
     setWindowModality(Qt::ApplicationModal);
     ponerLetra(this);
@@ -58,7 +58,7 @@ TForm10::TForm10(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     connect(SpeedButton3, &QToolButton::clicked, this, &TForm10::SpeedButton3Click);
 }
 
-TSesion& TForm10::sesion() { return ventanas.Form1->sesion; }
+TSesion& TForm10::sesion() { return ventanas.sesion(); }
 
 void TForm10::mostrarLeccion(int n) {
     // A hidden window comes up on top when shown, with the keyboard on its first button;

@@ -4,11 +4,11 @@
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "stats/Formulas.h"
 #include "ventanas/lessons/GuiaTeclas.h"
 #include "ventanas/lessons/Panel.h"
 #include "ventanas/lessons/Practica.h"
 #include "ventanas/stats/Fondo.h"
-#include "stats/Formulas.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -94,7 +94,7 @@ TForm7::TForm7(Ventanas& v)
     qApp->installEventFilter(this);
 }
 
-TSesion& TForm7::sesion() { return ventanas.Form1->sesion; }
+TSesion& TForm7::sesion() { return ventanas.sesion(); }
 
 void TForm7::mostrar() {
     acumularPendiente_ = true;

@@ -1,7 +1,7 @@
 #include "ventanas/stats/MapaCalor.h"
 #include "core/Codec.h"
-#include "ventanas/lessons/Teclado.h"
 #include "lessons/Teclas.h"
+#include "ventanas/lessons/Teclado.h"
 #include <QApplication>
 #include <QLocale>
 #include <QPainter>

@@ -1,13 +1,13 @@
 #include "ventanas/stats/Progreso.h"
 #include "app/Colocador.h"
 #include "app/Plataforma.h"
-#include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
-#include "ventanas/stats/Grafico.h"
-#include "ventanas/stats/MapaCalor.h"
+#include "core/Sesion.h"
 #include "users/Intentos.h"
 #include "users/Registro.h"
+#include "ventanas/stats/Grafico.h"
+#include "ventanas/stats/MapaCalor.h"
 #include <QAbstractTableModel>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -91,7 +91,7 @@ QGroupBox* grupo(const QString& titulo, QWidget* dentro) {
 }
 } // namespace
 
-TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.Form1, Qt::Dialog), ventanas(v) {
+TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas(v) {
     setObjectName(QStringLiteral("FormProgreso"));
     setWindowTitle(QStringLiteral("Progreso"));
 
@@ -176,7 +176,7 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.Form1, Qt::Dialog), ventan
 TFormProgreso::~TFormProgreso() = default;
 
 void TFormProgreso::mostrar() {
-    const TSesion& s = ventanas.Form1->sesion;
+    const TSesion& s = ventanas.sesion();
     if (s.usuario.empty()) {
         ventanas.plataforma->mensaje(this,
                                      QStringLiteral("Entra con tu nombre de usuario para ver tu progreso."),
@@ -188,7 +188,8 @@ void TFormProgreso::mostrar() {
         cifras_ = intentos::leerCifras(s.usuario);
     } catch (const std::exception& e) {
         // A history that cannot be read costs the learner this window, never the course.
-        ventanas.plataforma->mensaje(ventanas.Form1, QString::fromUtf8(e.what()), QStringLiteral("Progreso"));
+        ventanas.plataforma->mensaje(ventanas.principal(), QString::fromUtf8(e.what()),
+                                     QStringLiteral("Progreso"));
         return;
     }
     setWindowTitle(QStringLiteral("Progreso de %1").arg(cp1252::aQString(s.usuario)));

@@ -1,6 +1,6 @@
 #include "ventanas/users/Aviso.h"
-#include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "core/Sesion.h"
 #include "users/almacen/Almacen.h"
 #include <QAccessible>
 #include <QGuiApplication>
@@ -51,6 +51,6 @@ void TAviso::mostrar(const QString& texto) {
 void TAviso::mousePressEvent(QMouseEvent*) { hide(); }
 
 void instalarAvisos(Ventanas& v) {
-    auto* aviso = new TAviso(v.Form1);
+    auto* aviso = new TAviso(v.principal());
     almacen::ponerAviso([aviso](const QString& texto) { aviso->mostrar(texto); });
 }

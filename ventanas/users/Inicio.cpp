@@ -6,9 +6,9 @@
 #include "app/Ventanas.h"
 #include "core/Ajustes.h"
 #include "core/Codec.h"
+#include "users/Usuarios.h"
 #include "ventanas/lessons/ControlTexto.h"
 #include "ventanas/lessons/Panel.h"
-#include "users/Usuarios.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
@@ -223,7 +223,7 @@ bool TForm6::crearUsuario(const std::string& nombre, const std::string& clave) {
 void TForm6::entrar(int introduccion) {
     ventanas.Form2->cargarIntroduccion(introduccion);
     ventanas.devolverTeclado();
-    ventanas.Form2->Memo1->ponerFondo(ventanas.Form1->sesion.colorPanel);
+    ventanas.Form2->Memo1->ponerFondo(ventanas.sesion().colorPanel);
 }
 
 void TForm6::Button1Click() {
@@ -234,7 +234,7 @@ void TForm6::Button1Click() {
         return;
     }
     hide();
-    entrar(ventanas.Form1->sesion.leccion);
+    entrar(ventanas.sesion().leccion);
 }
 
 void TForm6::Button2Click() {
@@ -259,7 +259,7 @@ void TForm6::Button2Click() {
 }
 
 void TForm6::SpeedButton1Click() {
-    if (ventanas.Form1->sesion.leccion != 0)
+    if (ventanas.sesion().leccion != 0)
         hide();
     else
         ventanas.Form1->terminarPrograma();
@@ -270,7 +270,7 @@ void TForm6::SpeedButton2Click() { ventanas.Form1->ayudaonlineClick(); }
 void TForm6::Image1Click() { ventanas.plataforma->abrirUrl(QUrl(QString::fromUtf8(direccionWeb))); }
 
 bool TForm6::FormCloseQuery() {
-    if (ventanas.Form1->sesion.leccion != 0)
+    if (ventanas.sesion().leccion != 0)
         return true; // the session goes on; closing only hides the window
     if (!ventanas.Form1->borrarAyuda())
         return false;
@@ -279,7 +279,7 @@ bool TForm6::FormCloseQuery() {
 }
 
 void TForm6::FormPaint() {
-    const bool conSesion = ventanas.Form1 && ventanas.Form1->sesion.leccion != 0;
+    const bool conSesion = ventanas.Form1 && ventanas.sesion().leccion != 0;
     const QString texto = conSesion ? QStringLiteral("Cerrar") : QStringLiteral("Cerrar programa");
     if (SpeedButton1->text() != texto)
         SpeedButton1->setText(texto);

@@ -1,10 +1,10 @@
 // The login window on a lab's server: the check at start-up.
 #include "app/Plataforma.h"
 #include "app/Ventanas.h"
+#include "users/Registro.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/Cuentas.h"
 #include "ventanas/users/Inicio.h"
-#include "users/Registro.h"
 #include <QApplication>
 
 void TForm6::comprobarServidor() {
