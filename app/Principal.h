@@ -66,7 +66,7 @@ public:
     QAction* Misiles1 = nullptr;
     QAction* ayudaonline = nullptr;
     QAction* acercade = nullptr;
-    // Additions at the end of the described menus.
+    // Additions at the end of the menus.
     QAction* Progreso1 = nullptr;        // "Progreso", end of "&Estadísticas"
     QAction* PracticaDebiles1 = nullptr; // "Práctica de teclas débiles", end of "Lecciones"
     QAction* Aula1 = nullptr;            // "Aula…", end of "&Estadísticas", for teachers only
@@ -90,7 +90,7 @@ public:
     QToolButton* SpeedButton2 = nullptr;
     QToolButton* SpeedButton6 = nullptr;
     QToolButton* SpeedButton5 = nullptr;
-    QToolButton* SpeedButtonProgreso = nullptr; // after the described buttons: opens "Progreso"
+    QToolButton* SpeedButtonProgreso = nullptr; // after the first buttons: opens "Progreso"
 
     // --- dialogs' state kept between uses ---
     QFont dialogofuente;            // typeface, style as last confirmed

@@ -86,7 +86,7 @@ TColocacion colocar(const TPantalla& p) {
     const int anchoFila = anchoTeclado + anchoDedos;
     const int marcosFila = horizontal(p.teclado) + horizontal(p.dedos) + 4;
 
-    // The described arrangement: the exercise window's frame at 150 and the keyboard's
+    // The classic arrangement: the exercise window's frame at 150 and the keyboard's
     // right under it, the statistics window beside it as tall, 4 pixels from the edge.
     TColocacion d = c;
     d.ejercicio = {a.x + e.izquierda, a.y + arribaEjercicio + e.arriba, a.ancho - margenEjercicio,
@@ -97,7 +97,7 @@ TColocacion colocar(const TPantalla& p) {
                       d.ejercicio.y - e.arriba + st.arriba, anchoEstadisticas,
                       d.ejercicio.alto + vertical(e) - vertical(st)};
     if (cabe(d, p)) {
-        d.descrita = true;
+        d.clasica = true;
         // A large screen: the two pictures grow into the room below, in quarter steps.
         if (p.pantalla.ancho >= 1920 && p.pantalla.alto >= 1080) {
             const double porAncho = double(a.ancho - marcosFila) / anchoFila;

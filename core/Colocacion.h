@@ -2,7 +2,7 @@
 // Where the windows that stand together while the learner types go on a screen: the
 // main strip across the top, the exercise window below it at the left, the live
 // statistics at the right edge beside it, the keyboard and the hands side by side
-// under the exercise window. The described arrangement is kept whenever it fits the
+// under the exercise window. The classic arrangement is kept whenever it fits the
 // screen's available area with the frames the desktop draws; otherwise the windows are
 // moved together and the exercise window and the two pictures made smaller, so that no
 // two overlap and none leaves the area. On a screen of 1920 x 1080 or more the keyboard
@@ -43,8 +43,8 @@ struct TPantalla {
 struct TColocacion {
     // Client rectangles.
     TRect principal, ejercicio, teclado, dedos, estadisticas;
-    double escala = 1;     // of the keyboard and hands pictures (1: their designed size)
-    bool descrita = false; // the described arrangement was kept
+    double escala = 1;    // of the keyboard and hands pictures (1: their designed size)
+    bool clasica = false; // the classic arrangement was kept
 };
 
 // The designed sizes the rule works from.

@@ -27,7 +27,7 @@ struct TSesion {
     std::int32_t sonido = 0;          // a TModoSonido: 0 none, 1 letters, 2 key click
     std::string usuario;              // learner's name as typed (CP-1252)
     bool modoJuego = false;           // the game panel covers the exercise text
-    // Options added to the described preferences, kept with them; off for a learner
+    // Options added after the first preferences, kept with them; off for a learner
     // who never turned them on.
     bool guiaSiguiente = false;   // "Guía de la siguiente tecla": outline the next key and finger
     bool dictarSiguiente = false; // "Dictar la siguiente tecla": say the next character

@@ -367,7 +367,7 @@ bool teclaDe(quint16 vk, TCelda& celda, TDedo& dedo, bool& espacio) {
     return true;
 }
 
-// The thumb for a space typed after `anterior`: the described rule where it tells,
+// The thumb for a space typed after `anterior`: the space-bar rule where it tells,
 // otherwise the thumb of the other hand than the one that typed `anterior`.
 TDedo pulgarTras(unsigned char anterior) {
     if (auto p = pulgarParaEspacio(static_cast<char>(anterior)))

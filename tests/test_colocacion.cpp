@@ -1,5 +1,5 @@
 // Where the five windows that stand together go on each kind of screen, with the frames
-// a window manager draws: the described arrangement wherever it fits, and in every case
+// a window manager draws: the classic arrangement wherever it fits, and in every case
 // no two windows overlapping and none outside the available area.
 #include "Comun.h"
 #include "core/Colocacion.h"
@@ -33,7 +33,7 @@ private Q_SLOTS:
         QTest::addColumn<TRect>("area");
         QTest::addColumn<TMarcos>("sizeable");
         QTest::addColumn<TMarcos>("fija");
-        QTest::addColumn<bool>("descrita");
+        QTest::addColumn<bool>("clasica");
         QTest::addColumn<double>("escala");
         auto fila = [](const char* n, int w, int h, TRect a, TMarcos s, TMarcos f, bool d, double e) {
             QTest::newRow(n) << w << h << a << s << f << d << e;
@@ -59,11 +59,11 @@ private Q_SLOTS:
         QFETCH(TRect, area);
         QFETCH(TMarcos, sizeable);
         QFETCH(TMarcos, fija);
-        QFETCH(bool, descrita);
+        QFETCH(bool, clasica);
         QFETCH(double, escala);
         const TPantalla p = pantalla(ancho, alto, area, sizeable, fija);
         const TColocacion c = colocacion::colocar(p);
-        QCOMPARE(c.descrita, descrita);
+        QCOMPARE(c.clasica, clasica);
         QVERIFY2(qAbs(c.escala - escala) < 0.01, qPrintable(QString::number(c.escala)));
         const TRect fuera[5] = {conMarco(c.principal, p.principal), conMarco(c.ejercicio, p.ejercicio),
                                 conMarco(c.teclado, p.teclado), conMarco(c.dedos, p.dedos),
@@ -93,8 +93,8 @@ private Q_SLOTS:
         QCOMPARE(fuera[2].y, fuera[3].y);
         QCOMPARE(fuera[2].y, fuera[1].y + fuera[1].alto);
         QCOMPARE(c.teclado.ancho, int(std::lround(anchoTeclado * escala)));
-        if (descrita) {
-            // As described: the exercise window's frame at 150, 256 narrower than the area,
+        if (clasica) {
+            // The classic arrangement: the exercise window's frame at 150, 256 narrower than the area,
             // the statistics window 4 pixels from the edge, the pair centred.
             QCOMPARE(fuera[1].y, area.y + 150);
             QCOMPARE(fuera[1].x, area.x);

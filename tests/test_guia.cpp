@@ -420,7 +420,7 @@ private Q_SLOTS:
             ++hallados;
         }
         QVERIFY(hallados > 0);
-        // A verdict mark on the same key or finger: filled as described, ring around it.
+        // A verdict mark on the same key or finger: filled as always, ring around it.
         const QColor color = aQColor(0x0000FF00);
         guia::colorMarcas(g.v, 0x0000FF00);
         marca->colocar(celda);

@@ -93,7 +93,7 @@ private Q_SLOTS:
     }
     void cleanup() { destruirVentanasDePrueba(v, pl, sonidos); }
 
-    // New items at the end of the described menus and a button after the described ones.
+    // New items at the end of the menus and a button after the first ones.
     void menusYBoton() {
         const QList<QAction*> estadisticas =
             v.Form1->Globales1->associatedObjects().isEmpty()
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(lecciones.last(), v.Form1->PracticaDebiles1);
         QCOMPARE(v.Form1->PracticaDebiles1->text(), QStringLiteral("Práctica de teclas débiles"));
         QVERIFY(v.Form1->SpeedButtonProgreso->x() > v.Form1->SpeedButton5->x());
-        QCOMPARE(v.Form1->SpeedButton5->x(), 13 * 24); // the described row is as it was
+        QCOMPARE(v.Form1->SpeedButton5->x(), 13 * 24); // the first row is as it was
         QCOMPARE(v.Form1->SpeedButtonProgreso->toolTip(), QStringLiteral("Muestra tu progreso"));
     }
 

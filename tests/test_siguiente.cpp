@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(v.Form1->DictarSiguiente1->isChecked(), dictar);
         QCOMPARE(valor(uno, "guia siguiente"), guia ? 1 : 0);
         QCOMPARE(valor(uno, "dictar siguiente"), dictar ? 1 : 0);
-        // The seven described values are all still there, with their meaning.
+        // The seven first values are all still there, with their meaning.
         QCOMPARE(valor(uno, "sonido"), 1);
         QCOMPARE(valor(uno, "dificultad"), 2);
 
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(guiaTeclado() != QStringLiteral("-"));
     }
 
-    // While a key is held its verdict mark shows as described, on the key pressed,
+    // While a key is held its verdict mark shows as always, on the key pressed,
     // and the outline stays on the next key; the release hides the mark only.
     void marcasDelVeredictoSiguen() {
         entrarNuevo();

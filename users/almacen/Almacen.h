@@ -1,9 +1,10 @@
 #pragma once
 // What lies under TRegistry: a back end that keeps a tree of keys, each with named,
 // typed values, and makes groups of writes whole. TRegistry turns paths into keys and
-// numbers into bytes; a back end only stores and fetches. SQLite (AlmacenSqlite.h) is
-// the one back end today; another (a school's database server) implements TAlmacen
-// and is chosen once at start-up with usarPredeterminado(), and no window changes.
+// numbers into bytes; a back end only stores and fetches. There are two: the SQLite
+// file of one system user (AlmacenSqlite.h) and a school lab's PostgreSQL server
+// (AlmacenPostgres.h, with its outbox in Buzon.h). lugar::usar() (Lugar.h) chooses one
+// at start-up with usarPredeterminado(), and no window knows which is in use.
 #include "users/Registro.h"
 #include "users/almacen/AlmacenHistorial.h"
 #include <QString>
