@@ -45,6 +45,17 @@ std::string deQString(const QString& texto) {
 
 std::string deUtf8(const char* utf8) { return deQString(QString::fromUtf8(utf8)); }
 
+std::string deUtf8(std::string_view utf8) {
+    return deQString(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+std::string aUtf8(const std::string& bytes) {
+    const QByteArray b = aQString(bytes).toUtf8();
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+std::string minUtf8(const std::string& bytes) { return aUtf8(minusculas(bytes)); }
+
 bool puedeCodificar(const QString& texto) {
     for (char32_t c : texto.toUcs4())
         if (aByte(c) < 0)

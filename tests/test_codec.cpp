@@ -23,11 +23,18 @@ private Q_SLOTS:
         QCOMPARE(QByteArray(b.data(), int(b.size())), bytes);
         QCOMPARE(cp1252::aQString(b), texto);
         QVERIFY(cp1252::puedeCodificar(texto));
+        // The database form: UTF-8 there and back, by length, with no terminator.
+        const QByteArray utf8 = texto.toUtf8();
+        QCOMPARE(QByteArray::fromStdString(cp1252::aUtf8(b)), utf8);
+        QCOMPARE(cp1252::deUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size()))), b);
     }
     void fueraDeLaTabla() {
         QVERIFY(!cp1252::puedeCodificar(QStringLiteral("ж")));
         QCOMPARE(cp1252::aByte(U'ж'), -1);
         QCOMPARE(cp1252::deQString(QStringLiteral("aжb")), std::string("a?b"));
+        QCOMPARE(cp1252::deUtf8(std::string_view("a\xD0\xB6"
+                                                 "b")),
+                 std::string("a?b"));
     }
     void minusculas_data() {
         QTest::addColumn<QString>("entrada");
@@ -42,6 +49,7 @@ private Q_SLOTS:
         QFETCH(QString, entrada);
         QFETCH(QString, salida);
         QCOMPARE(cp1252::aQString(cp1252::minusculas(cp1252::deQString(entrada))), salida);
+        QCOMPARE(QString::fromStdString(cp1252::minUtf8(cp1252::deQString(entrada))), salida);
     }
 };
 

@@ -14,10 +14,7 @@ namespace {
 
 constexpr int plazo = 30000; // a setup may wait for a busy server
 
-std::string aUtf8(const std::string& cp) {
-    const QByteArray b = cp1252::aQString(cp).toUtf8();
-    return std::string(b.constData(), std::size_t(b.size()));
-}
+using cp1252::aUtf8;
 
 [[noreturn]] void fallar(const QString& m) { throw ELaboratorio(m.toStdString()); }
 
@@ -313,7 +310,7 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
         for (std::size_t i = 1; i < a.claves.size(); ++i) {
             std::vector<std::string> min = productoMin, nombres = productoNombres;
             min.push_back(servidor::alumno(a.nombre));
-            nombres.push_back(aUtf8(cp1252::minusculas(a.nombre)));
+            nombres.push_back(cp1252::minUtf8(a.nombre));
             for (const std::string& parte : a.claves[i].ruta) {
                 min.push_back(servidor::alumno(parte));
                 nombres.push_back(aUtf8(parte));

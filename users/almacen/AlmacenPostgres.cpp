@@ -24,14 +24,9 @@ constexpr int plazoLectura = 3000;
 constexpr int plazoEscritura = 1500; // the end of a drill: after that, the outbox takes it
 constexpr int plazoEnvio = 15000;    // the sender thread, which nobody waits for
 
-std::string aUtf8(const std::string& cp) {
-    const QByteArray b = cp1252::aQString(cp).toUtf8();
-    return std::string(b.constData(), std::size_t(b.size()));
-}
-std::string minUtf8(const std::string& cp) { return aUtf8(cp1252::minusculas(cp)); }
-std::string deUtf8(const std::string& u) {
-    return cp1252::deQString(QString::fromUtf8(u.data(), qsizetype(u.size())));
-}
+using cp1252::aUtf8;
+using cp1252::minUtf8;
+std::string deUtf8(const std::string& u) { return cp1252::deUtf8(std::string_view(u)); }
 QString qUtf8(const std::string& u) { return QString::fromUtf8(u.data(), qsizetype(u.size())); }
 
 [[noreturn]] void fallar(const QString& m) { throw ERegistryException(m.toStdString()); }

@@ -47,14 +47,11 @@ constexpr int versionEsquema = int(std::size(pasosEsquema));
 [[noreturn]] void fallo(const QString& mensaje) { throw ERegistryException(mensaje.toStdString()); }
 
 // Names live in the database as UTF-8 so that sqlite3 shows them readably.
-std::string aUtf8(const std::string& cp) {
-    const QByteArray b = cp1252::aQString(cp).toUtf8();
-    return std::string(b.constData(), std::size_t(b.size()));
-}
+using cp1252::aUtf8;
+using cp1252::minUtf8;
 std::string deUtf8(const unsigned char* texto, int n) {
-    return cp1252::deQString(QString::fromUtf8(reinterpret_cast<const char*>(texto), n));
+    return cp1252::deUtf8(std::string_view(reinterpret_cast<const char*>(texto), std::size_t(n)));
 }
-std::string minUtf8(const std::string& cp) { return aUtf8(cp1252::minusculas(cp)); }
 
 QString explicacion(int codigo, const QString& archivo) {
     switch (codigo & 0xFF) {

@@ -8,16 +8,13 @@ namespace historialsqlite {
 namespace {
 
 // Names are kept as UTF-8 text, as the store keeps its key names.
-std::string aUtf8(const std::string& cp) {
-    const QByteArray b = cp1252::aQString(cp).toUtf8();
-    return std::string(b.constData(), std::size_t(b.size()));
-}
+using cp1252::aUtf8;
 std::string columnaCp(sqlite3_stmt* s, int i) {
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-    return cp1252::deQString(QString::fromUtf8(t ? t : "", sqlite3_column_bytes(s, i)));
+    return t ? cp1252::deUtf8(std::string_view(t, std::size_t(sqlite3_column_bytes(s, i)))) : std::string();
 }
 // The learner as every row names it: the name in lower case.
-std::string clave(const std::string& alumno) { return aUtf8(cp1252::minusculas(alumno)); }
+std::string clave(const std::string& alumno) { return cp1252::minUtf8(alumno); }
 
 // One use of a cached statement: bound, stepped, then reset so no read stays open.
 class Uso {

@@ -16,10 +16,7 @@ namespace {
 const char* const prefijoRol = "pulsaro_";
 constexpr std::size_t maximoIdentificador = 63; // PostgreSQL's NAMEDATALEN - 1
 
-std::string aUtf8(const std::string& cp) {
-    const QByteArray b = cp1252::aQString(cp).toUtf8();
-    return std::string(b.constData(), std::size_t(b.size()));
-}
+using cp1252::aUtf8;
 
 // The learners' names that would give the lab's own roles.
 const char* const reservados[] = {"profesor", "laboratorio", "gestor"};
@@ -346,7 +343,7 @@ std::vector<std::string> paso(int n) {
     return r;
 }
 
-std::string alumno(const std::string& nombre) { return aUtf8(cp1252::minusculas(nombre)); }
+std::string alumno(const std::string& nombre) { return cp1252::minUtf8(nombre); }
 
 pg::TOrden ordenRuta(const std::vector<std::string>& min, const std::vector<std::string>& nombres) {
     return {"ruta1", {pg::textos(min), pg::textos(nombres)}};
