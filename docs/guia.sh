@@ -12,15 +12,9 @@
 # Needs Xvfb, setxkbmap, xdotool and ImageMagick (import, convert).
 set -u
 
-aqui=$(cd "$(dirname "$0")" && pwd)
-raiz=$(cd "$aqui/.." && pwd)
-compilacion=$(realpath "${1:-$raiz/build}")
-programa="$compilacion/pulsaro"
-datos="$compilacion/users/pulsaro-datos"
-[ -x "$programa" ] && [ -x "$datos" ] || { echo "guia.sh: falta $programa o $datos" >&2; exit 1; }
-
+raiz=$(cd "$(dirname "$0")/.." && pwd)
 source "$raiz/resources/help/capturas-comun.sh"
-if falta=$(falta_herramienta); then echo "guia.sh: $falta" >&2; exit 1; fi
+preparar_programa guia.sh "$raiz" "${1:-}" || exit 1
 
 raiz_reg='HKEY_CURRENT_USER\SOFTWARE\Tavelko\Pulsaro'
 printf '%s\r\n' "REGEDIT4" "" "[$raiz_reg\\demo]" '"clave"="-"' '"leccion"=dword:0000000d' \
@@ -44,5 +38,5 @@ arriba=$Y
 id=$(ventana '^Posición de los dedos$') && eval "$(xdotool getwindowgeometry --shell "$id")"
 abajo=$((Y + HEIGHT))
 import -window root -crop "1024x$((abajo - arriba + 8))+0+$((arriba - 4))" +repage "$TRABAJO/guia.png" &&
-  guardar_png "$TRABAJO/guia.png" "$aqui/guia.png" && echo "capturada guia.png"
+  guardar_png "$TRABAJO/guia.png" "$raiz/docs/guia.png" && echo "capturada guia.png"
 xdotool keyup "$ESPACIO"

@@ -10,15 +10,9 @@
 # Needs Xvfb, setxkbmap, xdotool, ImageMagick (import, convert) and Debian's python3.
 set -u
 
-aqui=$(cd "$(dirname "$0")" && pwd)
-raiz=$(cd "$aqui/.." && pwd)
-compilacion=$(realpath "${1:-$raiz/build}")
-programa="$compilacion/pulsaro"
-datos="$compilacion/users/pulsaro-datos"
-[ -x "$programa" ] && [ -x "$datos" ] || { echo "progreso.sh: falta $programa o $datos" >&2; exit 1; }
-
+raiz=$(cd "$(dirname "$0")/.." && pwd)
 source "$raiz/resources/help/capturas-comun.sh"
-if falta=$(falta_herramienta); then echo "progreso.sh: $falta" >&2; exit 1; fi
+preparar_programa progreso.sh "$raiz" "${1:-}" || exit 1
 
 # Sixty attempts over lessons 1 to 9, faster and surer as they go, and the key figures
 # and confusions such weeks leave: t and r mixed up, the accent missed on á.
@@ -64,4 +58,4 @@ entrar_demo "$TRABAJO/demo.reg" "$datos" "$programa" || exit 1
 tecla alt+"${CODIGO[e]}"
 tecla 111 "$INTRO" # the last item of "&Estadísticas": "Progreso"
 sleep 1
-capturar "$aqui/progreso.png" '^Progreso de demo$'
+capturar "$raiz/docs/progreso.png" '^Progreso de demo$'

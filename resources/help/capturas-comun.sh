@@ -26,6 +26,19 @@ falta_herramienta() {
   return 1
 }
 
+# The program and pulsaro-datos of a build folder (the first argument of a picture
+# script, or build/ under the source tree), and the tools a picture needs. Sets
+# compilacion, programa and datos; says what is missing and fails otherwise.
+#   preparar_programa NOMBRE_DEL_GUION RAIZ [CARPETA]
+preparar_programa() {
+  compilacion=$(realpath "${3:-$2/build}")
+  programa="$compilacion/pulsaro"
+  datos="$compilacion/users/pulsaro-datos"
+  [ -x "$programa" ] && [ -x "$datos" ] || { echo "$1: falta $programa o $datos" >&2; return 1; }
+  local falta
+  if falta=$(falta_herramienta); then echo "$1: $falta" >&2; return 1; fi
+}
+
 iniciar_x() {
   local n
   for n in $(seq 91 140); do
