@@ -2,6 +2,7 @@
 #include "app/Accesible.h"
 #include "app/Acerca.h"
 #include "app/Colores.h"
+#include "app/EventoTecla.h"
 #include "app/Iconos.h"
 #include "app/Plataforma.h"
 #include "app/TecladoX11.h"
@@ -35,48 +36,6 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
-
-namespace {
-TShiftState estadoMayus(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
-    TShiftState s = 0;
-    if (m & Qt::ShiftModifier)
-        s |= ssShift;
-    if (m & Qt::AltModifier)
-        s |= ssAlt;
-    if (m & Qt::ControlModifier)
-        s |= ssCtrl;
-    if (b & Qt::LeftButton)
-        s |= ssLeft;
-    if (b & Qt::RightButton)
-        s |= ssRight;
-    if (b & Qt::MiddleButton)
-        s |= ssMiddle;
-    return s;
-}
-
-quint16 codigoVirtual(const QKeyEvent* e) { return teclas::vkDeTecla(e->nativeScanCode(), e->key()); }
-
-// A character that CP-1252 cannot hold is still judged, as a byte that no drill holds.
-constexpr char kSinCodigo = char(0x81);
-
-// What one key press types. Every press goes through the composition, whichever window
-// it reached: a dead key pressed on a side window must still accent the vowel that
-// follows on the main window.
-QString textoDeTecla(TComposicion* composicion, const QKeyEvent* e, bool* componiendo = nullptr) {
-    if (!composicion || e->nativeVirtualKey() == 0)
-        return e->text();
-    switch (composicion->alimentar(e->nativeVirtualKey())) {
-    case TComposicion::Resultado::Componiendo:
-        if (componiendo)
-            *componiendo = true;
-        return QString(); // a dead key or a Compose step: its character comes with the next key
-    case TComposicion::Resultado::Compuesto: return composicion->texto();
-    case TComposicion::Resultado::Cancelado: // the dead key is dropped; this key types itself
-    case TComposicion::Resultado::Nada: break;
-    }
-    return e->text();
-}
-} // namespace
 
 TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v) {
     // Before anything asks for this window's accessibility interface: the exercise text
