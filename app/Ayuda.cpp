@@ -2,7 +2,7 @@
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
-#include "core/Datos.h"
+#include "core/ArchivoDatos.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // folder, and removing it again at close.
 #include "Bench.h"
 #include "app/Ayuda.h"
-#include "core/Datos.h"
+#include "core/ArchivoDatos.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // file into an empty store in one transaction, on store files in a temporary folder.
 #include "Bench.h"
 #include "users/Clave.h"
-#include "users/Datos.h"
+#include "users/Regedit.h"
 #include "users/Registro.h"
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "lessons/Debiles.h"
-#include "core/Datos.h"
+#include "core/ArchivoDatos.h"
 #include "lessons/Catalogo.h"
 #include <QFile>
 #include <algorithm>

@@ -5,8 +5,8 @@
 // import. They all start from the
 // store "base" makes: the learner Base (password "x") with the record of lesson 2.
 #include "core/Sesion.h"
-#include "users/Datos.h"
 #include "users/Intentos.h"
+#include "users/Regedit.h"
 #include "users/Usuarios.h"
 #include <QStringList>
 #include <string>

@@ -3,7 +3,7 @@
 #include "ComunVentanas.h"
 #include "Dobles.h"
 #include "app/Ayuda.h"
-#include "core/Datos.h"
+#include "core/ArchivoDatos.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>

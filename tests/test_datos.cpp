@@ -3,7 +3,7 @@
 #include "Comun.h"
 #include "core/Codec.h"
 #include "users/Clave.h"
-#include "users/Datos.h"
+#include "users/Regedit.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The store reader on damaged databases: any bytes as the store file. Opening it,
 // exporting it, reading each learner's figures the way the windows do and saving a
 // drill into it may fail, always with a Spanish message; nothing else may happen.
-#include "users/Datos.h"
+#include "users/Regedit.h"
 #include "users/Usuarios.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/AlmacenSqlite.h"

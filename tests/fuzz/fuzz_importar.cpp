@@ -2,7 +2,7 @@
 // Spanish reason or succeeds; what it stored exports, and that export imports again
 // into an empty store and exports to the very same bytes.
 #include "AlmacenMemoria.h"
-#include "users/Datos.h"
+#include "users/Regedit.h"
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "users/DatosHistorial.h"
+#include "users/RegeditHistorial.h"
 #include "core/Codec.h"
 #include <QStringList>
 #include <algorithm>

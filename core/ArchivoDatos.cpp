@@ -1,4 +1,4 @@
-#include "core/Datos.h"
+#include "core/ArchivoDatos.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
