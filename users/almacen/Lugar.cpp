@@ -1,4 +1,5 @@
 #include "users/almacen/Lugar.h"
+#include "core/Depuracion.h"
 #include "users/Registro.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/AlmacenPostgres.h"
@@ -45,6 +46,7 @@ TEleccion elegir() {
 }
 
 void usar(const TEleccion& e) {
+    qCInfo(depAlmacen).noquote() << describir(e);
     if (!e.error.isEmpty()) {
         const std::string error = e.error.toStdString();
         almacen::usarPredeterminado([error]() -> almacen::TAlmacen& { throw ERegistryException(error); });
