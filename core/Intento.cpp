@@ -3,6 +3,10 @@
 
 namespace historial {
 
+TOrigen origenDe(long long codigo) {
+    return codigo >= 0 && codigo <= origenMaximo ? TOrigen(int(codigo)) : TOrigen::leccion;
+}
+
 bool TIntento::operator==(const TIntento& o) const {
     return fecha == o.fecha && origen == o.origen && leccion == o.leccion && archivo == o.archivo &&
            dificultad == o.dificultad && aciertos == o.aciertos && errores == o.errores &&

@@ -14,6 +14,11 @@ namespace historial {
 
 // What the finished drill was.
 enum class TOrigen : int { leccion = 0, archivo = 1, debiles = 2 };
+// The highest code a stored attempt's origin may carry.
+constexpr int origenMaximo = int(TOrigen::debiles);
+// The origin a stored code stands for; an unknown code (a row written by someone else)
+// still counts, as a lesson.
+TOrigen origenDe(long long codigo);
 
 // One finished drill.
 struct TIntento {

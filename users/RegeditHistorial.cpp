@@ -58,8 +58,10 @@ QString leerValor(const std::string& nombreCp, const std::string& textoCp, THist
             return QStringLiteral("el intento %1 no tiene sus once campos").arg(n);
         historial::TIntento i;
         qint64 v[7];
-        const qint64 limites[7][2] = {{0, maximo},     {0, 2},          {0, 1000000},   {0, 1000000},
-                                      {0, 1000000000}, {0, 1000000000}, {0, 1000000000}};
+        const qint64 limites[7][2] = {{0, maximo},     {0, historial::origenMaximo},
+                                      {0, 1000000},    {0, 1000000},
+                                      {0, 1000000000}, {0, 1000000000},
+                                      {0, 1000000000}};
         for (int k = 0; k < 7; ++k)
             if (!entero(f[k], limites[k][0], limites[k][1], v[k]))
                 return QStringLiteral("el campo %1 del intento %2 no es un número válido").arg(k + 1).arg(n);
@@ -68,7 +70,7 @@ QString leerValor(const std::string& nombreCp, const std::string& textoCp, THist
         if (!ok1 || !ok2 || (f[9] != QLatin1String("0") && f[9] != QLatin1String("1")))
             return QStringLiteral("las cifras del intento %1 no son válidas").arg(n);
         i.fecha = v[0];
-        i.origen = historial::TOrigen(int(v[1]));
+        i.origen = historial::origenDe(v[1]);
         i.leccion = std::int32_t(v[2]);
         i.dificultad = std::int32_t(v[3]);
         i.aciertos = std::int32_t(v[4]);
