@@ -36,6 +36,25 @@ Q_DECLARE_METATYPE(TCifrasTecla)
 class TestHistorial : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A stored origin code, whoever wrote the row.
+    void origenDe_data() {
+        QTest::addColumn<qlonglong>("codigo");
+        QTest::addColumn<int>("origen");
+        QTest::newRow("lección") << 0LL << int(historial::TOrigen::leccion);
+        QTest::newRow("archivo") << 1LL << int(historial::TOrigen::archivo);
+        QTest::newRow("práctica") << 2LL << int(historial::TOrigen::debiles);
+        QTest::newRow("el mayor que se conoce")
+            << qlonglong(historial::origenMaximo) << historial::origenMaximo;
+        QTest::newRow("uno de más cuenta como lección")
+            << qlonglong(historial::origenMaximo + 1) << int(historial::TOrigen::leccion);
+        QTest::newRow("negativo") << -1LL << int(historial::TOrigen::leccion);
+        QTest::newRow("enorme") << 1LL + 0x7fffffffLL << int(historial::TOrigen::leccion);
+    }
+    void origenDe() {
+        QFETCH(qlonglong, codigo);
+        QFETCH(int, origen);
+        QCOMPARE(int(historial::origenDe(codigo)), origen);
+    }
     // One character's figures after a short drill. `pasos`: esperado:tecleado@ms.
     void conteo_data() {
         QTest::addColumn<QString>("pasos");
