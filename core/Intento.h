@@ -42,6 +42,8 @@ struct TCifrasTecla {
     std::int64_t errores = 0;
     std::int64_t ms = 0;       // summed time from the keystroke before, over `muestras` right keystrokes
     std::int64_t muestras = 0; // right keystrokes whose time is in `ms`
+    // Nothing counted: a store need not keep a row for it.
+    bool vacia() const { return aciertos == 0 && errores == 0 && muestras == 0; }
     bool operator==(const TCifrasTecla& o) const {
         return aciertos == o.aciertos && errores == o.errores && ms == o.ms && muestras == o.muestras;
     }

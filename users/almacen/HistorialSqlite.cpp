@@ -93,7 +93,7 @@ void THistorialSqlite::sumarCifras(const std::string& alumno, const historial::T
     const std::string a = clave(alumno);
     for (std::size_t b = 0; b < c.teclas.size(); ++b) {
         const historial::TCifrasTecla& t = c.teclas[b];
-        if (t.aciertos == 0 && t.errores == 0 && t.muestras == 0)
+        if (t.vacia())
             continue;
         Uso u(sentencia("INSERT INTO tecla(alumno, caracter, aciertos, errores, ms, muestras)"
                         " VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(alumno, caracter) DO UPDATE SET"

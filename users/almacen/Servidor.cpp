@@ -434,7 +434,7 @@ std::vector<pg::TOrden> ordenesCifras(const std::string& nombre, const historial
     std::vector<long long> car, bien, mal, ms, muestras;
     for (std::size_t b = 0; b < c.teclas.size(); ++b) {
         const historial::TCifrasTecla& t = c.teclas[b];
-        if (t.aciertos == 0 && t.errores == 0 && t.muestras == 0)
+        if (t.vacia())
             continue;
         car.push_back(static_cast<long long>(b));
         bien.push_back(t.aciertos);
