@@ -389,8 +389,27 @@ bool TConexion::ejecutar(const std::vector<TOrden>& ordenes, std::vector<TFilas>
         return false;
     }
     const long long hasta = ahoraMs() + ms;
-    // What comes back, in order: a preparation (index -1 - i) or a statement's rows (i).
-    std::vector<int> esperados;
+    TLectura l;
+    l.ordenes = &ordenes;
+    l.resultados = resultados;
+    if (!enviar(ordenes, l.esperados, fallo) || !vaciar(hasta, detener, fallo))
+        return false;
+    if (resultados) {
+        resultados->clear();
+        resultados->resize(ordenes.size());
+    }
+    if (!leer(l, hasta, detener, fallo))
+        return false;
+    if (!l.bien) {
+        fallo = l.primero;
+        // A server going down says so (57P01) and then closes: nothing more can go this way.
+        if (fallo.clase == Clase::Red && lib().PQstatus(c_) != CONNECTION_OK)
+            rota_ = true;
+    }
+    return l.bien;
+}
+
+bool TConexion::enviar(const std::vector<TOrden>& ordenes, std::vector<int>& esperados, TFallo& fallo) {
     std::vector<std::string> nuevas;
     for (std::size_t i = 0; i < ordenes.size(); ++i) {
         const TOrden& o = ordenes[i];
@@ -429,25 +448,26 @@ bool TConexion::ejecutar(const std::vector<TOrden>& ordenes, std::vector<TFilas>
         romper(fallo, QStringLiteral("no se puede enviar"));
         return false;
     }
+    return true;
+}
+
+bool TConexion::vaciar(long long hasta, const std::atomic<bool>* detener, TFallo& fallo) {
     // Everything out, reading meanwhile so a full socket on both sides cannot stall.
     for (;;) {
         const int f = lib().PQflush(c_);
         if (f == 0)
-            break;
+            return true;
         if (f < 0 || !esperar(true, hasta, detener) || !lib().PQconsumeInput(c_)) {
             romper(fallo, QStringLiteral("el servidor no ha contestado a tiempo"));
             return false;
         }
     }
-    if (resultados) {
-        resultados->clear();
-        resultados->resize(ordenes.size());
-    }
-    TFallo primero;
-    bool bien = true;
+}
+
+bool TConexion::leer(TLectura& l, long long hasta, const std::atomic<bool>* detener, TFallo& fallo) {
     // One more result than the statements: the end of the group (the sync).
-    bool sincronizado = false;
-    for (std::size_t e = 0; e <= esperados.size() && !sincronizado; ++e) {
+    const std::size_t n = l.esperados.size();
+    for (std::size_t e = 0; e <= n; ++e) {
         for (;;) {
             while (lib().PQisBusy(c_)) {
                 if (!esperar(false, hasta, detener) || !lib().PQconsumeInput(c_)) {
@@ -457,61 +477,60 @@ bool TConexion::ejecutar(const std::vector<TOrden>& ordenes, std::vector<TFilas>
             }
             PGresult* r = lib().PQgetResult(c_);
             if (!r) {
-                if (e == esperados.size()) { // a NULL where the sync should be: lost
+                if (e == n) { // a NULL where the sync should be: lost
                     romper(fallo, QStringLiteral("la conexión se ha perdido"));
                     return false;
                 }
                 break; // this statement's results are all in
             }
-            const ExecStatusType s = lib().PQresultStatus(r);
-            if (s == PGRES_PIPELINE_SYNC) {
+            if (lib().PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
                 lib().PQclear(r);
-                if (e != esperados.size()) {
+                if (e != n) {
                     romper(fallo, QStringLiteral("respuesta inesperada del servidor"));
                     return false;
                 }
-                sincronizado = true;
-                break;
+                return true;
             }
-            const int quien = e < esperados.size() ? esperados[e] : 0;
-            const int indice = quien < 0 ? -1 - quien : quien;
-            if (s == PGRES_FATAL_ERROR) {
-                const char* estado = lib().PQresultErrorField(r, PG_DIAG_SQLSTATE);
-                const std::string e5 = estado ? estado : "";
-                if (e5 == "26000") // a statement the server no longer knows: prepared again next time
-                    preparadas_.clear();
-                if (bien) {
-                    primero = {claseDe(e5), e5, textoDe(r), indice};
-                    bien = false;
-                }
-            } else if (s == PGRES_TUPLES_OK && quien >= 0 && resultados) {
-                TFilas& f = (*resultados)[std::size_t(quien)];
-                f.filas = lib().PQntuples(r);
-                f.columnas = lib().PQnfields(r);
-                f.celdas.reserve(std::size_t(f.filas * f.columnas));
-                for (int fi = 0; fi < f.filas; ++fi)
-                    for (int co = 0; co < f.columnas; ++co)
-                        f.celdas.push_back(lib().PQgetisnull(r, fi, co)
-                                               ? std::nullopt
-                                               : std::optional<std::string>(
-                                                     std::string(lib().PQgetvalue(r, fi, co),
-                                                                 std::size_t(lib().PQgetlength(r, fi, co)))));
-            } else if (s == PGRES_COMMAND_OK && quien < 0) {
-                preparadas_.insert(ordenes[std::size_t(indice)].nombre);
-            } else if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && s != PGRES_PIPELINE_ABORTED && bien) {
-                primero = {Clase::Otro, {}, mensajeDe(lib().PQresultErrorMessage(r)), indice};
-                bien = false;
-            }
+            anotar(l, r, e < n ? l.esperados[e] : 0);
             lib().PQclear(r);
         }
     }
-    if (!bien) {
-        fallo = primero;
-        // A server going down says so (57P01) and then closes: nothing more can go this way.
-        if (fallo.clase == Clase::Red && lib().PQstatus(c_) != CONNECTION_OK)
-            rota_ = true;
+    return true;
+}
+
+void TConexion::anotar(TLectura& l, PGresult* r, int quien) {
+    const ExecStatusType s = lib().PQresultStatus(r);
+    const int indice = quien < 0 ? -1 - quien : quien;
+    if (s == PGRES_FATAL_ERROR) {
+        const char* estado = lib().PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const std::string e5 = estado ? estado : "";
+        if (e5 == "26000") // a statement the server no longer knows: prepared again next time
+            preparadas_.clear();
+        if (l.bien) {
+            l.primero = {claseDe(e5), e5, textoDe(r), indice};
+            l.bien = false;
+        }
+    } else if (s == PGRES_TUPLES_OK && quien >= 0 && l.resultados) {
+        copiarFilas(r, (*l.resultados)[std::size_t(quien)]);
+    } else if (s == PGRES_COMMAND_OK && quien < 0) {
+        preparadas_.insert((*l.ordenes)[std::size_t(indice)].nombre);
+    } else if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && s != PGRES_PIPELINE_ABORTED && l.bien) {
+        l.primero = {Clase::Otro, {}, mensajeDe(lib().PQresultErrorMessage(r)), indice};
+        l.bien = false;
     }
-    return bien;
+}
+
+void TConexion::copiarFilas(PGresult* r, TFilas& f) {
+    f.filas = lib().PQntuples(r);
+    f.columnas = lib().PQnfields(r);
+    f.celdas.reserve(std::size_t(f.filas * f.columnas));
+    for (int fi = 0; fi < f.filas; ++fi)
+        for (int co = 0; co < f.columnas; ++co)
+            f.celdas.push_back(
+                lib().PQgetisnull(r, fi, co)
+                    ? std::nullopt
+                    : std::optional<std::string>(std::string(lib().PQgetvalue(r, fi, co),
+                                                             std::size_t(lib().PQgetlength(r, fi, co)))));
 }
 
 std::string TConexion::verificador(const std::string& clave, const std::string& rol) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 namespace pg {
 
@@ -131,6 +132,22 @@ private:
     const char* sql(const std::string& nombre) const;
     bool esperar(bool escribir, long long hasta, const std::atomic<bool>* detener);
     void romper(TFallo& fallo, const QString& detalle);
+    // The steps of ejecutar(): send every statement (prepared first where this
+    // connection has not prepared it yet) and the sync; flush them out; read what comes
+    // back, in order, noting each result.
+    struct TLectura {
+        const std::vector<TOrden>* ordenes = nullptr;
+        std::vector<TFilas>* resultados = nullptr;
+        // What comes back, in order: a preparation (-1 - i) or a statement's rows (i).
+        std::vector<int> esperados;
+        bool bien = true;
+        TFallo primero; // the first failure, when not bien
+    };
+    bool enviar(const std::vector<TOrden>& ordenes, std::vector<int>& esperados, TFallo& fallo);
+    bool vaciar(long long hasta, const std::atomic<bool>* detener, TFallo& fallo);
+    bool leer(TLectura& l, long long hasta, const std::atomic<bool>* detener, TFallo& fallo);
+    void anotar(TLectura& l, pg_result* r, int quien);
+    static void copiarFilas(pg_result* r, TFilas& f);
     pg_conn* c_ = nullptr;
     TCatalogo catalogo_;
     std::set<std::string> preparadas_;
