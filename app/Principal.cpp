@@ -231,9 +231,9 @@ void TForm1::crearBarra() {
           QStringLiteral("Muestra información del autor"), [this] { acercade->trigger(); });
     boton(SpeedButton5, "SpeedButton5", iconos::Icono::Web, 23, QStringLiteral("Visita la web del programa"),
           [this] { SpeedButton5Click(); });
-    boton(SpeedButtonProgreso, "SpeedButtonProgreso", iconos::Icono::Progreso, 23,
+    boton(SpeedButton14, "SpeedButton14", iconos::Icono::Progreso, 23,
           QStringLiteral("Muestra tu progreso"), [this] { Progreso1->trigger(); });
-    SpeedButtonProgreso->setAccessibleName(QStringLiteral("Progreso"));
+    SpeedButton14->setAccessibleName(QStringLiteral("Progreso"));
     for (QToolButton* b : {SpeedButton7, SpeedButton9, SpeedButton8, SpeedButton15}) {
         b->setMouseTracking(true);
         b->installEventFilter(this);

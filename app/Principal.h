@@ -90,7 +90,7 @@ public:
     QToolButton* SpeedButton2 = nullptr;
     QToolButton* SpeedButton6 = nullptr;
     QToolButton* SpeedButton5 = nullptr;
-    QToolButton* SpeedButtonProgreso = nullptr; // after the first buttons: opens "Progreso"
+    QToolButton* SpeedButton14 = nullptr; // after the first buttons: opens "Progreso"
 
     // --- dialogs' state kept between uses ---
     QFont dialogofuente;            // typeface, style as last confirmed

@@ -109,9 +109,9 @@ private Q_SLOTS:
             qobject_cast<QMenu*>(v.Form1->Leccin[20]->associatedObjects().first())->actions();
         QCOMPARE(lecciones.last(), v.Form1->PracticaDebiles1);
         QCOMPARE(v.Form1->PracticaDebiles1->text(), QStringLiteral("Práctica de teclas débiles"));
-        QVERIFY(v.Form1->SpeedButtonProgreso->x() > v.Form1->SpeedButton5->x());
+        QVERIFY(v.Form1->SpeedButton14->x() > v.Form1->SpeedButton5->x());
         QCOMPARE(v.Form1->SpeedButton5->x(), 13 * 24); // the first row is as it was
-        QCOMPARE(v.Form1->SpeedButtonProgreso->toolTip(), QStringLiteral("Muestra tu progreso"));
+        QCOMPARE(v.Form1->SpeedButton14->toolTip(), QStringLiteral("Muestra tu progreso"));
     }
 
     // A drill with known mistakes: one attempt, the key figures, and "Progreso"
