@@ -231,8 +231,8 @@ void TForm1::crearBarra() {
           QStringLiteral("Muestra información del autor"), [this] { acercade->trigger(); });
     boton(SpeedButton5, "SpeedButton5", iconos::Icono::Web, 23, QStringLiteral("Visita la web del programa"),
           [this] { SpeedButton5Click(); });
-    boton(SpeedButton14, "SpeedButton14", iconos::Icono::Progreso, 23,
-          QStringLiteral("Muestra tu progreso"), [this] { Progreso1->trigger(); });
+    boton(SpeedButton14, "SpeedButton14", iconos::Icono::Progreso, 23, QStringLiteral("Muestra tu progreso"),
+          [this] { Progreso1->trigger(); });
     SpeedButton14->setAccessibleName(QStringLiteral("Progreso"));
     for (QToolButton* b : {SpeedButton7, SpeedButton9, SpeedButton8, SpeedButton15}) {
         b->setMouseTracking(true);

@@ -14,6 +14,18 @@ void iniciar() {
 
 } // namespace
 
+const char* const letrasIniciales = "abcdefghijkmnpqrstuvwxyz23456789";
+
+std::string inicial(const TAzar& azar, int largo) {
+    if (!azar)
+        iniciar();
+    const std::uint32_t n = std::uint32_t(std::char_traits<char>::length(letrasIniciales));
+    std::string r;
+    for (int i = 0; i < largo; ++i)
+        r += letrasIniciales[azar ? azar(n) % n : randombytes_uniform(n)];
+    return r;
+}
+
 std::string cifrar(const std::string& clave) {
     iniciar();
     const std::string min = cp1252::minusculas(clave);
