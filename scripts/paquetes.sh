@@ -33,6 +33,8 @@ PULSARO_PAQUETES=(
   # a real window manager for the close-box check and the window placement on four
   # screen sizes (xprop and xwininfo read the frames it draws)
   openbox wmctrl x11-utils
+  # the printed cards and reports, read back as text in the tests
+  poppler-utils
   # locales for the Spanish tests
   locales
 )

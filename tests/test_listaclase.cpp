@@ -32,14 +32,16 @@ class TestListaClase : public QObject {
 private Q_SLOTS:
     void leer_data() {
         QTest::addColumn<QByteArray>("archivo");
-        QTest::addColumn<QStringList>("filas");     // "línea|nombre|clave|clase"
-        QTest::addColumn<QStringList>("rechazos");  // "línea|parte del motivo"
+        QTest::addColumn<QStringList>("filas");    // "línea|nombre|clave|clase"
+        QTest::addColumn<QStringList>("rechazos"); // "línea|parte del motivo"
         QTest::newRow("utf-8, comas, nombre y apellidos")
             << QStringLiteral("Nombre,Apellidos\nMaría,Núñez Gil\nJosé Luis,Pérez\n").toUtf8()
             << QStringList{QStringLiteral("2|María Núñez Gil||"), QStringLiteral("3|José Luis Pérez||")}
             << QStringList{};
         QTest::newRow("windows-1252, punto y coma, CR LF")
-            << QByteArray("Nombre;Apellidos\r\nMar\xED" "a;N\xFA\xF1" "ez\r\n")
+            << QByteArray("Nombre;Apellidos\r\nMar\xED"
+                          "a;N\xFA\xF1"
+                          "ez\r\n")
             << QStringList{QStringLiteral("2|María Núñez||")} << QStringList{};
         QTest::newRow("marca de utf-8 y una sola columna")
             << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Nombre y apellidos\nÁngela Ruiz\n").toUtf8()
@@ -51,17 +53,19 @@ private Q_SLOTS:
             << QStringLiteral("Nº;Nombre;Apellidos;Contraseña;Grupo\n1;Ana;Sanz;secreto;3ºB\n").toUtf8()
             << QStringList{QStringLiteral("2|Ana Sanz|secreto|3ºB")} << QStringList{};
         QTest::newRow("entre comillas: separador, comillas dobladas y salto de línea")
-            << QStringLiteral("Nombre,Apellidos\n\"Ana \"\"la\"\"\",\"de la Peña, López\"\n\"Luis\nMaría\",Gómez\n"
-                              "Eva,Rey\n")
+            << QStringLiteral(
+                   "Nombre,Apellidos\n\"Ana \"\"la\"\"\",\"de la Peña, López\"\n\"Luis\nMaría\",Gómez\n"
+                   "Eva,Rey\n")
                    .toUtf8()
-            << QStringList{QStringLiteral("2|Ana \"la\" de la Peña, López||"), QStringLiteral("3|Luis María Gómez||"),
-                           QStringLiteral("5|Eva Rey||")}
+            << QStringList{QStringLiteral("2|Ana \"la\" de la Peña, López||"),
+                           QStringLiteral("3|Luis María Gómez||"), QStringLiteral("5|Eva Rey||")}
             << QStringList{};
         QTest::newRow("espacios de más y filas en blanco")
             << QStringLiteral("\n Nombre , Apellidos \n\n  Ana   María ,  Sanz \n,,\n").toUtf8()
             << QStringList{QStringLiteral("4|Ana María Sanz||")} << QStringList{};
         QTest::newRow("repetido sin distinguir mayúsculas")
-            << QStringLiteral("Nombre\nÁlvaro\nÁLVARO\n").toUtf8() << QStringList{QStringLiteral("2|Álvaro||")}
+            << QStringLiteral("Nombre\nÁlvaro\nÁLVARO\n").toUtf8()
+            << QStringList{QStringLiteral("2|Álvaro||")}
             << QStringList{QStringLiteral("3|repetido (ya en la línea 2)")};
         QTest::newRow("carácter que el almacén no guarda")
             << QStringLiteral("Nombre\nаna\nＡＮＡ\nana\n").toUtf8() << QStringList{QStringLiteral("4|ana||")}
@@ -86,7 +90,8 @@ private Q_SLOTS:
             const QStringList partes = rechazos[int(i)].split(QLatin1Char('|'));
             QCOMPARE(l.rechazos[i].linea, partes[0].toInt());
             QVERIFY2(l.rechazos[i].motivo.contains(partes[1]), qPrintable(l.rechazos[i].motivo));
-            QVERIFY(listaclase::describir(l.rechazos[i]).startsWith(QStringLiteral("línea %1: ").arg(partes[0])));
+            QVERIFY(
+                listaclase::describir(l.rechazos[i]).startsWith(QStringLiteral("línea %1: ").arg(partes[0])));
         }
     }
     void sinLeer_data() {
@@ -94,8 +99,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::newRow("vacío") << QByteArray() << QStringLiteral("vacía");
         QTest::newRow("solo líneas en blanco") << QByteArray("\r\n\n") << QStringLiteral("vacía");
-        QTest::newRow("sin columna de nombres") << QByteArray("Apellidos;Grupo\nSanz;1\n")
-                                                << QStringLiteral("columna de los nombres");
+        QTest::newRow("sin columna de nombres")
+            << QByteArray("Apellidos;Grupo\nSanz;1\n") << QStringLiteral("columna de los nombres");
     }
     void sinLeer() {
         QFETCH(QByteArray, archivo);

@@ -170,8 +170,9 @@ TLista leer(const QByteArray& contenido, const TMotivoNombre& motivoNombre) {
         conNombre = conNombre || columnas.back() == Columna::nombre;
     }
     if (!conNombre) {
-        l.error = QStringLiteral("La primera fila de la lista no nombra la columna de los nombres (por ejemplo, "
-                                 "«Nombre» o «Nombre y apellidos»).");
+        l.error =
+            QStringLiteral("La primera fila de la lista no nombra la columna de los nombres (por ejemplo, "
+                           "«Nombre» o «Nombre y apellidos»).");
         return l;
     }
     std::map<std::string, int> vistos; // the name in lower case -> its line
@@ -197,12 +198,14 @@ TLista leer(const QByteArray& contenido, const TMotivoNombre& motivoNombre) {
             continue;
         }
         if (const auto c = sinCodigo(completo)) {
-            rechazar(QStringLiteral("«%1» lleva «%2», un carácter que Pulsaro no puede guardar").arg(completo, *c));
+            rechazar(QStringLiteral("«%1» lleva «%2», un carácter que Pulsaro no puede guardar")
+                         .arg(completo, *c));
             continue;
         }
         if (const auto c = sinCodigo(clave + clase)) {
-            rechazar(QStringLiteral("la contraseña o la clase de «%1» lleva «%2», un carácter que Pulsaro no puede "
-                                    "guardar")
+            rechazar(QStringLiteral(
+                         "la contraseña o la clase de «%1» lleva «%2», un carácter que Pulsaro no puede "
+                         "guardar")
                          .arg(completo, *c));
             continue;
         }
@@ -213,7 +216,8 @@ TLista leer(const QByteArray& contenido, const TMotivoNombre& motivoNombre) {
         }
         const auto [donde, nuevo] = vistos.emplace(cp1252::minusculas(n), r.linea);
         if (!nuevo) {
-            rechazar(QStringLiteral("«%1» está repetido (ya en la línea %2)").arg(completo).arg(donde->second));
+            rechazar(
+                QStringLiteral("«%1» está repetido (ya en la línea %2)").arg(completo).arg(donde->second));
             continue;
         }
         l.filas.push_back({r.linea, n, cp1252::deQString(clave), cp1252::deQString(clase)});

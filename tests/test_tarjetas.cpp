@@ -1,0 +1,82 @@
+// Login cards as a teacher prints them: read back from the PDF with pdftotext, as a
+// person would read the paper: every name and password, eight cards a page, accents kept.
+#include "Comun.h"
+#include "impresos/Tarjetas.h"
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// The text of one page, or of all of them (pagina 0).
+QString texto(const QString& pdf, int pagina = 0) {
+    QStringList args{QStringLiteral("-layout")};
+    if (pagina > 0)
+        args << QStringLiteral("-f") << QString::number(pagina) << QStringLiteral("-l") << QString::number(pagina);
+    args << pdf << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext falló: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+class TestTarjetas : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QFAIL("falta pdftotext (paquete poppler-utils)");
+    }
+    void ochoPorPagina() {
+        QTemporaryDir dir;
+        std::vector<impresos::TTarjeta> t;
+        for (int i = 1; i <= 9; ++i)
+            t.push_back({QStringLiteral("Alumna %1 Núñez").arg(i), QStringLiteral("clave%1xy").arg(i),
+                         QStringLiteral("3ºB")});
+        const QString ruta = dir.filePath(QStringLiteral("clase-tarjetas.pdf"));
+        QString error;
+        QVERIFY2(impresos::escribirTarjetas(ruta, t, QString(), error), qPrintable(error));
+        const QString uno = texto(ruta, 1), dos = texto(ruta, 2);
+        for (int i = 1; i <= 8; ++i) {
+            QVERIFY2(uno.contains(QStringLiteral("Alumna %1 Núñez").arg(i)), qPrintable(uno));
+            QVERIFY(uno.contains(QStringLiteral("clave%1xy").arg(i)));
+        }
+        QVERIFY(!uno.contains(QStringLiteral("Alumna 9")));
+        QVERIFY(dos.contains(QStringLiteral("Alumna 9 Núñez")));
+        QVERIFY(dos.contains(QStringLiteral("clave9xy")));
+        QCOMPARE(uno.count(QStringLiteral("3ºB")), 8);
+        QVERIFY(uno.contains(QStringLiteral("Contraseña")));
+        QVERIFY(uno.contains(QStringLiteral("pulsa Intro")));
+        QVERIFY(texto(ruta, 3).startsWith(QStringLiteral("<pdftotext falló")));
+    }
+    void instruccionesDelAula() {
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("t.pdf"));
+        QString error;
+        QVERIFY(impresos::escribirTarjetas(ruta, {{QStringLiteral("Íñigo"), QStringLiteral("abc234"), QString()}},
+                                           QStringLiteral("Entra en el aula 12 con tu nombre."), error));
+        const QString t = texto(ruta);
+        QVERIFY(t.contains(QStringLiteral("Entra en el aula 12 con tu nombre.")));
+        QVERIFY(!t.contains(QStringLiteral("Clase")));
+    }
+    void noSePuedeEscribir() {
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("no-existe/t.pdf"));
+        QString error;
+        QVERIFY(!impresos::escribirTarjetas(ruta, {{QStringLiteral("Ana"), QStringLiteral("x"), QString()}},
+                                            QString(), error));
+        QVERIFY2(error.startsWith(QStringLiteral("No se pueden escribir las tarjetas en «")), qPrintable(error));
+        QVERIFY(!QFile::exists(ruta));
+    }
+};
+
+int main(int argc, char** argv) {
+    prueba::prepararEntorno();
+    QGuiApplication app(argc, argv);
+    TestTarjetas t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "test_tarjetas.moc"
