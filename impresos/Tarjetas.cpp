@@ -1,12 +1,11 @@
 #include "impresos/Tarjetas.h"
-#include <QFile>
+#include "impresos/Pdf.h"
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace impresos {
 namespace {
@@ -49,66 +48,49 @@ void dibujar(QPainter& p, const QRectF& celda, const TTarjeta& t, const QString&
         linea(dato, t.clase, 5);
     }
     p.setFont(letraPequena);
-    p.drawText(QRectF(r.left(), y, r.width(), r.bottom() - y), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-               instrucciones);
+    p.drawText(QRectF(r.left(), y, r.width(), r.bottom() - y),
+               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, instrucciones);
 }
 
 } // namespace
 
 QString instruccionesPorOmision() {
-    return QStringLiteral("Abre Pulsaro, escribe tu nombre y tu contraseña tal como aparecen aquí (las mayúsculas "
-                          "dan igual) y pulsa Intro. La primera vez el programa te pedirá una contraseña nueva: "
-                          "elige una que recuerdes y no se la digas a nadie.");
+    return QStringLiteral(
+        "Abre Pulsaro, escribe tu nombre y tu contraseña tal como aparecen aquí (las mayúsculas "
+        "dan igual) y pulsa Intro. La primera vez el programa te pedirá una contraseña nueva: "
+        "elige una que recuerdes y no se la digas a nadie.");
 }
 
-bool escribirTarjetas(const QString& ruta, const std::vector<TTarjeta>& tarjetas, const QString& instrucciones,
-                      QString& error) {
-    // Written whole or not at all: a half-written file must not be printed.
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("No se pueden escribir las tarjetas en «%1»: %2.").arg(ruta, archivo.errorString());
-        return false;
-    }
-    {
-        QPdfWriter pdf(&archivo);
-        pdf.setTitle(QStringLiteral("Tarjetas de entrada de Pulsaro"));
-        pdf.setCreator(QStringLiteral("Pulsaro"));
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        pdf.setResolution(72); // one unit a point
-        QPainter p;
-        if (!p.begin(&pdf)) {
-            archivo.cancelWriting();
-            error = QStringLiteral("No se pueden dibujar las tarjetas en «%1».").arg(ruta);
-            return false;
-        }
-        const QRectF hoja(QPointF(0, 0), QPageSize(QPageSize::A4).size(QPageSize::Point));
-        const double ancho = hoja.width() / columnas, alto = hoja.height() / filas;
-        for (std::size_t i = 0; i < tarjetas.size(); ++i) {
-            const int enPagina = int(i % tarjetasPorPagina);
-            if (i > 0 && enPagina == 0)
-                pdf.newPage();
-            if (enPagina == 0) {
-                // The lines to cut along.
-                QPen corte(QColor(0x80, 0x80, 0x80));
-                corte.setStyle(Qt::DashLine);
-                corte.setWidthF(0.5);
-                p.setPen(corte);
-                for (int c = 1; c < columnas; ++c)
-                    p.drawLine(QPointF(c * ancho, 0), QPointF(c * ancho, hoja.height()));
-                for (int f = 1; f < filas; ++f)
-                    p.drawLine(QPointF(0, f * alto), QPointF(hoja.width(), f * alto));
-                p.setPen(Qt::black);
+bool escribirTarjetas(const QString& ruta, const std::vector<TTarjeta>& tarjetas,
+                      const QString& instrucciones, QString& error) {
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    const QString texto = instrucciones.isEmpty() ? instruccionesPorOmision() : instrucciones;
+    return escribirPdf(
+        ruta, QStringLiteral("Tarjetas de entrada de Pulsaro"), a4, QStringLiteral("las tarjetas"),
+        [&](QPdfWriter& pdf, QPainter& p) {
+            const QRectF hoja(QPointF(0, 0), QPageSize(QPageSize::A4).size(QPageSize::Point));
+            const double ancho = hoja.width() / columnas, alto = hoja.height() / filas;
+            for (std::size_t i = 0; i < tarjetas.size(); ++i) {
+                const int enPagina = int(i % tarjetasPorPagina);
+                if (i > 0 && enPagina == 0)
+                    pdf.newPage();
+                if (enPagina == 0) {
+                    // The lines to cut along.
+                    QPen corte(QColor(0x80, 0x80, 0x80));
+                    corte.setStyle(Qt::DashLine);
+                    corte.setWidthF(0.5);
+                    p.setPen(corte);
+                    for (int c = 1; c < columnas; ++c)
+                        p.drawLine(QPointF(c * ancho, 0), QPointF(c * ancho, hoja.height()));
+                    for (int f = 1; f < filas; ++f)
+                        p.drawLine(QPointF(0, f * alto), QPointF(hoja.width(), f * alto));
+                    p.setPen(Qt::black);
+                }
+                const QRectF celda((enPagina % columnas) * ancho, (enPagina / columnas) * alto, ancho, alto);
+                dibujar(p, celda, tarjetas[i], texto);
             }
-            const QRectF celda((enPagina % columnas) * ancho, (enPagina / columnas) * alto, ancho, alto);
-            dibujar(p, celda, tarjetas[i], instrucciones.isEmpty() ? instruccionesPorOmision() : instrucciones);
-        }
-        p.end();
-    }
-    if (!archivo.commit()) {
-        error = QStringLiteral("No se pueden escribir las tarjetas en «%1»: %2.").arg(ruta, archivo.errorString());
-        return false;
-    }
-    return true;
+        },
+        error);
 }
 
 } // namespace impresos

@@ -19,9 +19,9 @@ constexpr int tarjetasPorPagina = 8;
 // The instructions a card carries when the lab gives none.
 QString instruccionesPorOmision();
 
-// Writes the cards to `ruta` (replacing what is there). False, and `error` in Spanish,
-// when the file cannot be written; nothing is left at `ruta` then.
-bool escribirTarjetas(const QString& ruta, const std::vector<TTarjeta>& tarjetas, const QString& instrucciones,
-                      QString& error);
+// Writes the cards to `ruta` (replacing what is there, once they are whole). False, and
+// `error` in Spanish, when the file cannot be written; nothing is left at `ruta` then.
+bool escribirTarjetas(const QString& ruta, const std::vector<TTarjeta>& tarjetas,
+                      const QString& instrucciones, QString& error);
 
 } // namespace impresos

@@ -13,7 +13,8 @@ namespace {
 QString texto(const QString& pdf, int pagina = 0) {
     QStringList args{QStringLiteral("-layout")};
     if (pagina > 0)
-        args << QStringLiteral("-f") << QString::number(pagina) << QStringLiteral("-l") << QString::number(pagina);
+        args << QStringLiteral("-f") << QString::number(pagina) << QStringLiteral("-l")
+             << QString::number(pagina);
     args << pdf << QStringLiteral("-");
     QProcess p;
     p.start(QStringLiteral("pdftotext"), args);
@@ -56,7 +57,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString ruta = dir.filePath(QStringLiteral("t.pdf"));
         QString error;
-        QVERIFY(impresos::escribirTarjetas(ruta, {{QStringLiteral("Íñigo"), QStringLiteral("abc234"), QString()}},
+        QVERIFY(impresos::escribirTarjetas(ruta,
+                                           {{QStringLiteral("Íñigo"), QStringLiteral("abc234"), QString()}},
                                            QStringLiteral("Entra en el aula 12 con tu nombre."), error));
         const QString t = texto(ruta);
         QVERIFY(t.contains(QStringLiteral("Entra en el aula 12 con tu nombre.")));
@@ -68,7 +70,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!impresos::escribirTarjetas(ruta, {{QStringLiteral("Ana"), QStringLiteral("x"), QString()}},
                                             QString(), error));
-        QVERIFY2(error.startsWith(QStringLiteral("No se pueden escribir las tarjetas en «")), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("Pulsaro no puede escribir las tarjetas en «")),
+                 qPrintable(error));
         QVERIFY(!QFile::exists(ruta));
     }
 };
