@@ -10,7 +10,8 @@ bool escribirPdf(const QString& ruta, const QString& titulo, const QPageLayout& 
     // Written whole or not at all: a half-written file must not be printed.
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Pulsaro no puede escribir %1 en «%2»: %3.").arg(que, ruta, archivo.errorString());
+        error =
+            QStringLiteral("Pulsaro no puede escribir %1 en «%2»: %3.").arg(que, ruta, archivo.errorString());
         return false;
     }
     {
@@ -29,7 +30,8 @@ bool escribirPdf(const QString& ruta, const QString& titulo, const QPageLayout& 
         p.end();
     }
     if (!archivo.commit()) {
-        error = QStringLiteral("Pulsaro no puede escribir %1 en «%2»: %3.").arg(que, ruta, archivo.errorString());
+        error =
+            QStringLiteral("Pulsaro no puede escribir %1 en «%2»: %3.").arg(que, ruta, archivo.errorString());
         return false;
     }
     return true;

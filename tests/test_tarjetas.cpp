@@ -1,6 +1,7 @@
 // Login cards as a teacher prints them: read back from the PDF with pdftotext, as a
 // person would read the paper: every name and password, eight cards a page, accents kept.
 #include "Comun.h"
+#include "impresos/Certificado.h"
 #include "impresos/Tarjetas.h"
 #include <QGuiApplication>
 #include <QProcess>
@@ -63,6 +64,24 @@ private Q_SLOTS:
         const QString t = texto(ruta);
         QVERIFY(t.contains(QStringLiteral("Entra en el aula 12 con tu nombre.")));
         QVERIFY(!t.contains(QStringLiteral("Clase")));
+    }
+    void certificado() {
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("certificado.pdf"));
+        QString error;
+        const impresos::TCertificado c{
+            QStringLiteral("María Núñez"), impresos::cursoCompleto(), QDate(2027, 1, 2),
+            QStringLiteral("32,5"),        QStringLiteral("96,2 %"),  QStringLiteral("3ºB")};
+        QVERIFY2(impresos::escribirCertificado(ruta, c, error), qPrintable(error));
+        const QString t = texto(ruta).simplified();
+        for (const QString& parte :
+             {QStringLiteral("Certificado"), QStringLiteral("Pulsaro certifica que"),
+              QStringLiteral("María Núñez"),
+              QStringLiteral("ha completado el curso de mecanografía de Pulsaro (20 lecciones)"),
+              QStringLiteral("32,5 palabras por minuto"), QStringLiteral("96,2 % de aciertos"),
+              QStringLiteral("2 de enero de 2027"), QStringLiteral("3ºB")})
+            QVERIFY2(t.contains(parte), qPrintable(parte + QStringLiteral(" no está en: ") + t));
+        QVERIFY(texto(ruta, 2).startsWith(QStringLiteral("<pdftotext falló"))); // one page
     }
     void noSePuedeEscribir() {
         QTemporaryDir dir;
