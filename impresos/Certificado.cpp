@@ -30,8 +30,8 @@ bool escribirCertificado(const QString& ruta, const TCertificado& c, QString& er
                 f.setPointSizeF(puntos);
                 f.setBold(negrita);
                 p.setFont(f);
-                p.drawText(QRectF(60, y, hoja.width() - 120, alto), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
-                           t);
+                p.drawText(QRectF(60, y, hoja.width() - 120, alto),
+                           Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap, t);
             };
             const QLocale es(QLocale::Spanish, QLocale::Spain);
             texto(80, 50, 34, true, QStringLiteral("Certificado"));

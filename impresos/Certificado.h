@@ -10,7 +10,7 @@ namespace impresos {
 
 struct TCertificado {
     QString nombre;
-    QString logro;     // "el curso de mecanografía de Pulsaro (20 lecciones)"
+    QString logro; // "el curso de mecanografía de Pulsaro (20 lecciones)"
     QDate fecha;
     QString palabras;  // "32,5"
     QString precision; // "96,2 %"

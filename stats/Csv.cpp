@@ -45,12 +45,12 @@ const char* nombreOrigen(historial::TOrigen o) {
 
 } // namespace
 
-std::string campo(const QString& texto) {
+std::string campo(const QString& texto, char separador) {
     QString t = texto;
     if (!t.isEmpty() && QStringLiteral("=+-@\t\r").contains(t.front()))
         t.prepend(QLatin1Char('\''));
     std::string s = utf8(t);
-    if (s.find_first_of(",\"\r\n") == std::string::npos)
+    if (s.find_first_of("\"\r\n") == std::string::npos && s.find(separador) == std::string::npos)
         return s;
     std::string r = "\"";
     for (char c : s) {

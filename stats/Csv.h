@@ -18,8 +18,9 @@ struct TFilas {
 
 // One field as RFC 4180 writes it. A text that a spreadsheet would take for a
 // formula (= + - @ first) gets a leading apostrophe, so that opening the file never
-// runs anything a file name carried.
-std::string campo(const QString& texto);
+// runs anything a file name carried. Quoted when it holds the separator, a quote or
+// a line end.
+std::string campo(const QString& texto, char separador = ',');
 
 // The whole file: the header row even when there is nothing else.
 std::string historial(const std::vector<TFilas>& alumnos, const QTimeZone& zona);

@@ -2,6 +2,7 @@
 #include "core/Codec.h"
 #include "stats/Csv.h"
 #include "users/Usuarios.h"
+#include <QCollator>
 #include <QDateTime>
 #include <algorithm>
 
@@ -32,7 +33,19 @@ std::vector<TAlumno> resumir(const std::vector<almacen::TFilaAula>& filas) {
         }
         r.push_back(std::move(a));
     }
+    std::stable_sort(r.begin(), r.end(),
+                     [](const TAlumno& x, const TAlumno& y) { return antes(x.nombre, y.nombre); });
     return r;
+}
+
+bool antes(const std::string& a, const std::string& b) {
+    static const QCollator espanol = [] {
+        QCollator c{QLocale(QLocale::Spanish, QLocale::Spain)};
+        c.setNumericMode(true); // "alumno 2" before "alumno 10"
+        return c;
+    }();
+    const int r = espanol.compare(cp1252::aQString(a), cp1252::aQString(b));
+    return r != 0 ? r < 0 : a < b; // names the collation takes as equal keep one order
 }
 
 int ultimaLeccion(const std::vector<TAlumno>& alumnos) {
@@ -44,17 +57,26 @@ int ultimaLeccion(const std::vector<TAlumno>& alumnos) {
 }
 
 namespace {
-QString numero(const std::optional<double>& v, int decimales) {
-    return v ? QString::number(*v, 'f', decimales) : QString();
+QString numero(const std::optional<double>& v, int decimales, bool comaDecimal) {
+    if (!v)
+        return QString();
+    QString t = QString::number(*v, 'f', decimales);
+    if (comaDecimal)
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return t;
 }
 } // namespace
 
-std::string csv(const std::vector<TAlumno>& alumnos, const QTimeZone& zona) {
+std::string csv(const std::vector<TAlumno>& alumnos, const QTimeZone& zona, bool hojaEspanola) {
     const int hasta = ultimaLeccion(alumnos);
     std::string s;
-    const auto fila = [&s](const QStringList& campos) {
-        for (int i = 0; i < campos.size(); ++i)
-            s += (i ? "," : "") + csv::campo(campos[i]);
+    const char separador = hojaEspanola ? ';' : ',';
+    const auto fila = [&s, separador](const QStringList& campos) {
+        for (int i = 0; i < campos.size(); ++i) {
+            if (i)
+                s += separador;
+            s += csv::campo(campos[i], separador);
+        }
         s += "\r\n";
     };
     QStringList cabecera{QStringLiteral("alumno"), QStringLiteral("lección"),
@@ -65,13 +87,13 @@ std::string csv(const std::vector<TAlumno>& alumnos, const QTimeZone& zona) {
     fila(cabecera);
     for (const TAlumno& a : alumnos) {
         QStringList campos{cp1252::aQString(a.nombre), a.leccion ? QString::number(*a.leccion) : QString(),
-                           numero(a.pulsaciones, 2), numero(a.puntuacion, 2),
+                           numero(a.pulsaciones, 2, hojaEspanola), numero(a.puntuacion, 2, hojaEspanola),
                            a.ultima ? QDateTime::fromSecsSinceEpoch(a.ultima, zona)
                                           .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                     : QString()};
         for (int n = 1; n <= hasta; ++n) {
             const auto it = a.lecciones.find(n);
-            campos << (it == a.lecciones.end() ? QString() : numero(it->second.puntuacion, 2));
+            campos << (it == a.lecciones.end() ? QString() : numero(it->second.puntuacion, 2, hojaEspanola));
         }
         fila(campos);
     }

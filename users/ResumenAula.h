@@ -1,7 +1,8 @@
 #pragma once
 // The class as a teacher sees it: for each learner the current lesson, the running
 // keystrokes per second and score, the last time anything was saved, and the score of
-// each lesson record; ordered by name. Also as a spreadsheet file. Pure rules over the
+// each lesson record; in Spanish alphabetical order (á with a, ñ after n). Also as a
+// spreadsheet file. Pure rules over the
 // values the server returns (users/almacen/Cuentas.h).
 #include "users/almacen/Cuentas.h"
 #include <QString>
@@ -36,6 +37,11 @@ int ultimaLeccion(const std::vector<TAlumno>& alumnos);
 // UTF-8, a header row, one learner per row, RFC 4180 (stats/Csv.h): name, lesson,
 // keystrokes per second, score, last activity (local "AAAA-MM-DD hh:mm:ss" in `zona`),
 // then the score of each lesson up to ultimaLeccion(); an empty field where there is none.
-std::string csv(const std::vector<TAlumno>& alumnos, const QTimeZone& zona);
+// `hojaEspanola`: for a spreadsheet in Spanish instead, semicolons between fields and
+// a decimal comma, as it reads them without asking.
+std::string csv(const std::vector<TAlumno>& alumnos, const QTimeZone& zona, bool hojaEspanola = false);
+
+// Whether `a` comes before `b` in Spanish alphabetical order (names in CP-1252).
+bool antes(const std::string& a, const std::string& b);
 
 } // namespace resumenaula
