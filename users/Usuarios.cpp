@@ -162,9 +162,30 @@ std::string claveLeccion(const std::string& nombre, int n) {
     return claveUsuario(nombre) + "\\" + prefijoLeccion + std::to_string(n);
 }
 
+bool caracterDeNombre(unsigned char b) {
+    switch (b) {
+    case 0x7F: // delete
+    case 0x81: // the five bytes Windows-1252 leaves unassigned
+    case 0x8D:
+    case 0x8F:
+    case 0x90:
+    case 0x9D:
+    case 0xA0: // no-break space
+    case 0xAD: // soft hyphen
+    case '\\': return false;
+    default: return b >= 0x20;
+    }
+}
+
 QString motivoNombreNoValido(const std::string& nombre) {
     if (nombre.find('\\') != std::string::npos)
         return QStringLiteral("El nombre no puede contener la barra invertida \\.");
+    if (!nombre.empty() && (nombre.front() == ' ' || nombre.back() == ' '))
+        return QStringLiteral("El nombre no puede empezar ni terminar con un espacio.");
+    for (const char c : nombre)
+        if (!caracterDeNombre(static_cast<unsigned char>(c)))
+            return QStringLiteral("El nombre solo puede llevar letras, cifras, espacios entre palabras y signos "
+                                  "visibles: no caracteres de control ni espacios invisibles.");
     if (almacen::TCuentas* c = almacen::predeterminado().cuentas())
         return c->motivoNombreNoValido(nombre);
     return QString();

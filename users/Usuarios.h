@@ -33,6 +33,11 @@ std::string claveLeccion(const std::string& nombre, int n);
 // server has limits of its own (users/Cuentas.h).
 QString motivoNombreNoValido(const std::string& nombre);
 
+// Whether a new learner's name may hold this CP-1252 byte: a printable character that
+// Windows-1252 defines, other than the backslash and the invisible ones (no-break space,
+// soft hyphen), which would let one name pass for another.
+bool caracterDeNombre(unsigned char byte);
+
 // The 13 values a new learner starts with, in their order and stored form; "clave"
 // holds `guardada`, the password's stored form (empty on a lab's server, which keeps
 // the password in the learner's own account).
