@@ -8,6 +8,9 @@
 #include "core/Codec.h"
 #include "lessons/ControlTexto.h"
 #include "lessons/Panel.h"
+#include "stats/Aula.h"
+#include "stats/Estadisticas.h"
+#include "stats/Progreso.h"
 #include "users/Usuarios.h"
 #include <QAction>
 #include <QCloseEvent>
@@ -222,6 +225,14 @@ bool TForm6::crearUsuario(const std::string& nombre, const std::string& clave) {
 
 void TForm6::entrar(int introduccion) {
     ventanas.Form2->cargarIntroduccion(introduccion);
+    // Whoever sat down before leaves nothing on the screen: the statistics show this
+    // learner's figures (no drill of theirs is under way yet), a teacher's class view
+    // closes, the progress window reads this learner.
+    ventanas.Form5->mostrarAlumno();
+    if (ventanas.FormAula && ventanas.FormAula->isVisible())
+        ventanas.FormAula->hide();
+    if (ventanas.FormProgreso && ventanas.FormProgreso->isVisible())
+        ventanas.FormProgreso->mostrar();
     ventanas.devolverTeclado();
     ventanas.Form2->Memo1->ponerFondo(ventanas.Form1->sesion.colorPanel);
 }
@@ -354,6 +365,9 @@ bool TForm6::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TForm6::mostrar() {
+    // The name stays for whoever logs in next; the password never does: the next
+    // person at the machine would only have to press Enter to be the previous one.
+    Edit2->clear();
     show();
     TColocador::meterEnElArea(this);
     raise();
