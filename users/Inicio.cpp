@@ -1,4 +1,5 @@
 #include "users/Inicio.h"
+#include "app/Accesible.h"
 #include "app/Colocador.h"
 #include "app/Iconos.h"
 #include "app/Plataforma.h"
@@ -75,6 +76,7 @@ TForm6::TForm6(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     Edit2 = new QLineEdit(this);
     Edit2->setGeometry(176, 83, 225, 21);
     Edit2->setEchoMode(QLineEdit::Password);
+    accesible::instalar(); // the password reaches a screen reader as mask characters only
     Edit2->setValidator(new TValidadorCp1252(Edit2));
     Label1->setBuddy(Edit1);
     Label2->setBuddy(Edit2);
