@@ -401,6 +401,14 @@ const Paso pasos[] = {
      "  EXECUTE format('ALTER ROLE %I PASSWORD %L', r, p_verificador);"
      "  RETURN true;"
      " END $f$"},
+    {3, "esq3_conexiones_alumnos",
+     // The program needs one session per machine, two while its outbox sends: a learner
+     // cannot take the server's slots with its own password either.
+     "DO $f$ DECLARE r text; BEGIN"
+     " FOR r IN SELECT u.rolname FROM pg_catalog.pg_auth_members m JOIN pg_catalog.pg_roles u ON u.oid = m.member"
+     "  WHERE m.roleid = 'pulsaro'::regrole AND u.rolcanlogin AND u.rolconnlimit = -1 AND NOT u.rolsuper LOOP"
+     "  EXECUTE format('ALTER ROLE %I CONNECTION LIMIT 8', r);"
+     " END LOOP; END $f$"},
     {3, "esq3_revocar", "REVOKE ALL ON ALL FUNCTIONS IN SCHEMA pulsaro FROM PUBLIC"},
 };
 

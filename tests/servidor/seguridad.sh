@@ -211,6 +211,36 @@ de_alumno="pulsaro.escribir(text[],text[],text,text,integer,bytea) pulsaro.escri
 [ "$(ejecutables "$lab")" = "pulsaro.crear_alumno(text,text,text[],integer[],bytea[])" ] ||
   { echo "FALLO: el aula puede ejecutar $(ejecutables "$lab")"; fallos=$((fallos + 1)); }
 
+# The lab's role, whose password every machine holds, has few sessions at once (10 by
+# default): the 11th is refused while the learners' own logins still get in.
+sesiones=()
+for _ in $(seq 1 10); do
+  psql -X -q "$lab" -c "SELECT pg_sleep(20)" >/dev/null 2>&1 &
+  sesiones+=($!)
+done
+for _ in $(seq 1 100); do
+  [ "$(sql "$admin" "SELECT count(*) FROM pg_stat_activity WHERE usename = 'pulsaro_laboratorio'")" = 10 ] && break
+  sleep 0.1
+done
+debe_fallar "$lab" "SELECT 1" "too many connections for role"
+debe_dar "$berta" "SELECT current_user" "pulsaro_berta"
+debe_dar "$admin" "SELECT rolconnlimit FROM pg_roles WHERE rolname = 'pulsaro_berta'" "8"
+sql "$admin" "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = 'pulsaro_laboratorio'" >/dev/null
+kill "${sesiones[@]}" 2>/dev/null
+wait "${sesiones[@]}" 2>/dev/null
+
+# Learners made through the lab's role: so many a minute, so many in all, as set up.
+salida="$("$datos" aula preparar --profesor docente --alumnos-por-minuto 4 --alumnos-maximo 100 "$admin" </dev/null)" || { echo "$salida"; exit 1; }
+grep -q "^Límites de la conexión del aula: 4 alumnos nuevos por minuto, 100 alumnos en total, 10 sesiones a la vez.$" <<<"$salida" ||
+  { echo "FALLO: límites: $salida"; fallos=$((fallos + 1)); }
+grep -q "^auth_delay no está cargado" <<<"$salida" || { echo "FALLO: auth_delay: $salida"; fallos=$((fallos + 1)); }
+# docente, ana, berta and carmen were made in this minute.
+debe_fallar "$lab" "SELECT pulsaro.crear_alumno('dani', '$dd', '{}', '{}', '{}')" "demasiados alumnos nuevos"
+"$datos" aula preparar --profesor docente --alumnos-por-minuto 100 --alumnos-maximo 5 "$admin" </dev/null >/dev/null || exit 1
+debe_dar "$lab" "SELECT pulsaro.crear_alumno('dani', '$dd', '{}', '{}', '{}')" "t"
+debe_fallar "$lab" "SELECT pulsaro.crear_alumno('elena', '$dd', '{}', '{}', '{}')" "todos los alumnos que admite"
+debe_dar "$admin" "SELECT count(*) FROM pg_roles WHERE rolname IN ('pulsaro_elena')" "0"
+
 # Only the two functions meant to run with the owner's rights do, and no view exists
 # that could show a role's password.
 debe_dar "$admin" "SELECT string_agg(proname, ',' ORDER BY proname) FROM pg_proc WHERE pronamespace = 'pulsaro'::regnamespace AND prosecdef" "crear_alumno,restablecer_clave"
