@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void init() {
         plataforma.mensajes.clear();
         plataforma.terminado = 0;
+        f->fallosSeguidos = 0;
+        f->esperaClave->stop();
         f->show();
     }
 
@@ -226,6 +229,32 @@ private Q_SLOTS:
         QCOMPARE(v.Form5->egerrores->text(), QStringLiteral("3"));
         QCOMPARE(v.Form5->eaaciertos->text(), QStringLiteral("-"));
         QVERIFY(!v.Form5->Timer1->isActive());
+    }
+
+    // Three wrong passwords in a row: the next try waits a moment, even with the right
+    // password; then it logs in, and the count starts again.
+    void esperaTrasTresFallos() {
+        for (int i = 0; i < 3; ++i) {
+            escribir("Alumno", "mal");
+            f->Button1Click();
+        }
+        QCOMPARE(plataforma.mensajes, QStringList(3, QStringLiteral("Usuario Incorrecto")));
+        QVERIFY(f->esperaClave->isActive());
+        QCOMPARE(f->esperaClave->interval(), 1000);
+        plataforma.mensajes.clear();
+        const std::string antes = sesion().usuario;
+        escribir("Alumno", "Secreto");
+        f->Button1Click();
+        QCOMPARE(plataforma.mensajes,
+                 QStringList{QStringLiteral(
+                     "Demasiadas contraseñas erróneas seguidas: espera un momento y vuelve a intentarlo.")});
+        QVERIFY(f->isVisible());
+        QCOMPARE(sesion().usuario, antes);
+        QTRY_VERIFY_WITH_TIMEOUT(!f->esperaClave->isActive(), 3000);
+        f->Button1Click();
+        QVERIFY(!f->isVisible());
+        QCOMPARE(sesion().usuario, std::string("Alumno"));
+        QCOMPARE(f->fallosSeguidos, 0);
     }
 
     // A failed login during a session changes nothing of it.

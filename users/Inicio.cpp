@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QValidator>
@@ -76,6 +77,8 @@ TForm6::TForm6(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     Edit2 = new QLineEdit(this);
     Edit2->setGeometry(176, 83, 225, 21);
     Edit2->setEchoMode(QLineEdit::Password);
+    esperaClave = new QTimer(this);
+    esperaClave->setSingleShot(true);
     accesible::instalar(); // the password reaches a screen reader as mask characters only
     Edit2->setValidator(new TValidadorCp1252(Edit2));
     Label1->setBuddy(Edit1);
@@ -242,10 +245,20 @@ void TForm6::entrar(int introduccion) {
 void TForm6::Button1Click() {
     if (Edit1->text().isEmpty() || Edit2->text().isEmpty())
         return;
+    if (esperaClave->isActive()) {
+        ventanas.plataforma->mensaje(
+            this, QStringLiteral("Demasiadas contraseñas erróneas seguidas: espera un momento y vuelve a "
+                                 "intentarlo."));
+        return;
+    }
     if (!cargarUsuario(cp1252::deQString(Edit1->text()), cp1252::deQString(Edit2->text()))) {
+        const int espera = usuarios::esperaTrasFallos(++fallosSeguidos);
+        if (espera > 0)
+            esperaClave->start(espera);
         ventanas.plataforma->mensaje(this, QStringLiteral("Usuario Incorrecto"));
         return;
     }
+    fallosSeguidos = 0;
     hide();
     entrar(ventanas.Form1->sesion.leccion);
 }

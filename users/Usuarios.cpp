@@ -4,6 +4,7 @@
 #include "users/Almacen.h"
 #include "users/Clave.h"
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 
 namespace usuarios {
@@ -175,6 +176,13 @@ bool caracterDeNombre(unsigned char b) {
     case '\\': return false;
     default: return b >= 0x20;
     }
+}
+
+int esperaTrasFallos(int seguidos) {
+    if (seguidos < 3)
+        return 0;
+    const int veces = std::min(seguidos - 3, 5);
+    return std::min(1000 << veces, 30000);
 }
 
 QString motivoNombreNoValido(const std::string& nombre) {

@@ -38,6 +38,11 @@ QString motivoNombreNoValido(const std::string& nombre);
 // soft hyphen), which would let one name pass for another.
 bool caracterDeNombre(unsigned char byte);
 
+// How long the login waits before the next try after `seguidos` wrong passwords in a
+// row: nothing for the first three, then 1 s, doubling up to 30 s. Someone trying
+// passwords at a machine is slowed down; a learner who mistyped twice is not.
+int esperaTrasFallos(int seguidos);
+
 // The 13 values a new learner starts with, in their order and stored form; "clave"
 // holds `guardada`, the password's stored form (empty on a lab's server, which keeps
 // the password in the learner's own account).
