@@ -624,6 +624,28 @@ public:
         return r.size() == 1 && r[0].filas == 1 && r[0].en(0, 0).value_or("") == "t";
     }
 
+    bool borrar(const std::string& nombre) override {
+        if (!enLinea())
+            sinConexion();
+        if (s_.version < 3)
+            fallar(QStringLiteral("El servidor del aula «%1» no puede borrar alumnos todavía: el administrador "
+                                  "debe ejecutar «pulsaro-datos aula preparar».")
+                       .arg(servidor_));
+        pg::TFallo f;
+        std::vector<pg::TFilas> r;
+        if (!s_.cx->ejecutar({{"borrar_alumno3", {pg::texto(aUtf8(nombre))}}}, &r, plazoLectura, f)) {
+            if (f.clase == pg::Clase::Red)
+                perder();
+            if (f.estado == "PU005")
+                fallar(QStringLiteral("La cuenta de un profesor solo la puede borrar el administrador del "
+                                      "servidor."));
+            if (f.clase == pg::Clase::Permiso)
+                fallar(QStringLiteral("Solo un profesor puede borrar a un alumno."));
+            fallar(mensaje(f, QStringLiteral("borrar al alumno")));
+        }
+        return r.size() == 1 && r[0].filas == 1 && r[0].en(0, 0).value_or("") == "t";
+    }
+
 private:
     // The learners' history in the server's tables (schema version 2): writes join the
     // group in progress, and so travel through the outbox as any other write.

@@ -401,6 +401,49 @@ const Paso pasos[] = {
      "  EXECUTE format('ALTER ROLE %I PASSWORD %L', r, p_verificador);"
      "  RETURN true;"
      " END $f$"},
+    {3, "esq3_borrar_alumno",
+     // A teacher removes a learner made by mistake: the role goes, so the name is free
+     // again; every row of the learner is moved aside (pulsaro.apartada), not deleted.
+     // The same learners only as a password reset reaches.
+     "CREATE FUNCTION pulsaro.borrar_alumno(p_nombre text) RETURNS boolean"
+     " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$"
+     " DECLARE n text := pulsaro.minusculas(p_nombre); r text := 'pulsaro_' || pulsaro.minusculas(p_nombre);"
+     " BEGIN"
+     "  IF NOT pg_has_role(session_user, 'pulsaro_profesor', 'MEMBER') THEN"
+     "   RAISE EXCEPTION USING ERRCODE = '42501', MESSAGE = 'solo un profesor puede borrar alumnos';"
+     "  END IF;"
+     "  IF n IN ('profesor', 'laboratorio', 'gestor') OR NOT EXISTS (SELECT FROM pg_auth_members m"
+     "     JOIN pg_roles u ON u.oid = m.member WHERE m.roleid = 'pulsaro'::regrole AND u.rolname = r"
+     "     AND u.rolcanlogin AND NOT u.rolsuper AND NOT u.rolcreaterole AND NOT u.rolcreatedb"
+     "     AND NOT u.rolreplication AND NOT u.rolbypassrls) THEN"
+     "   RETURN false;"
+     "  END IF;"
+     "  IF pg_has_role(r, 'pulsaro_profesor', 'MEMBER') OR pg_has_role(r, 'pulsaro_gestor', 'MEMBER') THEN"
+     "   RAISE EXCEPTION USING ERRCODE = 'PU005', MESSAGE = 'a un profesor lo borra el administrador';"
+     "  END IF;"
+     "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, valor, fila)"
+     "   SELECT 'valor', v.alumno, pulsaro.camino(v.clave), v.nombre, to_jsonb(v) FROM pulsaro.valor v"
+     "   WHERE v.alumno = n ORDER BY v.orden;"
+     "  DELETE FROM pulsaro.valor WHERE alumno = n;"
+     "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+     "   SELECT 'clave', c.alumno, pulsaro.camino(c.id), to_jsonb(c) FROM pulsaro.clave c WHERE c.alumno = n"
+     "   ORDER BY c.id;"
+     "  DELETE FROM pulsaro.clave WHERE alumno = n;"
+     "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+     "   SELECT 'intento', n, n, to_jsonb(i) FROM pulsaro.intento i WHERE i.alumno = n ORDER BY i.id;"
+     "  DELETE FROM pulsaro.intento WHERE alumno = n;"
+     "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+     "   SELECT 'tecla', n, n, to_jsonb(t) FROM pulsaro.tecla t WHERE t.alumno = n;"
+     "  DELETE FROM pulsaro.tecla WHERE alumno = n;"
+     "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+     "   SELECT 'confusion', n, n, to_jsonb(c) FROM pulsaro.confusion c WHERE c.alumno = n;"
+     "  DELETE FROM pulsaro.confusion WHERE alumno = n;"
+     "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+     "   SELECT 'grupo', n, n, to_jsonb(g) FROM pulsaro.grupo g WHERE g.alumno = n;"
+     "  DELETE FROM pulsaro.grupo WHERE alumno = n;"
+     "  EXECUTE format('DROP ROLE %I', r);"
+     "  RETURN true;"
+     " END $f$"},
     {3, "esq3_conexiones_alumnos",
      // The program needs one session per machine, two while its outbox sends: a learner
      // cannot take the server's slots with its own password either.
@@ -410,6 +453,7 @@ const Paso pasos[] = {
      "  EXECUTE format('ALTER ROLE %I CONNECTION LIMIT 8', r);"
      " END LOOP; END $f$"},
     {3, "esq3_revocar", "REVOKE ALL ON ALL FUNCTIONS IN SCHEMA pulsaro FROM PUBLIC"},
+    {3, "esq3_permiso_borrar", "GRANT EXECUTE ON FUNCTION pulsaro.borrar_alumno(text) TO pulsaro_profesor"},
 };
 
 // The statements the program runs (names end in the version that brought them).
@@ -431,6 +475,7 @@ const std::map<std::string, const char*>& ordenes() {
         {"grupo1", "INSERT INTO pulsaro.grupo(alumno, id) VALUES ($1, $2::uuid)"},
         {"crear_alumno1", "SELECT pulsaro.crear_alumno($1, $2, $3::text[], $4::integer[], $5::bytea[])"},
         {"restablecer1", "SELECT pulsaro.restablecer_clave($1, $2)"},
+        {"borrar_alumno3", "SELECT pulsaro.borrar_alumno($1)"},
         {"es_profesor1", "SELECT pg_has_role(current_user, 'pulsaro_profesor', 'MEMBER')"},
         // The class as a teacher sees it: every learner's own values and lesson records.
         {"aula1",

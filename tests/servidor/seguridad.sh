@@ -173,8 +173,12 @@ debe_fallar "$docente" "SELECT pulsaro.ruta($(ruta berta leccion3))" "clave inac
 debe_fallar "$docente" "SELECT pulsaro.escribir($(ruta berta leccion1), 'falso', 'falso', 4, '\\x63000000')" "clave inaccesible|row-level security"
 for papel in laboratorio LABORATORIO gestor profesor nadie; do
   debe_dar "$docente" "SELECT pulsaro.restablecer_clave('$papel', '$dd')" "f"
+  debe_dar "$docente" "SELECT pulsaro.borrar_alumno('$papel')" "f"
 done
 debe_fallar "$docente" "SELECT pulsaro.restablecer_clave('docente', '$dd')" "la cambia el administrador"
+debe_fallar "$docente" "SELECT pulsaro.borrar_alumno('docente')" "lo borra el administrador"
+debe_fallar "$ana" "SELECT pulsaro.borrar_alumno('berta')" "permission denied"
+debe_fallar "$lab" "SELECT pulsaro.borrar_alumno('berta')" "permission denied"
 debe_fallar "$docente" "SELECT pulsaro.restablecer_clave('berta', 'clave en claro')" "verificador SCRAM"
 # ... and learners' names that look like another's, made with the lab's public role.
 while IFS= read -r nombre; do
@@ -206,7 +210,7 @@ ejecutables() {
 }
 de_alumno="pulsaro.escribir(text[],text[],text,text,integer,bytea) pulsaro.escribir_valores(text[],text[],text[],text[],integer[],bytea[]) pulsaro.minusculas(text) pulsaro.ruta(text[],text[]) pulsaro.yo()"
 [ "$(ejecutables "$ana")" = "$de_alumno" ] || { echo "FALLO: ana puede ejecutar $(ejecutables "$ana")"; fallos=$((fallos + 1)); }
-[ "$(ejecutables "$docente")" = "${de_alumno/pulsaro.minusculas(text)/pulsaro.minusculas(text) pulsaro.restablecer_clave(text,text)}" ] ||
+[ "$(ejecutables "$docente")" = "pulsaro.borrar_alumno(text) ${de_alumno/pulsaro.minusculas(text)/pulsaro.minusculas(text) pulsaro.restablecer_clave(text,text)}" ] ||
   { echo "FALLO: docente puede ejecutar $(ejecutables "$docente")"; fallos=$((fallos + 1)); }
 [ "$(ejecutables "$lab")" = "pulsaro.crear_alumno(text,text,text[],integer[],bytea[])" ] ||
   { echo "FALLO: el aula puede ejecutar $(ejecutables "$lab")"; fallos=$((fallos + 1)); }
@@ -241,9 +245,9 @@ debe_dar "$lab" "SELECT pulsaro.crear_alumno('dani', '$dd', '{}', '{}', '{}')" "
 debe_fallar "$lab" "SELECT pulsaro.crear_alumno('elena', '$dd', '{}', '{}', '{}')" "todos los alumnos que admite"
 debe_dar "$admin" "SELECT count(*) FROM pg_roles WHERE rolname IN ('pulsaro_elena')" "0"
 
-# Only the two functions meant to run with the owner's rights do, and no view exists
+# Only the three functions meant to run with the owner's rights do, and no view exists
 # that could show a role's password.
-debe_dar "$admin" "SELECT string_agg(proname, ',' ORDER BY proname) FROM pg_proc WHERE pronamespace = 'pulsaro'::regnamespace AND prosecdef" "crear_alumno,restablecer_clave"
+debe_dar "$admin" "SELECT string_agg(proname, ',' ORDER BY proname) FROM pg_proc WHERE pronamespace = 'pulsaro'::regnamespace AND prosecdef" "borrar_alumno,crear_alumno,restablecer_clave"
 debe_dar "$admin" "SELECT count(*) FROM pg_views WHERE schemaname = 'pulsaro'" "0"
 
 # And after all of it, berta's data is as it was.
