@@ -3,8 +3,8 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QPointer>
+#include <QStyle>
 #include <QVariant>
 
 namespace accesible {
@@ -114,7 +114,8 @@ void alCambiar(QAccessibleEvent* e) {
     }
     default: {
         const auto* t = static_cast<QAccessibleTextUpdateEvent*>(e);
-        QAccessibleTextUpdateEvent m(caja, t->changePosition(), tapar(t->textRemoved()), tapar(t->textInserted()));
+        QAccessibleTextUpdateEvent m(caja, t->changePosition(), tapar(t->textRemoved()),
+                                     tapar(t->textInserted()));
         enviar(&m);
         break;
     }

@@ -287,10 +287,11 @@ void TFormAula::borrarClick() {
     almacen::TCuentas* c = cuentasDelAlmacen();
     try {
         const bool hecho = c && c->borrar(alumno);
-        ventanas.plataforma->mensaje(this,
-                                     hecho ? QStringLiteral("«%1» ya no es alumno del aula.").arg(nombre)
-                                           : QStringLiteral("No hay ningún alumno «%1» en el servidor.").arg(nombre),
-                                     QStringLiteral("Aula"));
+        ventanas.plataforma->mensaje(
+            this,
+            hecho ? QStringLiteral("«%1» ya no es alumno del aula.").arg(nombre)
+                  : QStringLiteral("No hay ningún alumno «%1» en el servidor.").arg(nombre),
+            QStringLiteral("Aula"));
     } catch (const std::exception& e) {
         ventanas.plataforma->mensaje(this, QString::fromUtf8(e.what()), QStringLiteral("Aula"));
         return;

@@ -32,7 +32,7 @@ public:
     QTableView* tabla = nullptr; // one row per learner
     QPushButton* actualizar = nullptr;
     QPushButton* exportar = nullptr;
-    QPushButton* clave = nullptr; // "Nueva contraseña..."
+    QPushButton* clave = nullptr;  // "Nueva contraseña..."
     QPushButton* borrar = nullptr; // "Borrar alumno..."
     QPushButton* cerrar = nullptr;
 

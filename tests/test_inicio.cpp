@@ -120,15 +120,15 @@ private Q_SLOTS:
         QTest::newRow("espacio detrás") << "Otro "
                                         << "x"
                                         << "El nombre no puede empezar ni terminar con un espacio.";
-        QTest::newRow("espacio duro") << QStringLiteral("Ana\u00a0María")
-                                      << "x"
-                                      << "El nombre solo puede llevar letras, cifras, espacios entre palabras y signos visibles: no caracteres de control ni espacios invisibles.";
-        QTest::newRow("guion invisible") << QStringLiteral("A\u00adna")
-                                         << "x"
-                                         << "El nombre solo puede llevar letras, cifras, espacios entre palabras y signos visibles: no caracteres de control ni espacios invisibles.";
-        QTest::newRow("tabulador") << QStringLiteral("Ana\t")
-                                   << "x"
-                                   << "El nombre solo puede llevar letras, cifras, espacios entre palabras y signos visibles: no caracteres de control ni espacios invisibles.";
+        QTest::newRow("espacio duro")
+            << QStringLiteral("Ana\u00a0María") << "x"
+            << "El nombre solo puede llevar letras, cifras, espacios entre palabras y signos visibles: no caracteres de control ni espacios invisibles.";
+        QTest::newRow("guion invisible")
+            << QStringLiteral("A\u00adna") << "x"
+            << "El nombre solo puede llevar letras, cifras, espacios entre palabras y signos visibles: no caracteres de control ni espacios invisibles.";
+        QTest::newRow("tabulador")
+            << QStringLiteral("Ana\t") << "x"
+            << "El nombre solo puede llevar letras, cifras, espacios entre palabras y signos visibles: no caracteres de control ni espacios invisibles.";
     }
     void nuevoRechazado() {
         QFETCH(QString, nombre);

@@ -508,8 +508,8 @@ public:
                        .arg(servidor_));
         pg::TFallo f;
         std::vector<pg::TFilas> r;
-        const bool hecho = compartida_->ejecutar({servidor::ordenCrearAlumno(nombre, verificador, valores)}, &r,
-                                                 plazoConexion, f);
+        const bool hecho = compartida_->ejecutar({servidor::ordenCrearAlumno(nombre, verificador, valores)},
+                                                 &r, plazoConexion, f);
         // The lab's role is for a moment's use: an idle session of it would hold one of
         // the few the server gives that role.
         compartida_.reset();
@@ -524,9 +524,10 @@ public:
                                       "intentarlo.")
                            .arg(servidor_));
             if (f.clase == pg::Clase::Propio && f.estado == "PU007")
-                fallar(QStringLiteral("El servidor del aula «%1» tiene ya todos los alumnos que admite. Avisa "
-                                      "a tu profesor.")
-                           .arg(servidor_));
+                fallar(
+                    QStringLiteral("El servidor del aula «%1» tiene ya todos los alumnos que admite. Avisa "
+                                   "a tu profesor.")
+                        .arg(servidor_));
             fallar(mensaje(f, QStringLiteral("crear el alumno")));
         }
         return r.size() == 1 && r[0].filas == 1 && r[0].en(0, 0).value_or("") == "t";
@@ -628,9 +629,10 @@ public:
         if (!enLinea())
             sinConexion();
         if (s_.version < 3)
-            fallar(QStringLiteral("El servidor del aula «%1» no puede borrar alumnos todavía: el administrador "
-                                  "debe ejecutar «pulsaro-datos aula preparar».")
-                       .arg(servidor_));
+            fallar(
+                QStringLiteral("El servidor del aula «%1» no puede borrar alumnos todavía: el administrador "
+                               "debe ejecutar «pulsaro-datos aula preparar».")
+                    .arg(servidor_));
         pg::TFallo f;
         std::vector<pg::TFilas> r;
         if (!s_.cx->ejecutar({{"borrar_alumno3", {pg::texto(aUtf8(nombre))}}}, &r, plazoLectura, f)) {

@@ -121,8 +121,7 @@ std::string claveAlAzar(int letras) {
 }
 
 TPreparacion preparar(const std::string& conexionAdministrador, const std::string& profesor,
-                      const std::optional<std::string>& claveProfesor, const TLimites& limites,
-                      int hasta) {
+                      const std::optional<std::string>& claveProfesor, const TLimites& limites, int hasta) {
     TPreparacion r;
     r.profesor = profesor;
     if (hasta <= 0 || hasta > servidor::versionEsquema)

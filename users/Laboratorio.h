@@ -47,9 +47,9 @@ struct TPreparacion {
     std::string claveProfesor;       // set when the teacher was created here
     std::string conexionLaboratorio; // for /etc/pulsaro/almacen.conf
     QString servidor;
-    std::vector<TApartada> apartadas; // moved aside by this run
+    std::vector<TApartada> apartadas;              // moved aside by this run
     int porMinuto = 0, maximo = 0, conexiones = 0; // the limits in force now
-    std::string authDelay; // auth_delay.milliseconds; empty: the module is not loaded
+    std::string authDelay;                         // auth_delay.milliseconds; empty: the module is not loaded
 };
 
 // Creates (or brings up to date) the schema, the roles and their rights, the lab's

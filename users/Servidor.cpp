@@ -251,7 +251,8 @@ const Paso pasos[] = {
     // schema marks a key as the product key. Rows that did not keep to it before are
     // moved aside (pulsaro.apartada), never deleted, and the setup tool names them.
     {3, "esq3_clave_permisos", "REVOKE INSERT, UPDATE ON pulsaro.clave FROM pulsaro"},
-    {3, "esq3_clave_columnas", "GRANT INSERT (padre, nombre, nombre_min, alumno) ON pulsaro.clave TO pulsaro"},
+    {3, "esq3_clave_columnas",
+     "GRANT INSERT (padre, nombre, nombre_min, alumno) ON pulsaro.clave TO pulsaro"},
     {3, "esq3_clave_padre",
      // The parent is read under the learner's own row policies: only its own keys match.
      "CREATE POLICY padre ON pulsaro.clave AS RESTRICTIVE FOR INSERT TO pulsaro WITH CHECK"
@@ -705,6 +706,8 @@ std::vector<pg::TOrden> ordenesCifras(const std::string& nombre, const historial
 std::string rol(const std::string& nombre) { return prefijoRol + alumno(nombre); }
 
 QString motivoNombreNoValido(const std::string& nombre) {
+    if (const QString m = usuarios::motivoNombreParecido(nombre); !m.isEmpty())
+        return m;
     const std::string min = cp1252::minusculas(nombre);
     for (const char* r : reservados)
         if (min == r)

@@ -185,15 +185,22 @@ int esperaTrasFallos(int seguidos) {
     return std::min(1000 << veces, 30000);
 }
 
-QString motivoNombreNoValido(const std::string& nombre) {
-    if (nombre.find('\\') != std::string::npos)
-        return QStringLiteral("El nombre no puede contener la barra invertida \\.");
+QString motivoNombreParecido(const std::string& nombre) {
     if (!nombre.empty() && (nombre.front() == ' ' || nombre.back() == ' '))
         return QStringLiteral("El nombre no puede empezar ni terminar con un espacio.");
     for (const char c : nombre)
-        if (!caracterDeNombre(static_cast<unsigned char>(c)))
-            return QStringLiteral("El nombre solo puede llevar letras, cifras, espacios entre palabras y signos "
-                                  "visibles: no caracteres de control ni espacios invisibles.");
+        if (c != '\\' && !caracterDeNombre(static_cast<unsigned char>(c)))
+            return QStringLiteral(
+                "El nombre solo puede llevar letras, cifras, espacios entre palabras y signos "
+                "visibles: no caracteres de control ni espacios invisibles.");
+    return QString();
+}
+
+QString motivoNombreNoValido(const std::string& nombre) {
+    if (nombre.find('\\') != std::string::npos)
+        return QStringLiteral("El nombre no puede contener la barra invertida \\.");
+    if (const QString m = motivoNombreParecido(nombre); !m.isEmpty())
+        return m;
     if (almacen::TCuentas* c = almacen::predeterminado().cuentas())
         return c->motivoNombreNoValido(nombre);
     return QString();

@@ -43,6 +43,11 @@ bool caracterDeNombre(unsigned char byte);
 // passwords at a machine is slowed down; a learner who mistyped twice is not.
 int esperaTrasFallos(int seguidos);
 
+// Why a new learner's name would look like another's (a space at either end, a control
+// or invisible character); empty when it would not. Part of motivoNombreNoValido, and
+// what a lab's server checks as well.
+QString motivoNombreParecido(const std::string& nombre);
+
 // The 13 values a new learner starts with, in their order and stored form; "clave"
 // holds `guardada`, the password's stored form (empty on a lab's server, which keeps
 // the password in the learner's own account).

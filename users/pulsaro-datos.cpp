@@ -438,19 +438,20 @@ int aulaPreparar(const QString& conexion, const QString& profesor, const laborat
                                      "pulsaro.apartada (no se ha borrado nada): %1")
                           .arg(r.apartadas.size()));
         for (const laboratorio::TApartada& f : r.apartadas) {
-            const QString quien = f.alumno.empty() ? QStringLiteral("(sin alumno)") : QString::fromStdString(f.alumno);
+            const QString quien =
+                f.alumno.empty() ? QStringLiteral("(sin alumno)") : QString::fromStdString(f.alumno);
             const QString ruta = QString::fromStdString(f.ruta);
-            decir(stdout, f.tabla == "valor"
-                              ? QStringLiteral("  %1: valor «%2» de la clave %3")
-                                    .arg(quien, QString::fromStdString(f.valor), ruta)
-                              : QStringLiteral("  %1: clave %2").arg(quien, ruta));
+            decir(stdout, f.tabla == "valor" ? QStringLiteral("  %1: valor «%2» de la clave %3")
+                                                   .arg(quien, QString::fromStdString(f.valor), ruta)
+                                             : QStringLiteral("  %1: clave %2").arg(quien, ruta));
         }
     }
-    decir(stdout, QStringLiteral("Límites de la conexión del aula: %1 alumnos nuevos por minuto, %2 alumnos en "
-                                 "total, %3 sesiones a la vez.")
-                      .arg(r.porMinuto)
-                      .arg(r.maximo)
-                      .arg(r.conexiones));
+    decir(stdout,
+          QStringLiteral("Límites de la conexión del aula: %1 alumnos nuevos por minuto, %2 alumnos en "
+                         "total, %3 sesiones a la vez.")
+              .arg(r.porMinuto)
+              .arg(r.maximo)
+              .arg(r.conexiones));
     decir(stdout, r.authDelay.empty()
                       ? QStringLiteral("auth_delay no está cargado: el servidor no frena a quien prueba "
                                        "contraseñas (véase docs/aula.md).")

@@ -266,7 +266,8 @@ private Q_SLOTS:
         pl->respuestas << false; // "No": nothing happens
         f->borrarClick();
         QCOMPARE(pl->preguntas.size(), 1);
-        QVERIFY2(pl->preguntas[0].startsWith(QStringLiteral("¿Borrar al alumno «rosa»?")), qPrintable(pl->preguntas[0]));
+        QVERIFY2(pl->preguntas[0].startsWith(QStringLiteral("¿Borrar al alumno «rosa»?")),
+                 qPrintable(pl->preguntas[0]));
         QVERIFY(pl->mensajes.isEmpty());
         QVERIFY(elegir("rosa"));
         pl->respuestas << true;

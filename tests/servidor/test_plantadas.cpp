@@ -61,10 +61,11 @@ private Q_SLOTS:
         escribirLeccion(*berta, "berta", 1, 5);
         escribirLeccion(*ana, "ana", 2, 9); // ana's own, honest
 
-        prueba::Crudo admin({{"t_id", "SELECT id FROM pulsaro.clave WHERE alumno = $1 AND nombre_min = $2"},
-                             {"t_cuantas", "SELECT count(*) FROM pulsaro.apartada"},
-                             {"t_honestas", "SELECT count(*) FROM pulsaro.clave WHERE alumno IN ('ana', 'berta')"},
-                             {"t_falso", "SELECT count(*) FROM pulsaro.valor WHERE nombre = 'falso'"}});
+        prueba::Crudo admin(
+            {{"t_id", "SELECT id FROM pulsaro.clave WHERE alumno = $1 AND nombre_min = $2"},
+             {"t_cuantas", "SELECT count(*) FROM pulsaro.apartada"},
+             {"t_honestas", "SELECT count(*) FROM pulsaro.clave WHERE alumno IN ('ana', 'berta')"},
+             {"t_falso", "SELECT count(*) FROM pulsaro.valor WHERE nombre = 'falso'"}});
         const std::string claveBerta = admin.uno("t_id", {pg::texto("berta"), pg::texto("berta")});
         const std::string leccionBerta = admin.uno("t_id", {pg::texto("berta"), pg::texto("leccion1")});
         QVERIFY(!claveBerta.empty() && !leccionBerta.empty());
@@ -72,8 +73,9 @@ private Q_SLOTS:
 
         // ana, with her own password, as she could before version 3.
         prueba::Crudo comoAna(
-            {{"p_clave", "INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alumno) VALUES ($1::bigint, $2, $2, 'ana')"
-                         " RETURNING id"},
+            {{"p_clave",
+              "INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alumno) VALUES ($1::bigint, $2, $2, 'ana')"
+              " RETURNING id"},
              {"p_producto", "SELECT id FROM pulsaro.clave WHERE alumnos"},
              {"p_valor", "INSERT INTO pulsaro.valor(clave, nombre, nombre_min, tipo, datos, alumno)"
                          " VALUES ($1::bigint, 'falso', 'falso', 4, '\\x63000000', 'ana')"}},
@@ -101,7 +103,8 @@ private Q_SLOTS:
         QCOMPARE(v3.versionDespues, 3);
         QStringList dichas;
         for (const laboratorio::TApartada& f : v3.apartadas)
-            dichas << QString::fromStdString(f.alumno + " " + f.tabla + " " + f.ruta + " " + f.valor).trimmed();
+            dichas
+                << QString::fromStdString(f.alumno + " " + f.tabla + " " + f.ruta + " " + f.valor).trimmed();
         dichas.sort();
         QCOMPARE(dichas, QStringList({
                              QStringLiteral("ana clave SOFTWARE\\Tavelko\\Pulsaro\\berta\\leccion3"),
@@ -141,7 +144,8 @@ private Q_SLOTS:
             QCOMPARE(r.ReadInteger("aciertos"), 9);
         }
         // Nothing more to move aside the next time.
-        QVERIFY(laboratorio::preparar(prueba::conexionAdministrador(), "docente", std::nullopt).apartadas.empty());
+        QVERIFY(laboratorio::preparar(prueba::conexionAdministrador(), "docente", std::nullopt)
+                    .apartadas.empty());
         QCOMPARE(admin.uno("t_cuantas"), std::string("5"));
     }
 };
