@@ -276,7 +276,7 @@ void TFormAula::borrarClick() {
     }
     const std::string alumno = alumnoDeFila(elegidas.front().row());
     const QString nombre = cp1252::aQString(alumno);
-    if (!ventanas.plataforma->pregunta(
+    if (!ventanas.plataforma->preguntaPeligrosa(
             this,
             QStringLiteral("¿Borrar al alumno «%1»? Ya no podrá entrar y su nombre quedará libre. Sus datos "
                            "no se pierden: el servidor los guarda aparte, y el administrador puede "
