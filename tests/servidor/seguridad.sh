@@ -227,6 +227,9 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 debe_fallar "$lab" "SELECT 1" "too many connections for role"
+# A learner sees that those sessions exist (role, database), never from where, since
+# when, or what they run.
+debe_dar "$ana" "SELECT count(*) FROM pg_stat_activity WHERE usename = 'pulsaro_laboratorio' AND client_addr IS NULL AND backend_start IS NULL AND state IS NULL AND query = '<insufficient privilege>'" "10"
 debe_dar "$berta" "SELECT current_user" "pulsaro_berta"
 debe_dar "$admin" "SELECT rolconnlimit FROM pg_roles WHERE rolname = 'pulsaro_berta'" "8"
 sql "$admin" "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = 'pulsaro_laboratorio'" >/dev/null
