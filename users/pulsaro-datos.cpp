@@ -455,7 +455,9 @@ int aulaPreparar(const QString& conexion, const QString& profesor, const laborat
     decir(stdout, r.authDelay.empty()
                       ? QStringLiteral("auth_delay no está cargado: el servidor no frena a quien prueba "
                                        "contraseñas (véase docs/aula.md).")
-                      : QStringLiteral("auth_delay está cargado: cada contraseña errónea espera %1 ms.")
+                      : QStringLiteral(
+                            "auth_delay está cargado (auth_delay.milliseconds = %1): el servidor espera tras "
+                            "cada contraseña errónea.")
                             .arg(QString::fromStdString(r.authDelay)));
     decir(stdout,
           QStringLiteral("Escriba la línea siguiente en /etc/pulsaro/almacen.conf en cada equipo del aula "
