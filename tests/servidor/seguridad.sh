@@ -88,6 +88,11 @@ debe_fallar "$ana" "SELECT rolpassword FROM pg_authid" "permission denied"
 debe_fallar "$ana" "SELECT passwd FROM pg_shadow" "permission denied"
 debe_dar "$ana" "SELECT rolpassword FROM pg_roles WHERE rolname = 'pulsaro_berta'" "********"
 debe_fallar "$ana" "SELECT clave FROM pulsaro.laboratorio" "permission denied"
+for tabla in apartada limites alta; do
+  debe_fallar "$ana" "SELECT count(*) FROM pulsaro.$tabla" "permission denied"
+  debe_fallar "$docente" "SELECT count(*) FROM pulsaro.$tabla" "permission denied"
+  debe_fallar "$lab" "SELECT count(*) FROM pulsaro.$tabla" "permission denied"
+done
 # ... nor use the teachers', the lab's or the setup's functions, nor change a role.
 debe_fallar "$ana" "SELECT pulsaro.restablecer_clave('berta', '$dd')" "permission denied"
 debe_fallar "$ana" "SELECT pulsaro.crear_alumno('x', '$dd', '{}', '{}', '{}')" "permission denied"
