@@ -50,10 +50,11 @@ public:
                int intentos, int grupo) override {
         pulsaciones_->replace(pulsaciones);
         puntuacion_->replace(puntuacion);
-        const QString media =
-            grupo > 1 ? QStringLiteral(", media de cada %1 intentos").arg(grupo) : QString();
-        pulsaciones_->setName(QStringLiteral("Pulsaciones por segundo") + media);
-        puntuacion_->setName(QStringLiteral("Puntuación (0 a 10)") + media);
+        // Means of runs of attempts are said in the title, which has the room for it.
+        chart_->setTitle(grupo > 1 ? QStringLiteral("Pulsaciones por segundo y puntuación, media de cada %1 "
+                                                    "intentos")
+                                         .arg(grupo)
+                                   : QStringLiteral("Pulsaciones por segundo y puntuación en cada intento"));
         // Points only where there are few: many of them hide the line.
         pulsaciones_->setPointsVisible(pulsaciones.size() <= 60);
         puntuacion_->setPointsVisible(puntuacion.size() <= 60);
