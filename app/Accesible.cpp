@@ -54,7 +54,32 @@ public:
     }
 };
 
+// The notification: Orca 43 reads a notification's name when it is shown (AT-SPI's
+// "showing" state turned on, which Qt 6.4 sends for an ObjectShow event), and leaves
+// its own focus where it was. Qt 6.4 has no announcement event, and the other events
+// either move Orca's focus (a focus event on another object) or say nothing (a name
+// or caret change, an Alert; Qt 6.4 sends a description change with the object in
+// place of the text, which Orca cannot read).
+class TAccesibleAnuncio : public QAccessibleWidget {
+public:
+    explicit TAccesibleAnuncio(TAnuncio* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return static_cast<TAnuncio*>(widget())->texto;
+        return QAccessibleWidget::text(t);
+    }
+};
+
+std::function<void(const QString&)>& oyenteDePrueba() {
+    static std::function<void(const QString&)> oyente;
+    return oyente;
+}
+
 QAccessibleInterface* fabrica(const QString&, QObject* o) {
+    if (auto* a = qobject_cast<TAnuncio*>(o))
+        return new TAccesibleAnuncio(a);
+    if (auto* b = qobject_cast<TBarraAnuncios*>(o))
+        return new QAccessibleWidget(b, QAccessible::StatusBar);
     auto* w = qobject_cast<QWidget*>(o);
     if (!w)
         return nullptr;
@@ -150,6 +175,36 @@ QString nombre(QLabel* cifra) {
         return cifra->text();
     return leyenda + QLatin1Char(' ') + cifra->text();
 }
+
+void anunciar(QWidget* ventana, const QString& texto) {
+    instalar();
+    if (!ventana || texto.isEmpty())
+        return;
+    if (oyenteDePrueba())
+        oyenteDePrueba()(texto);
+    if (!QAccessible::isActive())
+        return;
+    auto* a = ventana->findChild<TAnuncio*>();
+    if (!a) {
+        // Made whole before they get a parent, so their interfaces are ours from the start.
+        auto* barra = new TBarraAnuncios;
+        a = new TAnuncio(barra);
+        for (QWidget* w : {static_cast<QWidget*>(barra), static_cast<QWidget*>(a)}) {
+            w->setAttribute(Qt::WA_DontShowOnScreen);
+            w->setFocusPolicy(Qt::NoFocus);
+            w->setGeometry(0, 0, 0, 0);
+        }
+        barra->setObjectName(QStringLiteral("barraAnuncios"));
+        a->setObjectName(QStringLiteral("anuncio"));
+        barra->setParent(ventana);
+        barra->hide();
+    }
+    a->texto = texto;
+    QAccessibleEvent ev(a, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&ev);
+}
+
+void escucharAnuncios(std::function<void(const QString&)> oyente) { oyenteDePrueba() = std::move(oyente); }
 
 void ponerDelegado(QWidget* ventana, QWidget* delegado) {
     instalar();

@@ -4,6 +4,8 @@
 // keyboard for the exercise text, reporting that text as the focus.
 #include <QLabel>
 #include <QString>
+#include <QWidget>
+#include <functional>
 
 class QWidget;
 
@@ -13,6 +15,24 @@ class TCifraAccesible : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
+};
+
+// What the program tells a screen reader without moving its focus: a notification
+// nobody sees (never shown, no size), inside a status bar nobody sees either, that the
+// reader is told has appeared, and reads. The focus stays where it was (the exercise
+// text), so the reader still reads that on request.
+class TAnuncio : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    QString texto;
+};
+// The status bar around it: Orca reads a notification inside a status bar without
+// saying "notificación" before it each time.
+class TBarraAnuncios : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
 };
 
 namespace accesible {
@@ -32,5 +52,11 @@ QString nombre(QLabel* cifra);
 void instalar();
 // The window whose keyboard goes to `delegado`'s keys: set by the main window.
 void ponerDelegado(QWidget* ventana, QWidget* delegado);
+
+// Has the screen reader say the text (through the window's own TAnuncio), cutting short
+// what it was saying. Nothing reaches AT-SPI while no assistive technology listens.
+void anunciar(QWidget* ventana, const QString& texto);
+// Tests hear every announcement here (listened to or not); an empty function stops it.
+void escucharAnuncios(std::function<void(const QString&)> oyente);
 
 } // namespace accesible

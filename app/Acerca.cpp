@@ -4,11 +4,16 @@
 #include "core/Ajustes.h"
 #include "core/Sesion.h"
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
+
+#ifndef PULSARO_VERSION
+#define PULSARO_VERSION "0"
+#endif
 
 TForm8::TForm8(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     setObjectName(QStringLiteral("Form8"));
@@ -48,6 +53,19 @@ TForm8::TForm8(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
                                        "Si tienes cualquier duda o sugerencia, ponte en contacto con el "
                                        "servicio técnico de Tavelko.")
                             .arg(QString::fromLatin1(direccionWeb), QString::fromLatin1(correoContacto)));
+
+    // The version, on the logo's band after the logo: which program this is, when a
+    // learner or a teacher reports something.
+    version = new QLabel(QStringLiteral("versión %1").arg(QLatin1String(PULSARO_VERSION)), this);
+    version->setObjectName(QStringLiteral("version"));
+    QPalette verde = version->palette();
+    verde.setColor(QPalette::WindowText, QColor(0x00, 0xD0, 0x00));
+    version->setPalette(verde);
+    QFont pequena = font();
+    pequena.setPixelSize(11);
+    version->setFont(pequena);
+    version->adjustSize();
+    version->move(8 + 369 - version->width() - 8, 166 + (33 - version->height()) / 2);
 
     Button1 = new QPushButton(QStringLiteral("Aceptar"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

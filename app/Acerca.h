@@ -14,6 +14,7 @@ public:
     Ventanas& ventanas;
     QPlainTextEdit* Memo1 = nullptr; // the fixed About text
     QPushButton* Button1 = nullptr;  // "Aceptar"
+    QLabel* version = nullptr;       // added: the program's version, on the logo's band
     // Shows the window; it keeps the keyboard until "Aceptar" or its close box hides it.
     void mostrar();
     void Button1Click();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <cerrno>
@@ -78,6 +79,7 @@ Escritura escribir(const QString& carpeta, const QString& origen) {
             return r;
         }
         r.error = noSePuedeCrear(r.ruta, EEXIST);
+        r.numero = EEXIST;
         return r;
     }
 
@@ -91,7 +93,8 @@ Escritura escribir(const QString& carpeta, const QString& origen) {
 
     const int fd = ::open(nativa.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        r.error = noSePuedeCrear(r.ruta, errno);
+        r.numero = errno;
+        r.error = noSePuedeCrear(r.ruta, r.numero);
         return r;
     }
     const bool bien = escribirTodo(fd, datos);
@@ -99,7 +102,8 @@ Escritura escribir(const QString& carpeta, const QString& origen) {
     if (::close(fd) != 0 || !bien) {
         // A half-written document would open as a damaged one; this file is ours, so drop it.
         ::unlink(nativa.constData());
-        r.error = noSePuedeCrear(r.ruta, bien ? errno : numero);
+        r.numero = bien ? errno : numero;
+        r.error = noSePuedeCrear(r.ruta, r.numero);
         return r;
     }
     r.listo = true;
@@ -123,8 +127,21 @@ Borrado borrar(const QString& carpeta) {
     return ::unlink(nativa.constData()) == 0 ? Borrado::borrado : Borrado::enUso;
 }
 
-void mostrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta) {
-    const Escritura r = escribir(carpeta);
+QString carpetaRespaldo() {
+    // Qt checks the folder is the learner's and private (0700) before it names it.
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+void mostrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta, const QString& respaldo) {
+    Escritura r = escribir(carpeta);
+    // A folder the learner may not write to is no reason to go without help; anything
+    // else (a link planted under the name, a full disk) is said as it is.
+    const bool vedada = r.numero == EACCES || r.numero == EPERM || r.numero == EROFS;
+    if (!r.listo && vedada && !respaldo.isEmpty() && QDir(respaldo) != QDir(carpeta)) {
+        const Escritura otra = escribir(respaldo);
+        if (otra.listo || otra.numero != EACCES)
+            r = otra;
+    }
     if (!r.listo) {
         plataforma.error(padre, r.error);
         return;
@@ -133,17 +150,22 @@ void mostrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta) {
         plataforma.mensaje(padre, sinVisor());
 }
 
-bool cerrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta) {
-    if (borrar(carpeta) != Borrado::enUso)
+bool cerrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta, const QString& respaldo) {
+    bool enUso = borrar(carpeta) == Borrado::enUso;
+    if (!respaldo.isEmpty() && QDir(respaldo) != QDir(carpeta))
+        enUso = borrar(respaldo) == Borrado::enUso || enUso;
+    if (!enUso)
         return true;
     plataforma.mensaje(padre, QStringLiteral("Cierra antes la ventana de ayuda"));
     return false;
 }
 
-void mostrar(TPlataforma& plataforma, QWidget* padre) { mostrar(plataforma, padre, QDir::currentPath()); }
+void mostrar(TPlataforma& plataforma, QWidget* padre) {
+    mostrar(plataforma, padre, QDir::currentPath(), carpetaRespaldo());
+}
 
 bool cerrar(TPlataforma& plataforma, QWidget* padre) {
-    return cerrar(plataforma, padre, QDir::currentPath());
+    return cerrar(plataforma, padre, QDir::currentPath(), carpetaRespaldo());
 }
 
 } // namespace ayuda
@@ -155,5 +177,7 @@ bool TForm1::borrarAyuda() { return ayuda::cerrar(*ventanas.plataforma, this); }
 void TForm1::terminarPrograma() {
     // Every way out takes the document away; where it cannot go, the program ends all the same.
     ayuda::borrar(QDir::currentPath());
+    if (const QString respaldo = ayuda::carpetaRespaldo(); !respaldo.isEmpty())
+        ayuda::borrar(respaldo);
     ventanas.plataforma->terminar();
 }

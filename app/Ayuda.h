@@ -9,7 +9,8 @@ class TPlataforma;
 
 namespace ayuda {
 
-// The bare file name; it always lives in the current working directory.
+// The bare file name; it lives in the current working directory or, where the learner
+// cannot write there, in the learner's runtime folder (carpetaRespaldo).
 inline const QString nombreArchivo = QStringLiteral("resayuda.chm");
 // Where the build puts the compiled document inside the program.
 inline const QString recurso = QStringLiteral(":/ayuda/resayuda.chm");
@@ -20,6 +21,7 @@ struct Escritura {
     bool escrito = false; // this request created it (false: it was there already)
     QString ruta;         // absolute path of the file, never resolved through links
     QString error;        // Spanish message when !listo
+    int numero = 0;       // the system's error number when the file could not be made
 };
 
 // Creates carpeta/resayuda.chm with the bytes of `origen` unless a regular file of that
@@ -40,10 +42,18 @@ inline QString sinVisor() {
                           "«sudo apt install xdg-utils xchm») y vuelve a intentarlo.");
 }
 
-// The two commands with their messages, on a given folder; the main window uses
-// the current working directory.
-void mostrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta);
-bool cerrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta);
+// The learner's runtime folder ($XDG_RUNTIME_DIR, private to the learner), where the
+// document goes when the working folder cannot be written (the program started from
+// "/" or from a folder of another user); empty when there is none.
+QString carpetaRespaldo();
+
+// The two commands with their messages, on a given folder and its fallback: the
+// document is written to `carpeta`, or to `respaldo` when `carpeta` refuses the
+// learner (no permission, read only), with the same checks in each; closing takes it
+// away from both. The main window uses the current working directory and
+// carpetaRespaldo().
+void mostrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta, const QString& respaldo = {});
+bool cerrar(TPlataforma& plataforma, QWidget* padre, const QString& carpeta, const QString& respaldo = {});
 void mostrar(TPlataforma& plataforma, QWidget* padre);
 bool cerrar(TPlataforma& plataforma, QWidget* padre);
 

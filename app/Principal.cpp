@@ -135,6 +135,11 @@ void TForm1::crearMenu() {
     item(Estadsticas1, Globales1, "Globales1", QStringLiteral("De cada lección"), false, false,
          &TForm1::Globales1Click);
     Estadsticas1->addSeparator();
+    item(Estadsticas1, LeerEstadisticas1, "LeerEstadisticas1", QStringLiteral("Leer las estadísticas"), false,
+         false, &TForm1::LeerEstadisticas1Click);
+    // From any window that is not waiting for an answer, as F10.
+    LeerEstadisticas1->setShortcut(QKeySequence(Qt::Key_F2));
+    LeerEstadisticas1->setShortcutContext(Qt::ApplicationShortcut);
     item(Estadsticas1, Progreso1, "Progreso1", QStringLiteral("Progreso"), false, false,
          &TForm1::Progreso1Click);
     item(Estadsticas1, Aula1, "Aula1", QStringLiteral("Aula…"), false, false, &TForm1::Aula1Click);
@@ -530,6 +535,11 @@ void TForm1::Progreso1Click() {
     if (!ventanas.FormProgreso)
         ventanas.FormProgreso = new TFormProgreso(ventanas);
     ventanas.FormProgreso->mostrar();
+}
+
+void TForm1::LeerEstadisticas1Click() {
+    QWidget* activa = QApplication::activeWindow();
+    accesible::anunciar(activa ? activa : this, ventanas.Form5->textoParaLector());
 }
 
 void TForm1::Aula1Click() {

@@ -67,11 +67,12 @@ public:
     QAction* ayudaonline = nullptr;
     QAction* acercade = nullptr;
     // Additions at the end of the menus.
-    QAction* Progreso1 = nullptr;        // "Progreso", end of "&Estadísticas"
-    QAction* PracticaDebiles1 = nullptr; // "Práctica de teclas débiles", end of "Lecciones"
-    QAction* Aula1 = nullptr;            // "Aula…", end of "&Estadísticas", for teachers only
-    QAction* GuiaSiguiente1 = nullptr;   // "Guía de la siguiente tecla", end of "&Ver"
-    QAction* DictarSiguiente1 = nullptr; // "Dictar la siguiente tecla", end of "&Sonido"
+    QAction* Progreso1 = nullptr;         // "Progreso", end of "&Estadísticas"
+    QAction* PracticaDebiles1 = nullptr;  // "Práctica de teclas débiles", end of "Lecciones"
+    QAction* Aula1 = nullptr;             // "Aula…", end of "&Estadísticas", for teachers only
+    QAction* GuiaSiguiente1 = nullptr;    // "Guía de la siguiente tecla", end of "&Ver"
+    QAction* DictarSiguiente1 = nullptr;  // "Dictar la siguiente tecla", end of "&Sonido"
+    QAction* LeerEstadisticas1 = nullptr; // "Leer las estadísticas" (F2), end of "&Estadísticas"
 
     // --- toolbar (speed buttons, in their order) ---
     QToolButton* SpeedButton1 = nullptr;
@@ -148,6 +149,8 @@ public:
     void Aula1Click();
     void GuiaSiguiente1Click();
     void DictarSiguiente1Click();
+    // Has the screen reader say the live statistics (a key no drill uses: F2).
+    void LeerEstadisticas1Click();
     // A learner's two added options as the login reads them: the session and the marks
     // (nothing is saved here).
     void ponerOpciones(bool guiaSiguiente, bool dictarSiguiente);

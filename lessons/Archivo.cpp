@@ -3,6 +3,7 @@
 #include "core/Sistema.h"
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -123,10 +124,14 @@ std::optional<std::string> leer(const QString& ruta, QString* motivo) {
         ::close(fd);
         return fallo(motivo, queEs(st.st_mode));
     }
-    QByteArray bytes(kBytesLeidos, Qt::Uninitialized);
-    qint64 leidos = 0;
-    while (leidos < kBytesLeidos) {
-        const ssize_t n = ::read(fd, bytes.data() + leidos, std::size_t(kBytesLeidos - leidos));
+    // Read through a buffer of a size the compiler knows, so the fortified read checks
+    // every call against it.
+    QByteArray bytes;
+    bytes.reserve(kBytesLeidos);
+    char trozo[16384];
+    while (bytes.size() < kBytesLeidos) {
+        const std::size_t pedir = std::min(sizeof trozo, std::size_t(kBytesLeidos - bytes.size()));
+        const ssize_t n = ::read(fd, trozo, pedir);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -136,10 +141,9 @@ std::optional<std::string> leer(const QString& ruta, QString* motivo) {
         }
         if (n == 0)
             break;
-        leidos += n;
+        bytes.append(trozo, n);
     }
     ::close(fd);
-    bytes.truncate(leidos);
     return unirLineas(comoCp1252(bytes));
 }
 

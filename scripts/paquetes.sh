@@ -24,6 +24,8 @@ PULSARO_PAQUETES=(
   xvfb xauth x11-xkb-utils xdotool x11-apps imagemagick
   # the screen reader's view of the windows (AT-SPI) in the end-to-end tests
   at-spi2-core python3-pyatspi dbus-daemon
+  # the screen reader itself, with its speech server, followed through a drill
+  orca speech-dispatcher python3-speechd
   # sound assets and their checks
   espeak-ng sox
   # desktop integration checks, the Debian package's check, and the desktop opener help needs

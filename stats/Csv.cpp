@@ -1,6 +1,7 @@
 #include "stats/Csv.h"
 #include "core/Codec.h"
 #include <QDateTime>
+#include <QLocale>
 #include <cmath>
 
 namespace csv {
@@ -12,26 +13,6 @@ const char* const finLinea = "\r\n";
 std::string utf8(const QString& s) {
     const QByteArray b = s.toUtf8();
     return std::string(b.constData(), std::size_t(b.size()));
-}
-
-// A figure with a point for decimals, at most `decimales` of them, no trailing zeros.
-std::string numero(double x, int decimales) {
-    if (!std::isfinite(x))
-        return std::string();
-    QString t = QString::number(x, 'f', decimales);
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    if (t == QLatin1String("-0"))
-        t = QStringLiteral("0");
-    return utf8(t);
-}
-
-std::string opcional(const std::optional<double>& x, int decimales) {
-    return x ? numero(*x, decimales) : std::string();
 }
 
 const char* nombreOrigen(historial::TOrigen o) {
@@ -61,6 +42,14 @@ std::string campo(const QString& texto, char separador) {
     return r + '"';
 }
 
+// A figure as the windows show it, with a point for decimals whatever the locale.
+std::string conPunto(QString cifra) {
+    const QString coma = QLocale().decimalPoint();
+    if (coma != QLatin1String("."))
+        cifra.replace(coma, QStringLiteral("."));
+    return utf8(cifra);
+}
+
 std::string historial(const std::vector<TFilas>& alumnos, const QTimeZone& zona) {
     std::string r = "alumno,fecha,tipo,ejercicio,leccion,dificultad,aciertos,errores,segundos,"
                     "pulsaciones_por_segundo,puntuacion,superada,palabras_por_minuto,precision";
@@ -70,6 +59,8 @@ std::string historial(const std::vector<TFilas>& alumnos, const QTimeZone& zona)
         for (const historial::TIntento& i : a.intentos) {
             const QString fecha =
                 QDateTime::fromSecsSinceEpoch(i.fecha, zona).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            // The figures the windows show, with a point for the spreadsheet.
+            const historial::TCifrasVistas vistas = historial::cifrasVistas(i);
             const std::vector<std::string> campos = {
                 alumno,
                 utf8(fecha),
@@ -80,11 +71,11 @@ std::string historial(const std::vector<TFilas>& alumnos, const QTimeZone& zona)
                 std::to_string(i.aciertos),
                 std::to_string(i.errores),
                 std::to_string(i.segundos),
-                numero(double(i.pulsaciones), 4),
-                numero(double(i.puntuacion), 4),
+                conPunto(vistas.pulsaciones),
+                conPunto(vistas.puntuacion),
                 i.superada ? "si" : "no",
-                opcional(historial::palabrasPorMinuto(std::int64_t(i.aciertos) + i.errores, i.segundos), 2),
-                opcional(historial::precision(i.aciertos, i.errores), 2),
+                conPunto(vistas.palabras),
+                conPunto(vistas.aciertos),
             };
             for (std::size_t k = 0; k < campos.size(); ++k) {
                 if (k)

@@ -1,9 +1,11 @@
 #include "stats/Historial.h"
 #include "core/Codec.h"
 #include "lessons/Teclas.h"
+#include "stats/Formulas.h"
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 namespace historial {
 
@@ -85,6 +87,54 @@ std::optional<double> pulsacionesPorSegundo(const TIntento& i) {
     return double(std::int64_t(i.aciertos) + i.errores) / double(i.segundos);
 }
 
+QString cortada(double x, int decimales) {
+    const double escala = std::pow(10.0, decimales);
+    const double c = std::trunc(x * escala + (x >= 0 ? 1e-9 : -1e-9)) / escala;
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString t = l.toString(c, 'f', decimales);
+    const QString punto = l.decimalPoint();
+    if (decimales > 0) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(punto))
+            t.chop(punto.size());
+    }
+    if (t == QLatin1String("-0"))
+        t = QStringLiteral("0");
+    return t;
+}
+
+TCifrasVistas cifrasVistas(const TIntento& i) {
+    TCifrasVistas v;
+    v.pulsaciones = cifraCorta(double(i.pulsaciones));
+    v.puntuacion = cifraCorta(double(i.puntuacion));
+    if (const auto p = palabrasPorMinuto(std::int64_t(i.aciertos) + i.errores, i.segundos))
+        v.palabras = cortada(*p, 1);
+    if (const auto a = precision(i.aciertos, i.errores))
+        v.aciertos = cortada(*a, 1);
+    return v;
+}
+
+std::vector<std::pair<double, double>> puntosDelGrafico(const std::vector<double>& valores,
+                                                        std::size_t maximo, std::size_t* grupo) {
+    const std::size_t n = valores.size();
+    const std::size_t g = maximo == 0 || n <= maximo ? 1 : (n + maximo - 1) / maximo;
+    if (grupo)
+        *grupo = g;
+    std::vector<std::pair<double, double>> r;
+    r.reserve(n / g + 1);
+    for (std::size_t desde = 0; desde < n; desde += g) {
+        const std::size_t hasta = std::min(n, desde + g);
+        double suma = 0;
+        for (std::size_t k = desde; k < hasta; ++k)
+            suma += valores[k];
+        // Attempts are numbered from 1: the run [desde, hasta) is 1 + desde ... hasta.
+        r.emplace_back((double(desde + 1) + double(hasta)) / 2.0, suma / double(hasta - desde));
+    }
+    return r;
+}
+
 std::optional<double> tendencia(const std::vector<double>& valores, std::size_t ventana) {
     const std::size_t n = valores.size();
     if (n < 2 || ventana == 0)
@@ -123,8 +173,7 @@ QString resumen(const std::vector<TIntento>& intentos, const TFiltro& f) {
     }
     if (!ultimo)
         return QStringLiteral("Todavía no hay ningún intento terminado.");
-    const QLocale l;
-    auto cifra = [&l](double x) -> QString { return l.toString(x, 'f', 1); };
+    auto cifra = [](double x) -> QString { return cortada(x, 1); };
     // A QString, not a string builder that would outlive the temporaries it joins.
     auto conSigno = [&](double x) -> QString { return (x > 0 ? QStringLiteral("+") : QString()) + cifra(x); };
     QString texto = QStringLiteral("Último intento (%1): ").arg(nombreEjercicio(*ultimo));

@@ -64,6 +64,25 @@ std::optional<double> precision(std::int64_t aciertos, std::int64_t errores);
 // Keystrokes per second with decimals; none without a whole second.
 std::optional<double> pulsacionesPorSegundo(const TIntento& i);
 
+// One attempt's figures as every window, table, chart and file shows them, so that one
+// attempt reads the same everywhere, cut and never rounded up (the rule of the
+// lesson-finished window): keystrokes per second and score are the stored figures the
+// lesson-finished window showed, cut to four characters (cifraCorta); words per minute
+// and accuracy are cut to one decimal. Empty where there is no figure.
+struct TCifrasVistas {
+    QString pulsaciones, puntuacion, palabras, aciertos;
+};
+TCifrasVistas cifrasVistas(const TIntento& i);
+// x cut (toward zero) to `decimales` decimals, no trailing zeros, the locale's decimal point.
+QString cortada(double x, int decimales);
+
+// The points a chart draws for one value per attempt (x = 1, 2, ...): each value while
+// there are at most `maximo`; past that the mean of each run of `*grupo` consecutive
+// attempts (as few as keep at most `maximo` points), at the run's middle, so that a long
+// history reads as a line and not as a solid band. `*grupo` is 1 without grouping.
+std::vector<std::pair<double, double>> puntosDelGrafico(const std::vector<double>& valores,
+                                                        std::size_t maximo, std::size_t* grupo);
+
 // How a figure moves: the mean of the last `ventana` values minus the mean of the
 // `ventana` before them; with fewer values, the later half against the earlier half.
 // None with fewer than two values.

@@ -5,6 +5,7 @@
 // Escape on the per-lesson statistics).
 #include "ComunVentanas.h"
 #include "Dobles.h"
+#include "app/Accesible.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "ventanas/game/PanelJuego.h"
@@ -203,6 +204,74 @@ private Q_SLOTS:
         QTest::keyClick(v.Form1, Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v.Form2->pjuego->TrackBar1));
         QCOMPARE(v.Form2->posicion, 2);
+    }
+
+    // What a learner who cannot see hears, in order, with the dictation off and then
+    // on: the welcome whole, the drill's start, the next key after each keystroke with
+    // "Error" after a wrong one, the statistics on F2 and the figures at the end.
+    void anunciosDelEjercicio() {
+        sesionDeAlumno();
+        QStringList oidos;
+        accesible::escucharAnuncios([&](const QString& t) { oidos << t; });
+        v.Form1->LeccinClick(1);
+        v.devolverTeclado();
+        QTRY_VERIFY(v.Form1->hasFocus());
+        QTRY_COMPARE(oidos.size(), 1);
+        QVERIFY(oidos[0].startsWith(QStringLiteral("Lección 1")));
+        QVERIFY(oidos[0].endsWith(QStringLiteral("Pulsa la tecla c para continuar.")));
+        oidos.clear();
+        for (char c : {'c', 'a', 'x', 'd'}) {
+            char k = c;
+            v.Form1->FormKeyPress(v.Form1, k);
+            QCoreApplication::processEvents();
+        }
+        const QStringList esperados = {
+            QStringLiteral("Ejercicio: asdfg asdfg asdfg asdfg asdfg asdfg… Primera tecla: a."),
+            QStringLiteral("s"), QStringLiteral("Error. d"), QStringLiteral("f")};
+        QCOMPARE(oidos, esperados);
+        oidos.clear();
+        QAction* leer = v.Form1->LeerEstadisticas1;
+        QCOMPARE(leer->shortcut(), QKeySequence(Qt::Key_F2));
+        QCOMPARE(leer->shortcutContext(), Qt::ApplicationShortcut);
+        leer->trigger();
+        QCOMPARE(oidos.size(), 1);
+        QCOMPARE(oidos[0],
+                 QStringLiteral("Lección 1. Actuales: Aciertos : 2, Errores : 1, Pulsaciones por segundo "
+                                ": %1, Puntuación : %2. Globales: Aciertos : 2, Errores : 1, "
+                                "Pulsaciones por segundo : %3, Puntuación : %4.")
+                     .arg(v.Form5->eapulsaciones->text(), v.Form5->eapuntuacion->text(),
+                          v.Form5->egpulsaciones->text(), v.Form5->egpuntuacion->text()));
+        // With the dictation on, a right key's next key is the dictation's alone.
+        oidos.clear();
+        s().dictarSiguiente = true;
+        char k = 'f';
+        v.Form1->FormKeyPress(v.Form1, k);
+        QCoreApplication::processEvents();
+        QVERIFY(oidos.isEmpty());
+        QCOMPARE(sonidos->dictados.back(), std::string("G"));
+        k = 'x';
+        v.Form1->FormKeyPress(v.Form1, k);
+        QCoreApplication::processEvents();
+        QCOMPARE(oidos, QStringList{QStringLiteral("Error. espacio")});
+        accesible::escucharAnuncios({});
+    }
+
+    // "Lección finalizada" is read with its figures and verdict once it is active.
+    void anuncioDelFinal() {
+        sesionDeAlumno();
+        QStringList oidos;
+        accesible::escucharAnuncios([&](const QString& t) { oidos << t; });
+        s().aciertosLeccion = 40;
+        s().erroresLeccion = 2;
+        s().pulsacionesLeccion = 3;
+        s().puntuacionLeccion = 9.0909f;
+        v.Form7->mostrar();
+        QTRY_COMPARE(oidos.size(), 1);
+        QCOMPARE(oidos[0],
+                 QStringLiteral("Lección finalizada. Aciertos : 40, Errores : 2, Pulsaciones por segundo : "
+                                "3, Puntuación : 9,09. ") +
+                     TForm7::textoSuperada);
+        accesible::escucharAnuncios({});
     }
 
     // F10 opens the menu bar's first menu ("&Archivo").

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+#include <unistd.h>
 
 namespace {
 
@@ -184,6 +185,46 @@ private Q_SLOTS:
         QCOMPARE(leer(ajeno), QByteArray("no es nuestro"));
         QVERIFY(!QFileInfo::exists(destinoColgante));
         QCOMPARE(QFileInfo(ruta).isSymLink(), ocupante != "carpeta");
+    }
+
+    // Started from a folder the learner cannot write ("/", another user's): the document
+    // goes to the learner's runtime folder, with the same checks, and goes away from
+    // there on closing.
+    void carpetaVedadaUsaLaDeEjecucion_data() {
+        QTest::addColumn<bool>("enlace"); // a link planted in the runtime folder under the name
+        QTest::newRow("carpeta de ejecución libre") << false;
+        QTest::newRow("enlace en la carpeta de ejecución") << true;
+    }
+    void carpetaVedadaUsaLaDeEjecucion() {
+        QFETCH(bool, enlace);
+        QTemporaryDir dir, respaldo;
+        // Root writes anywhere but in /sys.
+        QString vedada = QStringLiteral("/sys");
+        if (::geteuid() != 0) {
+            vedada = dir.filePath("vedada");
+            QVERIFY(QDir().mkdir(vedada));
+            QVERIFY(QFile::setPermissions(vedada, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QString ruta = QDir(respaldo.path()).filePath(ayuda::nombreArchivo);
+        const QString destino = dir.filePath("destino");
+        if (enlace)
+            QVERIFY(QFile::link(destino, ruta));
+        PlataformaPrueba p;
+        ayuda::mostrar(p, nullptr, vedada, respaldo.path());
+        QVERIFY(!QFileInfo::exists(QDir(vedada).filePath(ayuda::nombreArchivo)));
+        if (enlace) {
+            QVERIFY(p.abiertas.isEmpty());
+            QCOMPARE(p.errores.size(), 1);
+            QVERIFY(p.errores.first().contains(ruta));
+            QVERIFY(!QFileInfo::exists(destino)); // nothing written through the link
+            return;
+        }
+        QVERIFY(p.errores.isEmpty());
+        QCOMPARE(p.abiertas.size(), 1);
+        QCOMPARE(p.abiertas.first().toLocalFile(), ruta);
+        QCOMPARE(leer(ruta), leer(ayuda::recurso));
+        QVERIFY(ayuda::cerrar(p, nullptr, vedada, respaldo.path()));
+        QVERIFY(!QFileInfo::exists(ruta));
     }
 
     void unaCarpetaImposibleSeExplicaYNoSeAbre() {

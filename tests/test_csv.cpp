@@ -61,11 +61,11 @@ private Q_SLOTS:
         QTest::newRow("una lección")
             << "Ana" << 1
             << QByteArray(cabecera) +
-                   "Ana,2024-05-01 10:22:33,leccion,Lecci\xC3\xB3n 3,3,2,90,10,60,1,8.1818,si,20,90\r\n";
+                   "Ana,2024-05-01 10:22:33,leccion,Lecci\xC3\xB3n 3,3,2,90,10,60,1,8.18,si,20,90\r\n";
         QTest::newRow("archivo con coma y práctica, alumno con eñe")
             << "Íñigo" << 2
             << QByteArray(cabecera) +
-                   "\xC3\x8D\xC3\xB1igo,2024-05-01 10:22:33,archivo,\"a\xC3\xB1o, 2.txt\",3,2,90,10,60,1,8.1818,si,20,"
+                   "\xC3\x8D\xC3\xB1igo,2024-05-01 10:22:33,archivo,\"a\xC3\xB1o, 2.txt\",3,2,90,10,60,1,8.18,si,20,"
                    "90\r\n"
                    "\xC3\x8D\xC3\xB1igo,2024-05-01 10:22:33,practica,Pr\xC3\xA1\x63tica de teclas d\xC3\xA9"
                    "biles,3,2,0,0,0,0,0,no,,\r\n";

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -489,6 +490,10 @@ private Q_SLOTS:
         QCOMPARE(f->Label2->text(), QStringLiteral("Erroes : sin datos"));
         QCOMPARE(f->Label3->text(), QStringLiteral("Pulsaciones/Segundo : sin datos"));
         QCOMPARE(f->Label4->text(), QStringLiteral("Puntuación : sin datos"));
+        // Each line inside its frame (right edge at 256), the longest too; the buttons drawn as buttons.
+        for (QLabel* l : {f->Label1, f->Label2, f->Label3, f->Label4})
+            QVERIFY2(l->x() + l->fontMetrics().horizontalAdvance(l->text()) <= 254, qPrintable(l->text()));
+        QVERIFY(!f->SpeedButton1->autoRaise());
 
         f->SpeedButton3Click();
         QVERIFY(f->isHidden());

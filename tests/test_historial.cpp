@@ -247,6 +247,63 @@ private Q_SLOTS:
         QCOMPARE(cifrasDeTecla(c, 0x41), (TCifrasTecla{100, 0, 0, 0}));
     }
 
+    // One attempt's figures wherever they are shown: cut, never rounded up.
+    void cifrasVistas_data() {
+        QTest::addColumn<float>("pulsaciones");
+        QTest::addColumn<float>("puntuacion");
+        QTest::addColumn<int>("aciertos");
+        QTest::addColumn<int>("errores");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<QStringList>("vistas");
+        QTest::newRow("entera y cortada")
+            << 14.0f << 8.4587f << 880 << 12 << 60 << QStringList{"14", "8,45", "178,4", "98,6"};
+        QTest::newRow("diez") << 2.0f << 10.0f << 50 << 0 << 30 << QStringList{"2", "10", "20", "100"};
+        QTest::newRow("sin segundos") << 0.0f << 0.0f << 0 << 0 << 0 << QStringList{"0", "0", "", ""};
+    }
+    void cifrasVistas() {
+        QFETCH(float, pulsaciones);
+        QFETCH(float, puntuacion);
+        QFETCH(int, aciertos);
+        QFETCH(int, errores);
+        QFETCH(int, segundos);
+        QFETCH(QStringList, vistas);
+        TIntento i;
+        i.pulsaciones = pulsaciones, i.puntuacion = puntuacion;
+        i.aciertos = aciertos, i.errores = errores, i.segundos = segundos;
+        const TCifrasVistas c = historial::cifrasVistas(i);
+        QCOMPARE((QStringList{c.pulsaciones, c.puntuacion, c.palabras, c.aciertos}), vistas);
+    }
+
+    // A long history is drawn as the means of runs of attempts; a short one as it is.
+    void puntosDelGrafico_data() {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("maximo");
+        QTest::addColumn<int>("grupo");
+        QTest::addColumn<int>("puntos");
+        QTest::newRow("uno") << 1 << 300 << 1 << 1;
+        QTest::newRow("justo") << 300 << 300 << 1 << 300;
+        QTest::newRow("uno de más") << 301 << 300 << 2 << 151;
+        QTest::newRow("diez mil") << 10000 << 300 << 34 << 295;
+        QTest::newRow("sin límite") << 1000 << 0 << 1 << 1000;
+    }
+    void puntosDelGrafico() {
+        QFETCH(int, n);
+        QFETCH(int, maximo);
+        QFETCH(int, grupo);
+        QFETCH(int, puntos);
+        std::vector<double> v;
+        for (int k = 1; k <= n; ++k)
+            v.push_back(k);
+        std::size_t g = 0;
+        const auto p = historial::puntosDelGrafico(v, std::size_t(maximo), &g);
+        QCOMPARE(int(g), grupo);
+        QCOMPARE(int(p.size()), puntos);
+        // The values 1..n at x = 1..n: each point's mean sits at its own x.
+        for (const auto& [x, y] : p)
+            QCOMPARE(y, x);
+        QCOMPARE(p.back().first, (double(n - (n - 1) % grupo) + n) / 2.0);
+    }
+
     // The summary a learner and a screen reader read: last attempt and trend.
     void resumenes_data() {
         QTest::addColumn<QList<int>>("ppm"); // words per minute of each attempt (a minute, 5 % wrong)
@@ -254,22 +311,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texto");
         QTest::newRow("sin intentos") << QList<int>{} << 0 << "Todavía no hay ningún intento terminado.";
         QTest::newRow("uno") << QList<int>{20} << 0
-                             << "Último intento (Lección 1): 20,0 palabras por minuto y 95,0 % de aciertos. "
+                             << "Último intento (Lección 1): 20 palabras por minuto y 95 % de aciertos. "
                                 "Aún no hay bastantes intentos para ver una tendencia.";
         QTest::newRow("subiendo")
             << QList<int>{20, 40, 60, 80} << 0
-            << "Último intento (Lección 4): 80,0 palabras por minuto y 95,0 % de aciertos. "
-               "Tendencia: +40,0 palabras por minuto y 0,0 puntos de aciertos (los 2 últimos "
+            << "Último intento (Lección 4): 80 palabras por minuto y 95 % de aciertos. "
+               "Tendencia: +40 palabras por minuto y 0 puntos de aciertos (los 2 últimos "
                "intentos frente a los 2 anteriores).";
         QTest::newRow("bajando, una lección")
             << QList<int>{40, 60, 20, 80, 100} << 3
-            << "Último intento (Lección 3): 20,0 palabras por minuto y 95,0 % de "
+            << "Último intento (Lección 3): 20 palabras por minuto y 95 % de "
                "aciertos. Aún no hay bastantes intentos para ver una tendencia.";
-        QTest::newRow("bajando")
-            << QList<int>{40, 20} << 0
-            << "Último intento (Lección 2): 20,0 palabras por minuto y 95,0 % de aciertos. "
-               "Tendencia: -20,0 palabras por minuto y 0,0 puntos de aciertos (el último "
-               "intento frente al anterior).";
+        QTest::newRow("bajando") << QList<int>{40, 20} << 0
+                                 << "Último intento (Lección 2): 20 palabras por minuto y 95 % de aciertos. "
+                                    "Tendencia: -20 palabras por minuto y 0 puntos de aciertos (el último "
+                                    "intento frente al anterior).";
     }
     void resumenes() {
         QFETCH(QList<int>, ppm);

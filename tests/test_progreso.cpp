@@ -18,11 +18,14 @@
 #include "ventanas/stats/MapaCalor.h"
 #include "ventanas/stats/Progreso.h"
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -131,25 +134,70 @@ private Q_SLOTS:
         QCOMPARE(c.teclas['f'].aciertos, std::int64_t(72));
         QCOMPARE(c.confusiones.at({'f', 'r'}), std::int64_t(5));
         QCOMPARE(enteroDe(usuarios::claveLeccion(alumno, 1), "errores"), 5);
+        v.Form7->FormPaint();
+        const QString pulsacionesFinal = v.Form7->Label5->text().section(QStringLiteral(": "), 1);
+        const QString puntuacionFinal = v.Form7->Label6->text().section(QStringLiteral(": "), 1);
         v.Form7->Button1Click();
 
         v.Form1->Progreso1->trigger();
         TFormProgreso* p = v.FormProgreso;
         QVERIFY(p && p->isVisible());
         QCOMPARE(textos(p->confusiones).value(0), QStringLiteral("Pulsas r en lugar de f: 5 veces"));
-        QCOMPARE(textos(p->errores).value(0), QStringLiteral("f: 6,5 % (77 veces)"));
+        QCOMPARE(textos(p->errores).value(0), QStringLiteral("f: 6,5 % de 77 veces"));
         QVERIFY2(
             p->mapa->accessibleDescription().startsWith(QStringLiteral("f: 6,5 % de errores en 77 veces")),
             qPrintable(p->mapa->accessibleDescription()));
         QCOMPARE(p->tabla->model()->rowCount(), 1);
         QCOMPARE(p->tabla->model()->index(0, 2).data().toString(), QStringLiteral("Lección 1"));
+        // The attempt's figures as "Lección finalizada" showed them, cut the same way.
+        QCOMPARE(p->tabla->model()->index(0, 3).data().toString(), pulsacionesFinal);
+        QCOMPARE(p->tabla->model()->index(0, 4).data().toString(), puntuacionFinal);
         QVERIFY(p->resumen->text().startsWith(QStringLiteral("Último intento (Lección 1)")));
+        // A screen reader reads the summary's own words.
+        QCOMPARE(QAccessible::queryAccessibleInterface(p->resumen)->text(QAccessible::Name),
+                 p->resumen->text());
         QVERIFY(p->grafico->inherits("QChartView"));
         QVERIFY2(p->grafico->accessibleDescription().startsWith(QStringLiteral("1 intento.")),
                  qPrintable(p->grafico->accessibleDescription()));
         QCOMPARE(p->filtro->count(), 2);
         QCOMPARE(p->filtro->itemText(1), QStringLiteral("Lección 1"));
         QVERIFY(pl->mensajes.isEmpty());
+    }
+
+    // Sixty attempts on the test's 800 × 600 screen: the window fits it, nothing of it
+    // beyond its edge, every column of the table within the table, and the table open
+    // at the last attempt.
+    void cabeYAbreEnElUltimo() {
+        const std::string alumno = entrar();
+        for (int k = 0; k < 60; ++k) {
+            s().aciertosLeccion = 100 + k, s().erroresLeccion = 3, s().segundos = 60;
+            s().pulsacionesLeccion = 1, s().puntuacionLeccion = 9.5f;
+            s().practicaDebiles = k % 2 == 1;
+            intentos::guardarFinal(s(), 1, intentos::intentoDe(s(), 1714550400 + k * 60, std::string()), {});
+        }
+        v.Form1->Progreso1->trigger();
+        TFormProgreso* p = v.FormProgreso;
+        QVERIFY(p->isVisible());
+        QCoreApplication::processEvents();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(area.contains(p->frameGeometry()), qPrintable(QStringLiteral("%1x%2 en %3x%4")
+                                                                   .arg(p->frameGeometry().width())
+                                                                   .arg(p->frameGeometry().height())
+                                                                   .arg(area.width())
+                                                                   .arg(area.height())));
+        QVERIFY(p->rect().contains(
+            p->cerrar->geometry().translated(p->cerrar->parentWidget()->mapTo(p, QPoint()))));
+        int columnas = 0;
+        for (int c = 0; c < p->tabla->model()->columnCount(); ++c)
+            columnas += p->tabla->columnWidth(c);
+        QVERIFY2(columnas <= p->tabla->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(columnas).arg(p->tabla->viewport()->width())));
+        const QString nombre = QStringLiteral("Práctica de teclas débiles");
+        QVERIFY(p->tabla->fontMetrics().horizontalAdvance(nombre) < p->tabla->columnWidth(2));
+        QTRY_VERIFY(p->tabla->indexAt(QPoint(4, p->tabla->viewport()->height() - 4)).row() == 59 ||
+                    p->tabla->indexAt(QPoint(4, p->tabla->viewport()->height() - 2)).row() == 59);
+        QCOMPARE(p->tabla->currentIndex().row(), 59);
+        (void)alumno;
     }
 
     // With no history yet: a clear question that offers the current lesson.

@@ -15,9 +15,11 @@
 #include "ventanas/lessons/Dedos.h"
 #include "ventanas/lessons/Panel.h"
 #include "ventanas/lessons/Teclado.h"
+#include "ventanas/stats/Aula.h"
 #include "ventanas/stats/Estadisticas.h"
 #include "ventanas/stats/Estadleccion.h"
 #include "ventanas/stats/Final.h"
+#include "ventanas/stats/MapaCalor.h"
 #include "ventanas/stats/Progreso.h"
 #include "ventanas/users/Inicio.h"
 #include <QApplication>
@@ -86,8 +88,8 @@ class TestTemas : public QObject {
     TSesion& s() { return v.Form1->sesion; }
     // The windows whose labels are looked at, each in a state that shows its texts.
     QList<QWidget*> ventanas() {
-        return {v.Form1, v.Form2, v.Form3, v.Form4,  v.Form5,
-                v.Form6, v.Form7, v.Form8, v.Form10, v.FormProgreso};
+        return {v.Form1, v.Form2, v.Form3,  v.Form4,        v.Form5,   v.Form6,
+                v.Form7, v.Form8, v.Form10, v.FormProgreso, v.FormAula};
     }
     QList<QLabel*> etiquetas(QWidget* w) {
         QList<QLabel*> r;
@@ -120,6 +122,9 @@ private Q_SLOTS:
         v.Form10->mostrarLeccion(0);
         v.Form10->hide();
         v.Form1->Progreso1Click();
+        // A teacher's class window, as it reads once a class has been read.
+        v.FormAula = new TFormAula(v);
+        v.FormAula->estado->setText(QStringLiteral("3 alumnos en «Aula 2», leídos a las 10:00."));
         // The game over, its title and one letter on the play area.
         v.Form1->Misiles1Click();
         TPanelJuego* juego = v.Form2->pjuego;
@@ -175,6 +180,34 @@ private Q_SLOTS:
                                           .arg(c, 0, 'f', 2)));
     }
 
+    // Text the windows paint themselves, not in a label: the heat map's legend, on the
+    // window's ground, in either theme ("0 %" at its start; the ink is its most
+    // contrasting pixel there).
+    void leyendaDelMapa_data() {
+        QTest::addColumn<QString>("tema");
+        QTest::newRow("claro") << QStringLiteral("claro");
+        QTest::newRow("oscuro") << QStringLiteral("oscuro");
+    }
+    void leyendaDelMapa() {
+        QFETCH(QString, tema);
+        ponerTema(tema);
+        TMapaCalor* mapa = v.FormProgreso->mapa;
+        const QImage img = mapa->grab().toImage();
+        QFont pequena = QApplication::font();
+        pequena.setPixelSize(10);
+        const QFontMetrics fm(pequena);
+        const QRect texto(2, TImagenTeclado::alto + 4, fm.horizontalAdvance(QStringLiteral("0 %")),
+                          fm.height());
+        const QColor fondo = colorMasComun(img, texto);
+        double mejor = 0;
+        for (int y = texto.top(); y <= texto.bottom(); ++y)
+            for (int x = texto.left(); x <= texto.right(); ++x)
+                mejor = std::max(mejor, contraste::razon(deQColor(img.pixelColor(x, y)), deQColor(fondo)));
+        QVERIFY2(
+            mejor >= 4.5,
+            qPrintable(QStringLiteral("leyenda sobre %1: %2:1").arg(fondo.name()).arg(mejor, 0, 'f', 2)));
+    }
+
     // The pictures of the windows in both themes, for a person to look at.
     void capturas() {
         const QString carpeta = qEnvironmentVariable("PULSARO_CAPTURAS_TEMA");
@@ -183,8 +216,9 @@ private Q_SLOTS:
         QDir().mkpath(carpeta);
         for (const QString& tema : {QStringLiteral("claro"), QStringLiteral("oscuro")}) {
             ponerTema(tema);
-            const QStringList nombres = {"principal", "juego", "teclado", "dedos",        "estadisticas",
-                                         "inicio",    "final", "acerca",  "estadleccion", "progreso"};
+            const QStringList nombres = {"principal",    "juego",    "teclado", "dedos",
+                                         "estadisticas", "inicio",   "final",   "acerca",
+                                         "estadleccion", "progreso", "aula"};
             const QList<QWidget*> todas = ventanas();
             for (int i = 0; i < todas.size(); ++i)
                 QVERIFY(todas[i]->grab().save(QDir(carpeta).filePath(nombres[i] + '-' + tema + ".png")));

@@ -88,4 +88,25 @@ entrar_alumno "alumno" "clave"
 teclear "c"
 TECLADO=$(ventana "Teclado virtual")
 esperar_contorno 124 98 24 21 "la c tras volver a entrar"
+
+# A drill that starts with á (a text file, "Cargar Fichero" from "&Archivo"): after the
+# dead key the outline goes to the a, the same size as the dead key, and inside it the a
+# key is drawn as it is, not as the dead key it surrounded before.
+printf 'ábaco' >"$TRABAJO/acento.txt"
+tecla alt+38; sleep 0.5
+tecla Down Down Return
+esperar_ventana "Abrir"
+sleep 0.5
+teclear "acento.txt"
+tecla 36
+esperar_sin_ventana "Abrir"
+esperar_contorno 328 75 24 22 "la tecla muerta al empezar por á"
+captura "$TECLADO" "$TRABAJO/antes.png"
+tecla 48
+esperar_contorno 58 75 24 22 "la a tras la tecla muerta"
+captura "$TECLADO" "$TRABAJO/despues.png"
+convert "$TRABAJO/antes.png" -crop 22x20+59+76 +repage "$TRABAJO/a-antes.png"
+convert "$TRABAJO/despues.png" -crop 22x20+59+76 +repage "$TRABAJO/a-despues.png"
+[ "$(compare -metric AE "$TRABAJO/a-antes.png" "$TRABAJO/a-despues.png" null: 2>&1)" = 0 ] ||
+  fallo "dentro del contorno no está la tecla a"
 echo "e2e siguiente: 1 passed, 0 failed"

@@ -68,4 +68,10 @@ done
 lintian --tag-display-limit 0 --fail-on error,warning "$deb" >"$TMP/lintian.log" 2>&1 \
   || { cat "$TMP/lintian.log"; fallo "lintian"; }
 grep -E '^[EW]: ' "$TMP/lintian.log" && fallo "lintian"
+# Built with Debian's hardening flags: not even lintian's notes about them.
+lintian -I --tag-display-limit 0 "$deb" 2>&1 | grep -E 'hardening-no-(bindnow|fortify-functions|relro)' &&
+  fallo "lintian: sin las opciones de endurecimiento de Debian"
+# Each dependency once.
+[ -z "$(echo "$control" | sed -n 's/^Depends: //p' | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort | uniq -d)" ] ||
+  fallo "una dependencia aparece dos veces: $(echo "$control" | grep '^Depends:')"
 echo "instalacion: 1 passed, 0 failed"

@@ -1,7 +1,9 @@
 #include "ventanas/lessons/ControlTexto.h"
+#include "app/Accesible.h"
 #include "app/Colores.h"
 #include "core/Codec.h"
 #include "ventanas/lessons/AccesibleTexto.h"
+#include "ventanas/lessons/ControlTexto.h"
 #include <QAccessible>
 #include <QFocusEvent>
 #include <QGlyphRun>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -717,6 +720,10 @@ void TControlTexto::mouseMoveEvent(QMouseEvent* e) { e->accept(); }
 void TControlTexto::focusInEvent(QFocusEvent* e) {
     QAbstractScrollArea::focusInEvent(e);
     actualizarCursor();
+    // After the focus event Qt sends for this change (see anunciar).
+    if (!anuncioPendiente_.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this] { enviarAnuncio(); }, Qt::QueuedConnection);
 }
 
 void TControlTexto::focusOutEvent(QFocusEvent* e) {
@@ -750,8 +757,22 @@ void TControlTexto::anunciarFoco() {
             QAccessible::updateAccessibility(&foco);
             QAccessibleTextCursorEvent cursor(this, cursor_);
             QAccessible::updateAccessibility(&cursor);
+            enviarAnuncio();
         },
         Qt::QueuedConnection);
+}
+
+void TControlTexto::anunciar(const QString& texto) {
+    anuncioPendiente_ = texto;
+    if (focoAccesible())
+        QMetaObject::invokeMethod(
+            this, [this] { enviarAnuncio(); }, Qt::QueuedConnection);
+}
+
+void TControlTexto::enviarAnuncio() {
+    if (anuncioPendiente_.isEmpty() || !focoAccesible())
+        return;
+    accesible::anunciar(window(), std::exchange(anuncioPendiente_, QString()));
 }
 
 // ---------------------------------------------------------------- for screen readers

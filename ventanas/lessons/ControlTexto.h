@@ -72,6 +72,12 @@ public:
     // exercise passes there): while that is so and the text is shown, assistive
     // technology is told the text is the focus, so a screen reader follows its caret.
     void ponerFocoDelegado(bool si);
+    // Has the screen reader say the text, after it has heard of this text as its focus:
+    // at once (after the events of the change in progress) while the text is the focus,
+    // else right after the focus event that makes it so, so that the reader's own
+    // reading of the newly focused text does not cut it short. A newer text replaces
+    // one still waiting.
+    void anunciar(const QString& texto);
     bool focoAccesible() const { return hasFocus() || (focoDelegado_ && isVisible()); }
     // The text as shown: one UTF-16 unit per cell, '\n' for a break, placeholders for control bytes.
     QString textoVisible() const;
@@ -138,6 +144,8 @@ private:
     // change in progress (the main window's own focus event comes first).
     void anunciarFoco();
     bool focoDelegado_ = false;
+    QString anuncioPendiente_; // waits for the focus event (see anunciar)
+    void enviarAnuncio();
     bool figurasControl_ = false;   // the typeface shows the Control Pictures
     bool disposicionSucia_ = false; // some paragraph waits for its layout
     bool pintando_ = false;

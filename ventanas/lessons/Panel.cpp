@@ -6,6 +6,7 @@
 #include "core/Codec.h"
 #include "core/Reproductor.h"
 #include "core/Sonidos.h"
+#include "lessons/Anuncios.h"
 #include "lessons/Archivo.h"
 #include "lessons/Catalogo.h"
 #include "lessons/Motor.h"
@@ -15,6 +16,7 @@
 #include "ventanas/lessons/Practica.h"
 #include "ventanas/stats/Estadisticas.h"
 #include "ventanas/stats/Final.h"
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
@@ -113,10 +115,10 @@ void TForm2::empezarTexto(const std::string& texto) {
     enIntroduccion = false;
     conteo.empezar();
     sesionDe(ventanas).empezarEjercicio();
-    anunciarSiguiente(true);
+    anunciarSiguiente(true, Lector::Comienzo);
 }
 
-void TForm2::anunciarSiguiente(bool hablar) {
+void TForm2::anunciarSiguiente(bool hablar, Lector lector) {
     const TSesion& s = sesionDe(ventanas);
     const std::string& T = Memo1->textoEjercicio();
     const int p = enIntroduccion || s.modoJuego ? 0 : motor::siguiente(T, posicion);
@@ -130,7 +132,20 @@ void TForm2::anunciarSiguiente(bool hablar) {
         golpeGuia = 0;
         guia::mostrarSiguiente(ventanas, nullptr);
     }
-    if (hablar && p && s.dictarSiguiente && ventanas.sonidos)
+    QString paraLector;
+    switch (lector) {
+    case Lector::Nada: break;
+    case Lector::Comienzo: paraLector = anuncios::alEmpezar(T, c); break;
+    case Lector::Acierto:
+        if (!s.dictarSiguiente)
+            paraLector = anuncios::trasPulsacion(false, c);
+        break;
+    case Lector::Fallo: paraLector = anuncios::trasPulsacion(true, c); break;
+    }
+    if (!paraLector.isEmpty())
+        Memo1->anunciar(paraLector);
+    const bool lectorLaDice = !paraLector.isEmpty() && QAccessible::isActive();
+    if (hablar && p && s.dictarSiguiente && ventanas.sonidos && !lectorLaDice)
         ventanas.sonidos->dictar(dictadoPara(c));
 }
 
@@ -161,6 +176,8 @@ void TForm2::cargarIntroduccion(int n) {
     Memo1->agregarParrafo(cp1252::deUtf8("Pulsa la tecla c para continuar."), a);
     Memo1->ponerCursor(0);
     anunciarSiguiente(false);
+    // Read whole: a screen reader that gets the focus reads only the caret's line.
+    Memo1->anunciar(Memo1->textoVisible());
 }
 
 void TForm2::cargarEjercicio(int n) {
@@ -246,7 +263,7 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
             Memo1->ponerCursor(celda + 1);
             Memo1->asegurarVisible(celda + 1 < Memo1->longitud() ? celda + 1 : celda);
         }
-        anunciarSiguiente(true);
+        anunciarSiguiente(true, j.veredicto == motor::Veredicto::Correcta ? Lector::Acierto : Lector::Fallo);
         break;
     }
     case motor::Veredicto::Fin:

@@ -59,7 +59,14 @@ public:
     // on) and, with `hablar`, says it (if the dictation is on); both go when no drill
     // waits for a key. Called when a drill starts, after each keystroke and when an
     // option or the panel changes.
-    void anunciarSiguiente(bool hablar);
+    //
+    // A screen reader hears `lector`: the drill's start, or after a judged keystroke
+    // the next key, with "Error" when that keystroke was wrong. One voice at a time:
+    // with the dictation on, the reader says nothing after a right key (the dictation
+    // says the next one), and where the reader says the next key itself (the start,
+    // a wrong key) the dictation keeps quiet while a screen reader listens.
+    enum class Lector { Nada, Comienzo, Acierto, Fallo };
+    void anunciarSiguiente(bool hablar, Lector lector = Lector::Nada);
     // A dead key (or 0: the composition was dropped) went down on the main window:
     // after the dead key the guide shows the letter.
     void teclaMuerta(quint16 vk);

@@ -173,7 +173,13 @@ void TContorno::rodear(const teclas::TCelda& c) {
     } else {
         caja = r.adjusted(-grosor(), -grosor(), grosor(), grosor());
     }
+    const bool movido = caja != geometry();
     setGeometry(caja);
+    // Moved while shown, an opaque widget of the same size is not painted again: the
+    // screen keeps the pixels it had, the copy of what lay under the old place (after
+    // the dead key, the grey ´ ¨ key drawn inside the outline round the vowel).
+    if (movido && isVisible())
+        update();
 }
 
 const QImage& TContorno::vista() {

@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRawFont>
+#include <QStringList>
 #include <QTimer>
 #include <utility>
 
@@ -210,6 +211,19 @@ void TForm5::mostrarAlumno() {
     ponerCifra(egpulsaciones, cifraCorta(s.pulsaciones));
     ponerColor(egpuntuacion, colorPuntuacion(egpuntuacion->text(), s));
     vaciarLeccionActual();
+}
+
+QString TForm5::textoParaLector() const {
+    auto bloque = [](std::initializer_list<QLabel*> cifras) {
+        QStringList partes;
+        for (QLabel* c : cifras)
+            partes << accesible::nombre(c).simplified().replace(QStringLiteral("Pulsaciones/Segundo"),
+                                                                QStringLiteral("Pulsaciones por segundo"));
+        return partes.join(QStringLiteral(", "));
+    };
+    return accesible::nombre(Label9) + QStringLiteral(". Actuales: ") +
+           bloque({eaaciertos, eaerrores, eapulsaciones, eapuntuacion}) + QStringLiteral(". Globales: ") +
+           bloque({egaciertos, egerrores, egpulsaciones, egpuntuacion}) + u'.';
 }
 
 void TForm5::vaciarLeccionActual() {

@@ -52,6 +52,11 @@ public:
 
     void FormCreate();
 
+    // The figures as a screen reader says them on request (F2, "Leer las
+    // estadísticas"): the lesson, then the current ones, then the overall ones, each
+    // read from its own label, so the two always agree.
+    QString textoParaLector() const;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;

@@ -13,6 +13,23 @@
 #include <QPainter>
 #include <QToolButton>
 
+namespace {
+// A figure's line stays inside its frame (whose right edge is at x = 256): in the
+// desktop's sans "Pulsaciones/Segundo : sin datos" runs over it, so a line too long
+// takes the semi-condensed and then the condensed cut of the same face.
+void dentroDelMarco(QLabel* l) {
+    constexpr int derecha = 252;
+    for (int estrecha : {int(QFont::Unstretched), int(QFont::SemiCondensed), int(QFont::Condensed)}) {
+        QFont f = l->font();
+        f.setStretch(estrecha);
+        l->setFont(f);
+        l->adjustSize();
+        if (l->x() + l->width() <= derecha)
+            return;
+    }
+}
+} // namespace
+
 TForm10::TForm10(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Estadísticas de la lección"));
     setWindowModality(Qt::ApplicationModal);
@@ -40,10 +57,11 @@ TForm10::TForm10(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     auto boton = [this](int y, const QString& texto) {
         auto* b = new QToolButton(this);
         b->setText(texto);
-        b->setAutoRaise(true);
+        // A button's face and edge, as a button: flat, under a desktop that draws no
+        // hover, the three read as labels.
+        b->setAutoRaise(false);
         b->setGeometry(96, y, 121, 17);
-        // Flat over the picture: its text (and its face when the pointer is on it) in
-        // colours of the picture, not the theme's.
+        // Its text and its face in colours of the picture, not the theme's.
         QPalette p = b->palette();
         p.setColor(QPalette::Button, QColor(0xE0, 0xE0, 0xE0));
         p.setColor(QPalette::ButtonText, Qt::black);
@@ -85,6 +103,8 @@ void TForm10::leerResultados() {
         ponerTexto(Label2, QStringLiteral("Erroes : sin datos")); // "Erroes", so spelt on purpose
         ponerTexto(Label3, QStringLiteral("Pulsaciones/Segundo : sin datos"));
         ponerTexto(Label4, QStringLiteral("Puntuación : sin datos"));
+        for (QLabel* l : {Label1, Label2, Label3, Label4})
+            dentroDelMarco(l);
         return;
     }
     if (cifras->aciertos)
@@ -95,6 +115,8 @@ void TForm10::leerResultados() {
         ponerTexto(Label3, QStringLiteral("Pulsaciones/Segundo : ") + cifraCorta(*cifras->pulsaciones));
     if (cifras->puntuacion)
         ponerTexto(Label4, QStringLiteral("Puntuación : ") + cifraCorta(*cifras->puntuacion));
+    for (QLabel* l : {Label1, Label2, Label3, Label4})
+        dentroDelMarco(l);
     if (cifras->fallo)
         throw *cifras->fallo;
 }

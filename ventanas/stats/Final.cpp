@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 
 const QString TForm7::textoSuperada = QStringLiteral("Has superado la lección. Puedes pasar a la siguiente.");
 const QString TForm7::textoNoSuperada =
@@ -106,10 +107,38 @@ void TForm7::mostrar() {
     const bool superada = ponerBotones();
     mostradaEn_ = reloj();
     sostenidas_ = ventanas.Form1->tomarTeclasAbajo();
+    leerPendiente_ = true;
     show();
     TColocador::meterEnElArea(this);
     activateWindow();
     (superada ? Button1 : Button2)->setFocus(Qt::OtherFocusReason);
+    if (isActiveWindow())
+        changeEvent(nullptr);
+}
+
+// Once active, after the focus events (which a screen reader answers by reading the
+// window and its button): read before them, the figures would be cut short.
+void TForm7::changeEvent(QEvent* e) {
+    if (e)
+        QWidget::changeEvent(e);
+    if (!leerPendiente_ || !isActiveWindow())
+        return;
+    leerPendiente_ = false;
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            accesible::anunciar(this, textoParaLector());
+    });
+}
+
+QString TForm7::textoParaLector() {
+    const TSesion& s = sesion();
+    const bool superada = leccionSuperada(s.puntuacionLeccion);
+    return QStringLiteral("Lección finalizada. Aciertos : %1, Errores : %2, Pulsaciones por segundo : %3, "
+                          "Puntuación : %4. ")
+               .arg(s.aciertosLeccion)
+               .arg(s.erroresLeccion)
+               .arg(cifraCorta(s.pulsacionesLeccion), cifraCorta(s.puntuacionLeccion)) +
+           (superada ? textoSuperada : textoNoSuperada);
 }
 
 bool TForm7::ponerBotones() {

@@ -45,12 +45,17 @@ public:
     void Button2Click();
     bool FormCloseQuery() { return false; } // always, on purpose: only the two buttons leave it
 
+    // What a screen reader says when the window comes: its figures and its verdict,
+    // as the window shows them.
+    QString textoParaLector();
+
     static const QString textoSuperada;
     static const QString textoNoSuperada;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -59,6 +64,7 @@ private:
     // "&Siguiente lección >>" enabled exactly when the lesson was passed.
     bool ponerBotones();
     bool acumularPendiente_ = false;
+    bool leerPendiente_ = false;   // the screen reader hears the figures once the window is active
     qint64 mostradaEn_ = 0;        // when mostrar() last showed it, by `reloj`
     std::set<quint32> sostenidas_; // keys held down since the drill, until their release
 };

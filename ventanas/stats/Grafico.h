@@ -14,10 +14,11 @@ public:
     virtual ~TGrafico() = default;
     // The chart's widget; its parent takes it over.
     virtual QWidget* widget() = 0;
-    // One point per attempt: x is the attempt's place (1, 2, ...), y its keystrokes per
-    // second and its score (0 to 10). `maximo` is the highest keystrokes per second.
-    virtual void poner(const QList<QPointF>& pulsaciones, const QList<QPointF>& puntuacion,
-                       double maximo) = 0;
+    // The points: x is the attempt's place (1, 2, ... up to `intentos`), y its keystrokes
+    // per second and its score (0 to 10); with `grupo` > 1 each point is the mean of a
+    // run of that many attempts. `maximo` is the highest keystrokes per second drawn.
+    virtual void poner(const QList<QPointF>& pulsaciones, const QList<QPointF>& puntuacion, double maximo,
+                       int intentos, int grupo) = 0;
 };
 
 namespace grafico {

@@ -111,7 +111,9 @@ void TMapaCalor::paintEvent(QPaintEvent*) {
         if (t.etiqueta)
             p.drawText(QPoint(t.etiquetaX, t.etiquetaY + QFontMetrics(f).ascent()),
                        cp1252::aQString(std::string(1, t.minuscula)));
-    // Legend: the colour scale and the hatch.
+    // Legend: the colour scale and the hatch, on the window's own ground, so in the
+    // window's own text colour (black would vanish under a dark theme).
+    p.setPen(palette().color(QPalette::WindowText));
     const int y = TImagenTeclado::alto + 4;
     QFont pequena = QApplication::font();
     pequena.setPixelSize(10);

@@ -46,12 +46,31 @@ public:
 
     QWidget* widget() override { return vista_; }
 
-    void poner(const QList<QPointF>& pulsaciones, const QList<QPointF>& puntuacion, double maximo) override {
+    void poner(const QList<QPointF>& pulsaciones, const QList<QPointF>& puntuacion, double maximo,
+               int intentos, int grupo) override {
         pulsaciones_->replace(pulsaciones);
         puntuacion_->replace(puntuacion);
-        const auto n = pulsaciones.size();
-        ejeX_->setRange(1, std::max<double>(2, double(n)));
-        ejeX_->setTickCount(int(std::min<qsizetype>(11, std::max<qsizetype>(2, n))));
+        // Means of runs of attempts are said in the title, which has the room for it.
+        chart_->setTitle(grupo > 1 ? QStringLiteral("Pulsaciones por segundo y puntuación, media de cada %1 "
+                                                    "intentos")
+                                         .arg(grupo)
+                                   : QStringLiteral("Pulsaciones por segundo y puntuación en cada intento"));
+        // Points only where there are few: many of them hide the line.
+        pulsaciones_->setPointsVisible(pulsaciones.size() <= 60);
+        puntuacion_->setPointsVisible(puntuacion.size() <= 60);
+        // Half an attempt of room at each end, so one attempt sits in the middle and the
+        // last label is never cut at the edge; a tick every 1, 2 or 5 times a power of
+        // ten, about six of them.
+        const int n = std::max(1, intentos);
+        ejeX_->setRange(0.5, n + 0.5);
+        double paso = 1;
+        while (n / paso > 6) {
+            const double base = std::pow(10.0, std::floor(std::log10(paso)));
+            paso = paso / base < 2 ? 2 * base : paso / base < 5 ? 5 * base : 10 * base;
+        }
+        ejeX_->setTickType(QValueAxis::TicksDynamic);
+        ejeX_->setTickAnchor(0);
+        ejeX_->setTickInterval(paso);
         ejePulsaciones_->setRange(0, maximo > 0 ? std::ceil(maximo * 1.1) : 1);
         ejePulsaciones_->applyNiceNumbers();
     }

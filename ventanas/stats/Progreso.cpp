@@ -4,13 +4,16 @@
 #include "app/Ventanas.h"
 #include "core/Codec.h"
 #include "core/Sesion.h"
+#include "stats/Formulas.h"
 #include "users/Intentos.h"
 #include "users/Registro.h"
 #include "ventanas/stats/Grafico.h"
 #include "ventanas/stats/MapaCalor.h"
 #include <QAbstractTableModel>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,7 +25,11 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
+#include <algorithm>
 #include <set>
 
 using historial::TIntento;
@@ -42,8 +49,6 @@ public:
     QVariant headerData(int s, Qt::Orientation o, int rol) const override {
         if (rol != Qt::DisplayRole || o != Qt::Horizontal)
             return QAbstractTableModel::headerData(s, o, rol);
-        static const char* const titulos[] = {"N.º",        "Fecha",        "Ejercicio", "Pulsaciones/s",
-                                              "Puntuación", "Palabras/min", "Aciertos"};
         return QString::fromUtf8(titulos[s]);
     }
     QVariant data(const QModelIndex& i, int rol) const override {
@@ -53,22 +58,26 @@ public:
             return int((i.column() == 1 || i.column() == 2 ? Qt::AlignLeft : Qt::AlignRight) |
                        Qt::AlignVCenter);
         const TIntento& t = (*todos_)[std::size_t(filas_[std::size_t(i.row())])];
-        const QLocale l;
-        auto opcional = [&l](const std::optional<double>& x, const QString& unidad = QString()) -> QString {
-            return x ? l.toString(*x, 'f', 1) + unidad : QStringLiteral("—");
+        auto opcional = [](const QString& x, const QString& unidad = QString()) -> QString {
+            return x.isEmpty() ? QStringLiteral("—") : x + unidad;
         };
+        const historial::TCifrasVistas c = historial::cifrasVistas(t);
         switch (i.column()) {
         case 0: return i.row() + 1;
-        case 1: return QDateTime::fromSecsSinceEpoch(t.fecha).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        case 1: return QDateTime::fromSecsSinceEpoch(t.fecha).toString(QStringLiteral("dd/MM/yy HH:mm"));
         case 2: return historial::nombreEjercicio(t);
-        case 3: return opcional(historial::pulsacionesPorSegundo(t));
-        case 4: return l.toString(double(t.puntuacion), 'f', 2);
-        case 5:
-            return opcional(historial::palabrasPorMinuto(std::int64_t(t.aciertos) + t.errores, t.segundos));
-        case 6: return opcional(historial::precision(t.aciertos, t.errores), QStringLiteral(" %"));
+        case 3: return c.pulsaciones;
+        case 4: return c.puntuacion;
+        case 5: return opcional(c.palabras);
+        case 6: return opcional(c.aciertos, QStringLiteral(" %"));
         }
         return {};
     }
+
+    // Two lines where a title is long, so the figures' columns stay narrow.
+    static constexpr const char* titulos[] = {
+        "N.º",     "Fecha", "Ejercicio", "Pulsaciones\npor segundo", "Puntuación", "Palabras\npor minuto",
+        "Aciertos"};
 
 private:
     const std::vector<TIntento>* todos_ = nullptr;
@@ -111,7 +120,7 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), 
         falta->setAlignment(Qt::AlignCenter);
         grafico = falta;
     }
-    grafico->setMinimumSize(520, 280);
+    grafico->setMinimumSize(440, 260);
     grafico->setFocusPolicy(Qt::StrongFocus);
     grafico->setAccessibleName(QStringLiteral("Gráfico de pulsaciones por segundo y puntuación"));
 
@@ -119,7 +128,13 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), 
     resumen->setWordWrap(true);
     resumen->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     resumen->setFocusPolicy(Qt::StrongFocus);
-    resumen->setAccessibleName(QStringLiteral("Resumen"));
+    // Its name is its own text (what a screen reader reads); what it is, its description.
+    resumen->setAccessibleDescription(QStringLiteral("Resumen del último intento y de la tendencia"));
+
+    cadaIntento = new QCheckBox(QStringLiteral("Cada &intento en el gráfico"));
+    cadaIntento->setToolTip(QStringLiteral("Con muchos intentos el gráfico muestra la media de cada grupo de "
+                                           "intentos; marcado, muestra cada uno"));
+    connect(cadaIntento, &QCheckBox::toggled, this, [this] { pintarGrafico(); });
 
     modelo_ = new TModeloIntentos(this);
     tabla = new QTableView;
@@ -129,7 +144,8 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), 
     tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabla->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    tabla->horizontalHeader()->setStretchLastSection(true);
+    // Room to spare goes to the exercise's name, not to the last figure.
+    tabla->horizontalHeader()->setStretchLastSection(false);
     tabla->verticalHeader()->setDefaultSectionSize(tabla->fontMetrics().height() + 4);
     mapa = new TMapaCalor;
     confusiones = lista(QStringLiteral("Teclas que pulsas en lugar de otras"));
@@ -145,6 +161,7 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), 
     fila->addWidget(filtro, 1);
     izquierda->addLayout(fila);
     izquierda->addWidget(grafico, 3);
+    izquierda->addWidget(cadaIntento);
     izquierda->addWidget(resumen);
     izquierda->addWidget(grupo(QStringLiteral("Cifras del gráfico"), tabla), 2);
 
@@ -156,21 +173,47 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), 
     dos->addWidget(grupo(QStringLiteral("Más errores (tasa)"), errores));
     dos->addWidget(grupo(QStringLiteral("Más lentas"), lentas));
     derecha->addLayout(dos, 1);
+
+    // The two halves side by side where the screen is wide enough, else one above the
+    // other (see mostrar); either way inside a scrolling area, so the window never
+    // grows past the screen, and "Cerrar" below it, always in sight.
+    auto* contenido = new QWidget;
+    cuerpo_ = new QBoxLayout(QBoxLayout::LeftToRight, contenido);
+    cuerpo_->setContentsMargins(0, 0, 0, 0);
+    cuerpo_->addLayout(izquierda, 5);
+    cuerpo_->addLayout(derecha, 4);
+    desliz_ = new QScrollArea;
+    desliz_->setWidget(contenido);
+    desliz_->setWidgetResizable(true);
+    desliz_->setFrameShape(QFrame::NoFrame);
     auto* pie = new QHBoxLayout;
     pie->addStretch(1);
     pie->addWidget(cerrar);
-    derecha->addLayout(pie);
-
-    auto* todo = new QHBoxLayout(this);
-    todo->addLayout(izquierda, 5);
-    todo->addLayout(derecha, 4);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(desliz_, 1);
+    todo->addLayout(pie);
 
     connect(filtro, qOverload<int>(&QComboBox::activated), this, &TFormProgreso::elegirFiltro);
+    ajustarAPantalla();
+}
+
+void TFormProgreso::ajustarAPantalla() {
+    const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    // The desktop's frame around the window, as measured once shown, or a usual one.
+    const QSize marco =
+        isVisible() && frameGeometry().size() != size() ? frameGeometry().size() - size() : QSize(16, 40);
+    const QSize cabe = pantalla ? pantalla->availableGeometry().size() - marco : QSize(1000, 660);
+    // The widest of each half (the table's columns, the keyboard), with the margins of
+    // their frames and of the window: side by side when both fit.
+    const int margen = 3 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) + 24;
+    const int izquierda = std::max(tabla->minimumWidth(), grafico->minimumWidth()) + margen;
+    const int derecha = mapa->sizeHint().width() + margen;
+    const int lado = desliz_->verticalScrollBar()->sizeHint().width();
+    const bool juntas = izquierda + derecha + lado <= cabe.width();
+    cuerpo_->setDirection(juntas ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    const int ancho = juntas ? izquierda + derecha + lado : std::max(izquierda, derecha) + lado;
     // As large as it is useful, within the screen.
-    QSize tam(1000, 660);
-    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
-        tam = tam.boundedTo(pantalla->availableGeometry().size() - QSize(16, 40));
-    resize(tam);
+    resize(QSize(std::max(1100, ancho), 720).boundedTo(cabe));
 }
 
 TFormProgreso::~TFormProgreso() = default;
@@ -196,11 +239,28 @@ void TFormProgreso::mostrar() {
     llenarFiltro();
     pintarGrafico();
     llenarTeclas();
+    ajustarAPantalla();
     show();
     TColocador::meterEnElArea(this);
     raise();
     activateWindow();
     filtro->setFocus(Qt::OtherFocusReason);
+    // Laid out now, so the table knows its height: it opens at the last attempt, the
+    // one the summary tells of.
+    layout()->activate();
+    irAlUltimo();
+    // And once the window has its final size from the desktop.
+    QMetaObject::invokeMethod(
+        this, [this] { irAlUltimo(); }, Qt::QueuedConnection);
+}
+
+void TFormProgreso::irAlUltimo() {
+    const int n = modelo_->rowCount();
+    if (n == 0)
+        return;
+    const QModelIndex ultimo = modelo_->index(n - 1, 0);
+    tabla->setCurrentIndex(ultimo);
+    tabla->scrollTo(ultimo, QAbstractItemView::PositionAtBottom);
 }
 
 void TFormProgreso::llenarFiltro() {
@@ -240,36 +300,59 @@ void TFormProgreso::elegirFiltro(int indice) {
 
 void TFormProgreso::anchosDeColumnas() {
     // Widths from the type, not from the rows: measuring 10,000 rows would cost more
-    // than opening the window.
+    // than opening the window. Each column is as wide as its title or its widest
+    // figure, the exercise's as its longest name, so nothing is cut.
     const QFontMetrics fm = tabla->fontMetrics();
-    const char* const muestras[] = {"0000",          "00/00/0000 00:00", "Práctica de teclas",
-                                    "Pulsaciones/s", "Puntuación",       "Palabras/min"};
-    for (int c = 0; c < 6; ++c)
-        tabla->setColumnWidth(c, fm.horizontalAdvance(QString::fromUtf8(muestras[c])) + 14);
+    const QFontMetrics fc = tabla->horizontalHeader()->fontMetrics();
+    const char* const muestras[] = {"00000", "00/00/00 00:00", "Práctica de teclas débiles", "00,00", "10,00",
+                                    "000,0", "100,0 %"};
+    const int margen = 2 * tabla->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, tabla) + 8;
+    int total = 0;
+    for (int c = 0; c < 7; ++c) {
+        int ancho = fm.horizontalAdvance(QString::fromUtf8(muestras[c]));
+        for (const QString& linea : QString::fromUtf8(TModeloIntentos::titulos[c]).split(u'\n'))
+            ancho = std::max(ancho, fc.horizontalAdvance(linea));
+        ancho += margen;
+        tabla->setColumnWidth(c, ancho);
+        total += ancho;
+    }
+    tabla->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    // Never narrower than its columns: the window's layout makes room or scrolls.
+    tabla->setMinimumWidth(total + tabla->verticalScrollBar()->sizeHint().width() + 2 * tabla->frameWidth());
 }
 
 void TFormProgreso::pintarGrafico() {
     const historial::TFiltro f = filtroElegido();
     std::vector<int> filas;
-    QList<QPointF> pulsaciones, puntuacion;
-    double maximo = 0;
+    std::vector<double> pulsaciones, puntuacion;
     for (std::size_t k = 0; k < intentos_.size(); ++k) {
         const TIntento& i = intentos_[k];
         if (!historial::pasa(i, f))
             continue;
         filas.push_back(int(k));
-        const double x = double(filas.size());
-        const double p = historial::pulsacionesPorSegundo(i).value_or(0.0);
-        maximo = std::max(maximo, p);
-        pulsaciones.append(QPointF(x, p));
-        puntuacion.append(QPointF(x, double(i.puntuacion)));
+        // The figures the lesson-finished window showed, as the table shows them.
+        pulsaciones.push_back(double(i.pulsaciones));
+        puntuacion.push_back(double(i.puntuacion));
     }
+    // Past a few hundred attempts one point per attempt is a solid band: the mean of
+    // each run of attempts, unless the learner asks for every one.
+    const std::size_t maximo = cadaIntento->isChecked() ? 0 : puntosMaximos;
+    std::size_t grupo = 1;
+    QList<QPointF> lineaPulsaciones, lineaPuntuacion;
+    double alto = 0;
+    for (const auto& [x, y] : historial::puntosDelGrafico(pulsaciones, maximo, &grupo)) {
+        lineaPulsaciones.append(QPointF(x, y));
+        alto = std::max(alto, y);
+    }
+    for (const auto& [x, y] : historial::puntosDelGrafico(puntuacion, maximo, nullptr))
+        lineaPuntuacion.append(QPointF(x, y));
+    cadaIntento->setVisible(filas.size() > puntosMaximos);
     if (grafico_)
-        grafico_->poner(pulsaciones, puntuacion, maximo);
+        grafico_->poner(lineaPulsaciones, lineaPuntuacion, alto, int(filas.size()), int(grupo));
     modelo_->poner(&intentos_, filas);
     anchosDeColumnas();
-    if (!filas.empty())
-        tabla->scrollToBottom();
+    if (isVisible())
+        irAlUltimo();
 
     const QString texto = historial::resumen(intentos_, f);
     resumen->setText(texto);
@@ -278,19 +361,19 @@ void TFormProgreso::pintarGrafico() {
     if (filas.empty()) {
         descripcion = QStringLiteral("Sin intentos.");
     } else {
-        const QLocale l;
-        auto c = [&l](double x) { return l.toString(x, 'f', 1); };
-        double mejor = 0;
-        for (const QPointF& p : puntuacion)
-            mejor = std::max(mejor, p.y());
+        const double maxPulsaciones = *std::max_element(pulsaciones.begin(), pulsaciones.end());
+        const double mejor = *std::max_element(puntuacion.begin(), puntuacion.end());
         descripcion =
             QStringLiteral("%1. Pulsaciones por segundo: la primera vez %2, la última %3, "
                            "como mucho %4. Puntuación: la primera vez %5, la última %6, como mucho %7. "
                            "Las cifras de cada intento están en la tabla «Cifras del gráfico».")
                 .arg(filas.size() == 1 ? QStringLiteral("1 intento")
                                        : QStringLiteral("%1 intentos").arg(filas.size()))
-                .arg(c(pulsaciones.front().y()), c(pulsaciones.back().y()), c(maximo),
-                     c(puntuacion.front().y()), c(puntuacion.back().y()), c(mejor));
+                .arg(cifraCorta(pulsaciones.front()), cifraCorta(pulsaciones.back()),
+                     cifraCorta(maxPulsaciones), cifraCorta(puntuacion.front()),
+                     cifraCorta(puntuacion.back()), cifraCorta(mejor));
+        if (grupo > 1)
+            descripcion += QStringLiteral(" El gráfico muestra la media de cada %1 intentos.").arg(grupo);
     }
     grafico->setAccessibleDescription(descripcion + QLatin1Char(' ') + texto);
 }
@@ -305,7 +388,7 @@ void TFormProgreso::llenarTeclas() {
         confusiones->addItem(QStringLiteral("Ninguna todavía."));
     errores->clear();
     for (const historial::TDebil& d : historial::teclasConMasErrores(cifras_, 10))
-        errores->addItem(QStringLiteral("%1: %2 % (%3 veces)")
+        errores->addItem(QStringLiteral("%1: %2 % de %3 veces")
                              .arg(historial::nombreCaracter(d.caracter), l.toString(d.tasa * 100, 'f', 1))
                              .arg(d.veces));
     if (errores->count() == 0)

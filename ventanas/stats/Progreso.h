@@ -11,7 +11,10 @@
 #include <vector>
 
 struct Ventanas;
+class QBoxLayout;
+class QCheckBox;
 class QComboBox;
+class QScrollArea;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -37,6 +40,10 @@ public:
     QListWidget* lentas = nullptr;      // slowest keys
     QListWidget* errores = nullptr;     // keys with the highest error rate
     QPushButton* cerrar = nullptr;
+    QCheckBox* cadaIntento = nullptr; // every attempt in the chart, not the means of runs of them
+
+    // Up to this many attempts the chart shows each one; past it, means of runs.
+    static constexpr std::size_t puntosMaximos = 300;
 
     // Reads the logged-in learner's history and shows the window. Without a learner,
     // or with a history that cannot be read, it says so in a message instead.
@@ -51,6 +58,11 @@ protected:
 
 private:
     void llenarFiltro();
+    // Side by side, or one half above the other where the screen is too narrow for
+    // both; the size the screen allows.
+    void ajustarAPantalla();
+    // The table at its last row, the attempt the summary tells of.
+    void irAlUltimo();
     void pintarGrafico();
     // A model reset gives the columns back their default widths.
     void anchosDeColumnas();
@@ -60,5 +72,7 @@ private:
     std::vector<historial::TIntento> intentos_;
     historial::TCifras cifras_;
     TModeloIntentos* modelo_ = nullptr;
+    QBoxLayout* cuerpo_ = nullptr;
+    QScrollArea* desliz_ = nullptr;
     std::unique_ptr<TGrafico> grafico_; // null when the chart module is missing
 };
