@@ -72,6 +72,9 @@ public:
     QAction* Aula1 = nullptr;            // "Aula…", end of "&Estadísticas", for teachers only
     QAction* GuiaSiguiente1 = nullptr;   // "Guía de la siguiente tecla", end of "&Ver"
     QAction* DictarSiguiente1 = nullptr; // "Dictar la siguiente tecla", end of "&Sonido"
+    // "Teclado: España" and "Teclado: Latinoamérica", radio items at the end of "&Ver".
+    QAction* TecladoEspana1 = nullptr;
+    QAction* TecladoLatinoamerica1 = nullptr;
 
     // --- toolbar (speed buttons, in their order) ---
     QToolButton* SpeedButton1 = nullptr;
@@ -151,6 +154,10 @@ public:
     // A learner's two added options as the login reads them: the session and the marks
     // (nothing is saved here).
     void ponerOpciones(bool guiaSiguiente, bool dictarSiguiente);
+    // The learner's keyboard layout: the session, the marks of the two items, the
+    // keyboard window and the next-key guide (nothing is saved here).
+    void ponerTeclado(TTeclado teclado);
+    void TecladoClick(TTeclado teclado);
     void SpeedButton4Click();
     void SpeedButton10Click();
     void SpeedButton11Click();

@@ -127,7 +127,8 @@ private Q_SLOTS:
         // the accent key right of P, then the vowel
         QTest::newRow("á: ´ a la derecha de la P") << "á" << 0 << int(VK_OEM_1) << 317 << 53 << 0 << 0;
         QTest::newRow("á: luego la a") << "á" << 1 << 0x41 << 58 << 75 << 0 << 0;
-        QTest::newRow("Ü: ¨ con Mayús izquierdo") << "Ü" << 0 << int(VK_OEM_1) << 317 << 53 << int(VK_SHIFT) << 3;
+        QTest::newRow("Ü: ¨ con Mayús izquierdo")
+            << "Ü" << 0 << int(VK_OEM_1) << 317 << 53 << int(VK_SHIFT) << 3;
         QTest::newRow("Ü: U con Mayús izquierdo") << "Ü" << 1 << 0x55 << 207 << 53 << int(VK_SHIFT) << 3;
         QTest::newRow("¿ sin Mayús") << "¿" << 0 << 0xDD << 328 << 30 << 0 << 0;
         QTest::newRow("¡ con Mayús") << "¡" << 0 << 0xDD << 328 << 30 << int(VK_SHIFT) << 3;
@@ -150,7 +151,8 @@ private Q_SLOTS:
         QFETCH(int, arriba);
         QFETCH(int, modificador);
         QFETCH(int, izquierdaModificador);
-        const TGuiaTecla g = guiaDe(static_cast<unsigned char>(cp(caracter)[0]), 'a', TTeclado::latinoamerica);
+        const TGuiaTecla g =
+            guiaDe(static_cast<unsigned char>(cp(caracter)[0]), 'a', TTeclado::latinoamerica);
         QVERIFY(g.golpes > golpe);
         const TGolpe& s = g.golpe[golpe];
         QCOMPARE(int(s.vk), vk);
@@ -189,11 +191,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reglas");
         QTest::addColumn<TTeclado>("teclado");
         QTest::newRow("latam") << QByteArray("evdev\0pc105\0latam\0\0\0", 20) << TTeclado::latinoamerica;
-        QTest::newRow("latam con variante") << QByteArray("evdev\0pc105\0latam\0deadtilde\0\0", 29)
-                                            << TTeclado::latinoamerica;
+        QTest::newRow("latam con variante")
+            << QByteArray("evdev\0pc105\0latam\0deadtilde\0\0", 29) << TTeclado::latinoamerica;
         QTest::newRow("es") << QByteArray("evdev\0pc105\0es\0\0\0", 17) << TTeclado::espana;
-        QTest::newRow("latam primero de dos") << QByteArray("evdev\0pc105\0latam,us\0\0\0", 23)
-                                              << TTeclado::latinoamerica;
+        QTest::newRow("latam primero de dos")
+            << QByteArray("evdev\0pc105\0latam,us\0\0\0", 23) << TTeclado::latinoamerica;
         QTest::newRow("latam segundo") << QByteArray("evdev\0pc105\0us,latam\0\0\0", 23) << TTeclado::espana;
         QTest::newRow("us") << QByteArray("evdev\0pc105\0us\0\0\0", 17) << TTeclado::espana;
         QTest::newRow("vacío") << QByteArray() << TTeclado::espana;
@@ -230,7 +232,8 @@ private Q_SLOTS:
         xkb_compose_table* tabla =
             xkb_compose_table_new_from_locale(contexto.c, "es_ES.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS);
         if (!tabla)
-            tabla = xkb_compose_table_new_from_locale(contexto.c, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS);
+            tabla =
+                xkb_compose_table_new_from_locale(contexto.c, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS);
         QVERIFY2(tabla, "sin tabla de composición");
         std::unique_ptr<xkb_compose_table, decltype(&xkb_compose_table_unref)> guardaTabla(
             tabla, xkb_compose_table_unref);
@@ -254,7 +257,7 @@ private Q_SLOTS:
             std::string sale;
             for (int i = 0; i < g.golpes; ++i) {
                 const TGolpe& golpe = g.golpe[i];
-                const quint32 mod = !golpe.conModificador          ? 0
+                const quint32 mod = !golpe.conModificador             ? 0
                                     : golpe.vkModificador == VK_SHIFT ? mayusculaX11
                                                                       : altGrX11;
                 const quint32 tecla = codigoDe(golpe.vk);
@@ -287,7 +290,9 @@ private Q_SLOTS:
             xkb_compose_state_unref(composicion);
             xkb_state_unref(estado);
             if (sale != std::string(1, char(c)))
-                distintos << QStringLiteral("%1 (0x%2)").arg(cp1252::aQString(std::string(1, char(c)))).arg(c, 2, 16);
+                distintos << QStringLiteral("%1 (0x%2)")
+                                 .arg(cp1252::aQString(std::string(1, char(c))))
+                                 .arg(c, 2, 16);
         }
         QVERIFY2(recetas > 100, qPrintable(QString::number(recetas)));
         // The guide shows the accent alone as Windows types it (the dead key, then the

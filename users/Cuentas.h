@@ -60,6 +60,10 @@ public:
     virtual std::vector<TFilaAula> aula() = 0;
     // A teacher gives the learner a new password; false when there is no such learner.
     virtual bool restablecer(const std::string& nombre, const std::string& clave) = 0;
+    // The keyboard layout the lab gives its new learners ("latam", "es": the database
+    // setting "pulsaro.teclado" of `pulsaro-datos aula preparar --teclado`); empty when
+    // the lab set none or the server cannot say now.
+    virtual std::string tecladoDelAula() { return {}; }
 };
 
 } // namespace almacen

@@ -7,6 +7,7 @@ namespace servidor {
 
 const int versionEsquema = 2;
 const char* const ajusteVersion = "pulsaro.esquema";
+const char* const ajusteTeclado = "pulsaro.teclado";
 const char* const rolAlumnos = "pulsaro";
 const char* const rolProfesores = "pulsaro_profesor";
 const char* const rolLaboratorio = "pulsaro_laboratorio";
