@@ -1,5 +1,6 @@
 #include "stats/Csv.h"
 #include "core/Codec.h"
+#include "lessons/Teclas.h"
 #include <QDateTime>
 #include <cmath>
 
@@ -63,7 +64,7 @@ std::string campo(const QString& texto) {
 
 std::string historial(const std::vector<TFilas>& alumnos, const QTimeZone& zona) {
     std::string r = "alumno,fecha,tipo,ejercicio,leccion,dificultad,aciertos,errores,segundos,"
-                    "pulsaciones_por_segundo,puntuacion,superada,palabras_por_minuto,precision";
+                    "pulsaciones_por_segundo,puntuacion,superada,palabras_por_minuto,precision,teclado";
     r += finLinea;
     for (const TFilas& a : alumnos) {
         const std::string alumno = campo(cp1252::aQString(a.alumno));
@@ -85,6 +86,7 @@ std::string historial(const std::vector<TFilas>& alumnos, const QTimeZone& zona)
                 i.superada ? "si" : "no",
                 opcional(historial::palabrasPorMinuto(std::int64_t(i.aciertos) + i.errores, i.segundos), 2),
                 opcional(historial::precision(i.aciertos, i.errores), 2),
+                teclas::nombreXkb(i.teclado),
             };
             for (std::size_t k = 0; k < campos.size(); ++k) {
                 if (k)

@@ -6,6 +6,7 @@
 // the time of a keystroke comes in as an argument, nothing here reads a clock.
 // Characters are the CP-1252 bytes the exercise engine judges, so an accented vowel
 // typed with the dead key (á) is a key of its own, apart from its vowel.
+#include "core/Tipos.h"
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -34,6 +35,7 @@ struct TIntento {
     float pulsaciones = 0; // keystrokes per second as the lesson-finished window showed it
     float puntuacion = 0;
     bool superada = false;
+    TTeclado teclado = TTeclado::espana; // the learner's keyboard layout at that attempt
     bool operator==(const TIntento& o) const;
 };
 

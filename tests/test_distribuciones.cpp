@@ -4,6 +4,7 @@
 // every character the guide shows how to type must come out of those strokes, through
 // the locale's compose table, as the program itself composes.
 #include "Comun.h"
+#include "lessons/Catalogo.h"
 #include "lessons/Teclas.h"
 #include <QtTest>
 #include <memory>
@@ -206,6 +207,35 @@ private Q_SLOTS:
         QFETCH(QByteArray, reglas);
         QFETCH(TTeclado, teclado);
         QCOMPARE(tecladoDeReglas(reglas.toStdString()), teclado);
+    }
+
+    // Every character of every drill of a layout's course has its strokes on that
+    // layout's keyboard (and so, by recetasComoXkb, comes out of them).
+    void cursoTecleable_data() { distribuciones_data(); }
+    void cursoTecleable() {
+        QFETCH(TTeclado, teclado);
+        for (int n = 1; n <= numeroLecciones; ++n)
+            for (char c : ejercicioDe(n, teclado))
+                QVERIFY2(
+                    guiaDe(static_cast<unsigned char>(c), ' ', teclado).golpes > 0,
+                    qPrintable(
+                        QStringLiteral("lección %1: «%2»").arg(n).arg(cp1252::aQString(std::string(1, c)))));
+    }
+
+    // The Latin American course is Spain's but for the texts that name a key's place.
+    void cursoLatinoamericano() {
+        for (int n = 0; n <= numeroLecciones; ++n) {
+            const bool cambia = n == 13 || n == 18;
+            QCOMPARE(introduccionDe(n, TTeclado::latinoamerica) != introduccionDe(n), cambia);
+            QCOMPARE(introduccionDe(n, TTeclado::espana), introduccionDe(n));
+            if (n >= 1)
+                QCOMPARE(ejercicioDe(n, TTeclado::latinoamerica) != ejercicioDe(n), n == 18);
+        }
+        QCOMPARE(ejercicioDe(18, TTeclado::latinoamerica).size(), ejercicioDe(18).size());
+        QVERIFY(ejercicioDe(18, TTeclado::latinoamerica).find('\xB7') == std::string::npos);
+        QVERIFY(cp1252::aQString(introduccionDe(13, TTeclado::latinoamerica))
+                    .contains(
+                        QStringLiteral("justo a la derecha de la p y se pulsa con el dedo meñique derecho")));
     }
 
     // Spain's rows are the key table itself, unchanged.

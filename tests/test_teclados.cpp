@@ -220,12 +220,15 @@ private Q_SLOTS:
         v.Form1->GuiaSiguiente1->trigger();
         v.Form1->LeccinClick(13);
         QVERIFY(v.Form2->enIntroduccion);
-        QVERIFY(cp1252::aQString(v.Form2->Memo1->textoEjercicio()).contains(QStringLiteral("derecha de la p")));
+        QVERIFY(
+            cp1252::aQString(v.Form2->Memo1->textoEjercicio()).contains(QStringLiteral("derecha de la p")));
         // Switching shows the other introduction at once.
         v.Form1->TecladoEspana1->trigger();
-        QVERIFY(cp1252::aQString(v.Form2->Memo1->textoEjercicio()).contains(QStringLiteral("derecha de la ñ")));
+        QVERIFY(
+            cp1252::aQString(v.Form2->Memo1->textoEjercicio()).contains(QStringLiteral("derecha de la ñ")));
         v.Form1->TecladoLatinoamerica1->trigger();
-        QVERIFY(cp1252::aQString(v.Form2->Memo1->textoEjercicio()).contains(QStringLiteral("derecha de la p")));
+        QVERIFY(
+            cp1252::aQString(v.Form2->Memo1->textoEjercicio()).contains(QStringLiteral("derecha de la p")));
         teclear("c");
         QVERIFY(!v.Form2->enIntroduccion);
         teclear(cp("Cami"));
