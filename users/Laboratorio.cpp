@@ -119,7 +119,8 @@ std::string claveAlAzar(int letras) {
 }
 
 TPreparacion preparar(const std::string& conexionAdministrador, const std::string& profesor,
-                      const std::optional<std::string>& claveProfesor) {
+                      const std::optional<std::string>& claveProfesor,
+                      const std::optional<std::string>& teclado) {
     TPreparacion r;
     r.profesor = profesor;
     r.versionDespues = servidor::versionEsquema;
@@ -197,6 +198,12 @@ TPreparacion preparar(const std::string& conexionAdministrador, const std::strin
              {"prep_nueva_version", {pg::texto(std::to_string(servidor::versionEsquema))}},
              {"prep_poner_version", {}}},
             QStringLiteral("anotar la versión del almacén"));
+    if (teclado) {
+        if (*teclado != "es" && *teclado != "latam")
+            fallar(QStringLiteral("El teclado del aula es «es» o «latam»."));
+        a.hacer({{"prep_nuevo_teclado", {pg::texto(*teclado)}}, {"prep_poner_teclado", {}}},
+                QStringLiteral("anotar el teclado de los alumnos nuevos"));
+    }
     a.confirmar();
 
     pg::TParametros lab = a.parametros();

@@ -35,9 +35,12 @@ struct TPreparacion {
 // Creates (or brings up to date) the schema, the roles and their rights, the lab's
 // shared role and a first teacher, in one transaction: done whole or not at all, and
 // running it again changes nothing that is in place (the lab's connection string
-// stays the same). `claveProfesor`: nothing makes one at random.
+// stays the same). `claveProfesor`: nothing makes one at random. `teclado` ("es",
+// "latam"), when given, is the layout the lab's new learners start with (the database
+// setting "pulsaro.teclado"); without it the setting stays as it was.
 TPreparacion preparar(const std::string& conexionAdministrador, const std::string& profesor,
-                      const std::optional<std::string>& claveProfesor);
+                      const std::optional<std::string>& claveProfesor,
+                      const std::optional<std::string>& teclado = std::nullopt);
 
 struct TImportacion {
     // Each learner copied, with the password it has on the server now (CP-1252):

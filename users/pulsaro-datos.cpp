@@ -33,7 +33,7 @@ const char* const ayuda =
     "Uso: pulsaro-datos [--almacen RUTA] exportar [--alumno NOMBRE] [ARCHIVO|-]\n"
     "     pulsaro-datos [--almacen RUTA] importar ARCHIVO|-\n"
     "     pulsaro-datos [--almacen RUTA] historial [--alumno NOMBRE] ARCHIVO.csv|-\n"
-    "     pulsaro-datos aula preparar [--profesor NOMBRE] CONEXIÓN\n"
+    "     pulsaro-datos aula preparar [--profesor NOMBRE] [--teclado es|latam] CONEXIÓN\n"
     "     pulsaro-datos [--almacen RUTA] aula importar CONEXIÓN\n"
     "     pulsaro-datos --help\n"
     "\n"
@@ -65,6 +65,9 @@ const char* const ayuda =
     "             postgresql://admin@servidor/pulsaro. Se puede repetir: lo que ya\n"
     "             está no cambia. La última línea que escribe es la conexión que va\n"
     "             en /etc/pulsaro/almacen.conf de cada equipo del aula.\n"
+    "             Con --teclado, el teclado con el que empiezan los alumnos nuevos\n"
+    "             del aula («es», España; «latam», Latinoamérica); cada alumno lo\n"
+    "             puede cambiar en «Ver». Sin él, el del escritorio de cada equipo.\n"
     "  aula importar\n"
     "             Copia todos los alumnos del almacén de este equipo al servidor,\n"
     "             todos o ninguno, y escribe la contraseña nueva de cada uno (en el\n"
@@ -81,6 +84,7 @@ const char* const ayuda =
     "                   ($XDG_DATA_HOME/pulsaro/registro.sqlite3)\n"
     "  --alumno NOMBRE  exporta, o escribe el historial de, solo ese alumno\n"
     "  --profesor NOMBRE  la primera cuenta de profesor de «aula preparar»\n"
+    "  --teclado es|latam  el teclado de los alumnos nuevos del aula («aula preparar»)\n"
     "  --help, -h       muestra esta ayuda\n"
     "\n"
     "Estado de salida: 0 hecho, 1 rechazado o fallido (el motivo va a la salida de\n"
@@ -401,13 +405,14 @@ std::optional<std::string> claveDeProfesor(const QString& profesor) {
     }
 }
 
-int aulaPreparar(const QString& conexion, const QString& profesor) {
+int aulaPreparar(const QString& conexion, const QString& profesor, const std::optional<QString>& teclado) {
     if (!cp1252::puedeCodificar(profesor))
         return fallar(
             QStringLiteral("El nombre «%1» lleva un carácter que Pulsaro no puede guardar.").arg(profesor));
     const std::string nombre = cp1252::deQString(profesor);
     const laboratorio::TPreparacion r =
-        laboratorio::preparar(conexion.toStdString(), nombre, claveDeProfesor(profesor));
+        laboratorio::preparar(conexion.toStdString(), nombre, claveDeProfesor(profesor),
+                              teclado ? std::optional<std::string>(teclado->toStdString()) : std::nullopt);
     decir(stdout, r.versionAntes == 0
                       ? QStringLiteral("Servidor «%1» preparado para Pulsaro (almacén versión %2).")
                             .arg(r.servidor)
@@ -422,6 +427,11 @@ int aulaPreparar(const QString& conexion, const QString& profesor) {
     else
         decir(stdout, QStringLiteral("La cuenta de profesor «%1» ya existía; su contraseña no ha cambiado.")
                           .arg(profesor));
+    if (teclado)
+        decir(stdout,
+              *teclado == QLatin1String("latam")
+                  ? QStringLiteral("Los alumnos nuevos del aula empiezan con el teclado latinoamericano.")
+                  : QStringLiteral("Los alumnos nuevos del aula empiezan con el teclado de España."));
     decir(stdout,
           QStringLiteral("Escriba la línea siguiente en /etc/pulsaro/almacen.conf en cada equipo del aula "
                          "(el archivo lo pueden leer todos los usuarios del equipo):"));
@@ -459,6 +469,7 @@ int main(int argc, char** argv) {
     QString orden;
     std::optional<QString> alumno;
     QString profesor = QStringLiteral("docente");
+    std::optional<QString> teclado;
     QStringList libres;
     for (int i = 1; i < argc; ++i) {
         const QString a = deArg(argv[i]);
@@ -469,7 +480,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == QLatin1String("--almacen") || a == QLatin1String("--alumno") ||
-            a == QLatin1String("--profesor")) {
+            a == QLatin1String("--profesor") || a == QLatin1String("--teclado")) {
             if (i + 1 >= argc)
                 return usoIncorrecto(QStringLiteral("falta el valor de %1.").arg(a));
             const QString v = deArg(argv[++i]);
@@ -477,7 +488,13 @@ int main(int argc, char** argv) {
                 rutaAlmacen = v;
             else if (a == QLatin1String("--profesor"))
                 profesor = v;
-            else
+            else if (a == QLatin1String("--teclado")) {
+                if (v != QLatin1String("es") && v != QLatin1String("latam"))
+                    return usoIncorrecto(
+                        QStringLiteral("--teclado admite «es» (España) o «latam» (Latinoamérica), no «%1».")
+                            .arg(v));
+                teclado = v;
+            } else
                 alumno = v;
         } else if (a.startsWith(QLatin1String("--"))) {
             return usoIncorrecto(QStringLiteral("opción desconocida «%1».").arg(a));
@@ -515,8 +532,10 @@ int main(int argc, char** argv) {
                 return usoIncorrecto(
                     QStringLiteral("«aula» necesita «preparar» o «importar» y la conexión del "
                                    "administrador del servidor."));
+            if (teclado && sub != QLatin1String("preparar"))
+                return usoIncorrecto(QStringLiteral("--teclado solo vale para «aula preparar»."));
             if (sub == QLatin1String("preparar"))
-                return aulaPreparar(libres[1], profesor);
+                return aulaPreparar(libres[1], profesor, teclado);
             return aulaImportar(rutaAlmacen, libres[1]);
         }
         return usoIncorrecto(
