@@ -17,7 +17,7 @@ enum TDificultad : std::int32_t { dificultadFacil = 1, dificultadNormal = 2, dif
 
 // The learner's keyboard layout: Spain's (xkb "es") or the Latin American one (xkb
 // "latam"). The physical keys are the same; their captions, dead keys and characters
-// differ on nine of them.
+// differ on nine of them (eight on the virtual keyboard).
 enum class TTeclado : unsigned char { espana, latinoamerica };
 
 // Modifier state of a key event, as the key handlers receive it.

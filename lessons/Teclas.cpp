@@ -121,7 +121,8 @@ const std::array<TFisica, numFisicas> kFisicasEspana{{
     {61, 0xBD, {'-', '_', mOtra, mOtra}},           // AB10
 }};
 
-// The Latin American layout ("latam") changes nine keys of Spain's; the rest are equal.
+// The Latin American layout ("latam") changes eight of these keys of Spain's (and the
+// one left of Z, which the board does not have); the rest are equal.
 const TFisica kCambiosLatinoamerica[] = {
     {49, 0xDC, {'|', 0xB0, 0xAC, 0xAC}},               // TLDE
     {12, 0x33, {'3', '#', 0xB7, 0xA3}},                // AE03
