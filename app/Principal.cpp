@@ -55,7 +55,9 @@ TShiftState estadoMayus(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
     return s;
 }
 
-quint16 codigoVirtual(const QKeyEvent* e) { return teclas::vkDeTecla(e->nativeScanCode(), e->key()); }
+quint16 codigoVirtual(const QKeyEvent* e, TTeclado teclado) {
+    return teclas::vkDeTecla(e->nativeScanCode(), e->key(), teclado);
+}
 
 // A character that CP-1252 cannot hold is still judged, as a byte that no drill holds.
 constexpr char kSinCodigo = char(0x81);
@@ -354,12 +356,13 @@ void TForm1::procesarTecla(QKeyEvent* e) {
         teclasAbajo_.insert(e->nativeScanCode());
     if (!composicion_)
         prepararTeclado(); // normally done at the login, before any key can come here
-    quint16 vk = codigoVirtual(e);
+    quint16 vk = codigoVirtual(e, sesion.teclado);
     FormKeyDown(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
     bool componiendo = false;
     const QString texto = textoDeTecla(composicion_.get(), e, &componiendo);
     if (componiendo)
-        ventanas.Form2->teclaMuerta(codigoVirtual(e)); // the next-key guide goes on to the letter
+        ventanas.Form2->teclaMuerta(
+            codigoVirtual(e, sesion.teclado)); // the next-key guide goes on to the letter
     pulsarTexto(this, texto);
 }
 
@@ -375,7 +378,7 @@ void TForm1::procesarSoltar(QKeyEvent* e) {
     if (e->isAutoRepeat())
         return; // a key-up comes only at the real release
     teclasAbajo_.erase(e->nativeScanCode());
-    quint16 vk = codigoVirtual(e);
+    quint16 vk = codigoVirtual(e, sesion.teclado);
     FormKeyUp(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
 }
 
@@ -385,7 +388,7 @@ void TForm1::reenviarTecla(QObject* sender, QKeyEvent* e) {
     bool componiendo = false;
     const QString texto = textoDeTecla(composicion_.get(), e, &componiendo);
     if (componiendo)
-        ventanas.Form2->teclaMuerta(codigoVirtual(e));
+        ventanas.Form2->teclaMuerta(codigoVirtual(e, sesion.teclado));
     pulsarTexto(sender, texto);
 }
 

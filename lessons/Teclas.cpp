@@ -457,6 +457,31 @@ quint16 vkDeQtKey(int k) {
     }
 }
 
+quint16 vkDeQtKey(int k, TTeclado teclado) {
+    if (teclado == TTeclado::latinoamerica)
+        switch (k) {
+        case Qt::Key_Bar:
+        case Qt::Key_degree: return 0xDC; // | and ° left of 1
+        case Qt::Key_NumberSign: return 0x33;
+        case Qt::Key_Backslash: return 0xDB; // Alt Gr with the key right of 0
+        case Qt::Key_Dead_Acute:
+        case Qt::Key_Dead_Diaeresis:
+        case Qt::Key_acute:
+        case Qt::Key_diaeresis: return VK_OEM_1; // right of P
+        case Qt::Key_BraceLeft:
+        case Qt::Key_BracketLeft:
+        case Qt::Key_Dead_Circumflex:
+        case Qt::Key_AsciiCircum: return VK_OEM_7; // right of Ñ
+        case Qt::Key_BraceRight:
+        case Qt::Key_BracketRight:
+        case Qt::Key_Dead_Grave:
+        case Qt::Key_QuoteLeft: return 0xBF; // left of Enter
+        case Qt::Key_Dead_Cedilla: return 0xDD;
+        default: break;
+        }
+    return vkDeQtKey(k);
+}
+
 namespace {
 
 // How a character is typed: one or two strokes, each a key and what is held with it.

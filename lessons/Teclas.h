@@ -167,10 +167,12 @@ quint16 vkDeEscaneo(quint32 codigoX11);
 // The same from a Qt::Key as the Spanish layout produces it, for events that carry
 // no scan code; 0 when unknown.
 quint16 vkDeQtKey(int qtKey);
+// The same on a layout: on the Latin American one the keys whose symbols moved.
+quint16 vkDeQtKey(int qtKey, TTeclado teclado);
 // The scan code when it is known, else the Qt key.
-inline quint16 vkDeTecla(quint32 codigoX11, int qtKey) {
+inline quint16 vkDeTecla(quint32 codigoX11, int qtKey, TTeclado teclado = TTeclado::espana) {
     quint16 vk = codigoX11 ? vkDeEscaneo(codigoX11) : 0;
-    return vk ? vk : vkDeQtKey(qtKey);
+    return vk ? vk : vkDeQtKey(qtKey, teclado);
 }
 
 // Left edges of the keyboard and finger windows side by side, centred on a screen

@@ -7,6 +7,8 @@
 #include "lessons/Catalogo.h"
 #include "lessons/Teclas.h"
 #include <QtTest>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
@@ -185,6 +187,40 @@ private Q_SLOTS:
         QCOMPARE(pulgarParaEspacio('\xE1', l), std::optional<TDedo>());
         // Spain's rule keeps its exception for ç.
         QCOMPARE(pulgarParaEspacio('\xE7', TTeclado::espana), std::optional<TDedo>());
+    }
+
+    // Without a scan code, the Qt key on the Latin American keyboard gives the key that
+    // carries that symbol there, at one of its levels.
+    void teclaQtLatinoamerica_data() {
+        QTest::addColumn<int>("qt");
+        QTest::addColumn<int>("nivel"); // what one level of the key gives
+        QTest::newRow("|") << int(Qt::Key_Bar) << int('|');
+        QTest::newRow("°") << int(Qt::Key_degree) << 0xB0;
+        QTest::newRow("#") << int(Qt::Key_NumberSign) << int('#');
+        QTest::newRow("\\") << int(Qt::Key_Backslash) << int('\\');
+        QTest::newRow("´ muerta") << int(Qt::Key_Dead_Acute) << int(mAguda);
+        QTest::newRow("¨ muerta") << int(Qt::Key_Dead_Diaeresis) << int(mDieresis);
+        QTest::newRow("{") << int(Qt::Key_BraceLeft) << int('{');
+        QTest::newRow("[") << int(Qt::Key_BracketLeft) << int('[');
+        QTest::newRow("^ muerta") << int(Qt::Key_Dead_Circumflex) << int(mCircunfleja);
+        QTest::newRow("}") << int(Qt::Key_BraceRight) << int('}');
+        QTest::newRow("]") << int(Qt::Key_BracketRight) << int(']');
+        QTest::newRow("` muerta") << int(Qt::Key_Dead_Grave) << int(mGrave);
+        QTest::newRow("cedilla muerta") << int(Qt::Key_Dead_Cedilla) << int(mCedilla);
+        QTest::newRow("¿") << int(Qt::Key_questiondown) << 0xBF;
+        QTest::newRow("~") << int(Qt::Key_AsciiTilde) << int('~');
+        QTest::newRow("·") << int(Qt::Key_periodcentered) << 0xB7;
+        QTest::newRow("a") << int(Qt::Key_A) << int('a');
+    }
+    void teclaQtLatinoamerica() {
+        QFETCH(int, qt);
+        QFETCH(int, nivel);
+        const quint16 vk = vkDeQtKey(qt, TTeclado::latinoamerica);
+        const TFisica* f = fisicaDe(static_cast<unsigned char>(vk), TTeclado::latinoamerica);
+        QVERIFY2(f, qPrintable(QString::number(vk, 16)));
+        QVERIFY(std::find(std::begin(f->nivel), std::end(f->nivel), TNivel(nivel)) != std::end(f->nivel));
+        // Spain's as before.
+        QCOMPARE(vkDeQtKey(qt, TTeclado::espana), vkDeQtKey(qt));
     }
 
     // The desktop's layout from its XKB rule names.
