@@ -129,10 +129,20 @@ private Q_SLOTS:
         QCOMPARE(rotulo(43), QStringLiteral("¿"));
         QCOMPARE(rotulo(45), QStringLiteral("}"));
         QCOMPARE(v.Form3->teclado(), TTeclado::latinoamerica);
+        // The learner's record is theirs whatever the keyboard: the progress and the
+        // lesson records written before the switch are read after it.
+        s().leccion = 5;
+        v.Form1->guardarProgreso();
+        usuarios::guardarLeccion(s(), 4);
         v.Form1->TecladoLatinoamerica1->trigger(); // the one already chosen: stays chosen
         QVERIFY(v.Form1->TecladoLatinoamerica1->isChecked() && !v.Form1->TecladoEspana1->isChecked());
         entrar(nombre);
         QCOMPARE(s().teclado, TTeclado::latinoamerica);
+        QCOMPARE(s().leccion, 5);
+        {
+            TRegistry r;
+            QVERIFY(r.OpenKey(usuarios::claveLeccion(nombre, 4), false));
+        }
         v.Form1->TecladoEspana1->trigger();
         QCOMPARE(guardado(nombre), std::string("es"));
         for (int n = 1; n <= numEtiquetas; ++n)
