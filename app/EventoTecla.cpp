@@ -20,7 +20,9 @@ TShiftState estadoMayus(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
     return s;
 }
 
-quint16 codigoVirtual(const QKeyEvent* e) { return teclas::vkDeTecla(e->nativeScanCode(), e->key()); }
+quint16 codigoVirtual(const QKeyEvent* e, TTeclado teclado) {
+    return teclas::vkDeTecla(e->nativeScanCode(), e->key(), teclado);
+}
 
 QString textoDeTecla(TComposicion* composicion, const QKeyEvent* e, bool* componiendo) {
     if (!composicion || e->nativeVirtualKey() == 0)

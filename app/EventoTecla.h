@@ -14,8 +14,8 @@ constexpr char kSinCodigo = char(0x81);
 
 TShiftState estadoMayus(Qt::KeyboardModifiers m, Qt::MouseButtons b);
 // The virtual-key code of the key pressed, from its scan code (the key table's
-// physical keys), or from Qt's key where no scan code comes.
-quint16 codigoVirtual(const QKeyEvent* e);
+// physical keys), or from Qt's key on the learner's layout where no scan code comes.
+quint16 codigoVirtual(const QKeyEvent* e, TTeclado teclado);
 // What one key press types. Every press goes through the composition, whichever window
 // it reached: a dead key pressed on a side window must still accent the vowel that
 // follows on the main window. `componiendo` is set when the press is a dead key or a

@@ -1,5 +1,6 @@
 #include "app/Plataforma.h"
 #include "app/Aplicacion.h"
+#include "app/TecladoX11.h"
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -119,3 +120,5 @@ void TPlataformaQt::abrirUrl(const QUrl& url) { QDesktopServices::openUrl(url); 
 bool TPlataformaQt::abrirDocumento(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 void TPlataformaQt::terminar() { QCoreApplication::exit(0); }
+
+std::string TPlataformaQt::reglasTeclado() { return reglasXkb(); }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 #include <QUrl>
+#include <string>
 
 class QWidget;
 
@@ -41,6 +42,9 @@ public:
     }
     // Ends the program at once.
     virtual void terminar() = 0;
+    // The desktop's XKB rule names (see reglasXkb in app/TecladoX11.h), which tell the
+    // keyboard layout a new learner starts with; empty when unknown.
+    virtual std::string reglasTeclado() { return {}; }
 };
 
 class TPlataformaQt : public TPlataforma {
@@ -56,4 +60,5 @@ public:
     void abrirUrl(const QUrl& url) override;
     bool abrirDocumento(const QUrl& url) override;
     void terminar() override;
+    std::string reglasTeclado() override;
 };

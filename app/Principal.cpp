@@ -26,6 +26,7 @@
 #include "ventanas/stats/Progreso.h"
 #include "ventanas/users/Inicio.h"
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -113,6 +114,31 @@ void TForm1::crearMenu() {
     Ver1->addSeparator();
     item(Ver1, GuiaSiguiente1, "GuiaSiguiente1", QStringLiteral("Guía de la siguiente tecla"), true, false,
          &TForm1::GuiaSiguiente1Click);
+    Ver1->addSeparator();
+    {
+        // The keyboard layout, one of two: the command sets both marks itself.
+        auto* grupo = new QActionGroup(this);
+        grupo->setExclusive(true);
+        const struct {
+            QAction*& accion;
+            const char* nombre;
+            QString texto;
+            TTeclado teclado;
+        } teclados[] = {
+            {TecladoEspana1, "TecladoEspana1", QStringLiteral("Teclado: España"), TTeclado::espana},
+            {TecladoLatinoamerica1, "TecladoLatinoamerica1", QStringLiteral("Teclado: Latinoamérica"),
+             TTeclado::latinoamerica},
+        };
+        for (const auto& t : teclados) {
+            t.accion = Ver1->addAction(t.texto);
+            t.accion->setObjectName(QString::fromLatin1(t.nombre));
+            t.accion->setCheckable(true);
+            t.accion->setChecked(t.teclado == TTeclado::espana);
+            grupo->addAction(t.accion);
+            const TTeclado teclado = t.teclado;
+            connect(t.accion, &QAction::triggered, this, [this, teclado](bool) { TecladoClick(teclado); });
+        }
+    }
     QMenu* formato = barra->addMenu(QStringLiteral("&Formato"));
     formato->setObjectName(QStringLiteral("formato"));
     item(formato, fpanel, "fpanel", QStringLiteral("Formato del Panel"), false, false, &TForm1::fpanelClick);
@@ -292,12 +318,13 @@ void TForm1::procesarTecla(QKeyEvent* e) {
         teclasAbajo_.insert(e->nativeScanCode());
     if (!composicion_)
         prepararTeclado(); // normally done at the login, before any key can come here
-    quint16 vk = codigoVirtual(e);
+    quint16 vk = codigoVirtual(e, sesion.teclado);
     FormKeyDown(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
     bool componiendo = false;
     const QString texto = textoDeTecla(composicion_.get(), e, &componiendo);
     if (componiendo)
-        ventanas.Form2->teclaMuerta(codigoVirtual(e)); // the next-key guide goes on to the letter
+        ventanas.Form2->teclaMuerta(
+            codigoVirtual(e, sesion.teclado)); // the next-key guide goes on to the letter
     pulsarTexto(this, texto);
 }
 
@@ -313,7 +340,7 @@ void TForm1::procesarSoltar(QKeyEvent* e) {
     if (e->isAutoRepeat())
         return; // a key-up comes only at the real release
     teclasAbajo_.erase(e->nativeScanCode());
-    quint16 vk = codigoVirtual(e);
+    quint16 vk = codigoVirtual(e, sesion.teclado);
     FormKeyUp(this, vk, estadoMayus(e->modifiers(), QApplication::mouseButtons()));
 }
 
@@ -323,7 +350,7 @@ void TForm1::reenviarTecla(QObject* sender, QKeyEvent* e) {
     bool componiendo = false;
     const QString texto = textoDeTecla(composicion_.get(), e, &componiendo);
     if (componiendo)
-        ventanas.Form2->teclaMuerta(codigoVirtual(e));
+        ventanas.Form2->teclaMuerta(codigoVirtual(e, sesion.teclado));
     pulsarTexto(sender, texto);
 }
 
@@ -560,6 +587,25 @@ void TForm1::ponerOpciones(bool guiaSiguiente, bool dictarSiguiente) {
     DictarSiguiente1->setChecked(dictarSiguiente);
 }
 
+void TForm1::ponerTeclado(TTeclado teclado) {
+    sesion.teclado = teclado;
+    TecladoEspana1->setChecked(teclado == TTeclado::espana);
+    TecladoLatinoamerica1->setChecked(teclado == TTeclado::latinoamerica);
+    if (ventanas.Form3)
+        ventanas.Form3->ponerTeclado(teclado);
+}
+
+void TForm1::TecladoClick(TTeclado teclado) {
+    if (teclado == sesion.teclado) {
+        ponerTeclado(teclado); // the marks as they were
+        return;
+    }
+    ponerTeclado(teclado);
+    if (ventanas.Form2)
+        ventanas.Form2->cambioDeTeclado();
+    guardarPreferencias();
+}
+
 void TForm1::GuiaSiguiente1Click() {
     ponerOpciones(!sesion.guiaSiguiente, sesion.dictarSiguiente);
     ventanas.Form2->anunciarSiguiente(false);
@@ -637,6 +683,10 @@ bool TForm1::guardarPreferencias() {
             sesion.dificultad = guardados->dificultad;
             sesion.sonido = guardados->sonido;
             ponerOpciones(guardados->guiaSiguiente, guardados->dictarSiguiente);
+            if (guardados->teclado != sesion.teclado) {
+                ponerTeclado(guardados->teclado);
+                ventanas.Form2->cambioDeTeclado();
+            }
             ventanas.Form2->anunciarSiguiente(false);
         }
         Fcil1->setChecked(sesion.dificultad == 1);

@@ -73,6 +73,9 @@ public:
     QAction* GuiaSiguiente1 = nullptr;    // "Guía de la siguiente tecla", end of "&Ver"
     QAction* DictarSiguiente1 = nullptr;  // "Dictar la siguiente tecla", end of "&Sonido"
     QAction* LeerEstadisticas1 = nullptr; // "Leer las estadísticas" (F2), end of "&Estadísticas"
+    // "Teclado: España" and "Teclado: Latinoamérica", radio items at the end of "&Ver".
+    QAction* TecladoEspana1 = nullptr;
+    QAction* TecladoLatinoamerica1 = nullptr;
 
     // --- toolbar (speed buttons, in their order) ---
     QToolButton* SpeedButton1 = nullptr;
@@ -154,6 +157,10 @@ public:
     // A learner's two added options as the login reads them: the session and the marks
     // (nothing is saved here).
     void ponerOpciones(bool guiaSiguiente, bool dictarSiguiente);
+    // The learner's keyboard layout: the session, the marks of the two items, the
+    // keyboard window and the next-key guide (nothing is saved here).
+    void ponerTeclado(TTeclado teclado);
+    void TecladoClick(TTeclado teclado);
     void SpeedButton4Click();
     void SpeedButton10Click();
     void SpeedButton11Click();

@@ -70,7 +70,13 @@ void pulsar(QWidget* w, Qt::Key k, const QString& texto) {
     QApplication::sendEvent(w, &arriba);
 }
 
-bench::Registro r("tecla", [](bench::Tabla& t) {
+// The figures of one pass, on a keyboard layout (the learner's choice: the key marks
+// and captions follow it).
+struct TPasada {
+    std::vector<double> tiempos, cpu, fijoTiempo, fijoCpu;
+};
+
+TPasada pasada(TTeclado teclado) {
     QTemporaryDir dir;
     qputenv("XDG_DATA_HOME", (dir.path() + "/datos").toUtf8());
     // A practice text of 10,500 characters in one paragraph: 21 lines of 499.
@@ -87,6 +93,7 @@ bench::Registro r("tecla", [](bench::Tabla& t) {
     v.crear();
     v.Form6->hide();
     TSesion& s = v.Form1->sesion;
+    v.Form1->ponerTeclado(teclado);
     s.leccion = 1;
     s.tama = 12;
     s.dificultad = 2;
@@ -106,7 +113,8 @@ bench::Registro r("tecla", [](bench::Tabla& t) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
     const int n = int(v.Form2->Memo1->textoEjercicio().size()) - 2;
-    std::vector<double> tiempos, cpu, fijoTiempo, fijoCpu;
+    TPasada r;
+    std::vector<double>&tiempos = r.tiempos, &cpu = r.cpu, &fijoTiempo = r.fijoTiempo, &fijoCpu = r.fijoCpu;
     tiempos.reserve(size_t(n));
     cpu.reserve(size_t(n));
     fijoTiempo.reserve(size_t(n));
@@ -128,6 +136,27 @@ bench::Registro r("tecla", [](bench::Tabla& t) {
         fijoTiempo.push_back(double(reloj.nsecsElapsed()) / 1e6);
         fijoCpu.push_back(cpuMs() - f0);
     }
+    v.destruir();
+    return r;
+}
+
+void juntar(TPasada& a, const TPasada& b) {
+    a.tiempos.insert(a.tiempos.end(), b.tiempos.begin(), b.tiempos.end());
+    a.cpu.insert(a.cpu.end(), b.cpu.begin(), b.cpu.end());
+    a.fijoTiempo.insert(a.fijoTiempo.end(), b.fijoTiempo.begin(), b.fijoTiempo.end());
+    a.fijoCpu.insert(a.fijoCpu.end(), b.fijoCpu.begin(), b.fijoCpu.end());
+}
+
+bench::Registro r("tecla", [](bench::Tabla& t) {
+    // Spain's keyboard, then the Latin American one, then both again: in turns, so that
+    // a slow moment of the machine falls on both alike.
+    TPasada es = pasada(TTeclado::espana);
+    const int n = int(es.cpu.size());
+    TPasada latam = pasada(TTeclado::latinoamerica);
+    juntar(es, pasada(TTeclado::espana));
+    juntar(latam, pasada(TTeclado::latinoamerica));
+    const std::vector<double>&tiempos = es.tiempos, &cpu = es.cpu, &fijoTiempo = es.fijoTiempo,
+          &fijoCpu = es.fijoCpu;
     // PULSARO_BENCH_DETALLE=1 lists the costliest keystrokes, to find what they share.
     if (qEnvironmentVariableIsSet("PULSARO_BENCH_DETALLE")) {
         std::vector<size_t> orden(cpu.size());
@@ -145,13 +174,19 @@ bench::Registro r("tecla", [](bench::Tabla& t) {
     t.fila("tecla: recorrido completo, mediana (tiempo de CPU)", bench::mediana(cpu), "ms", "<= 0.5");
     t.fila("tecla: recorrido completo, peor caso (tiempo de CPU)", bench::maximo(cpu), "ms", "<= 2");
     t.fila("tecla: posicion del peor caso (tiempo de CPU)",
-           double(std::max_element(cpu.begin(), cpu.end()) - cpu.begin() + 1), "", "-");
+           double((std::max_element(cpu.begin(), cpu.end()) - cpu.begin()) % n + 1), "", "-");
     t.fila("maquina: calculo fijo entre las teclas, mediana", bench::mediana(fijoTiempo), "ms", "-");
     t.fila("maquina: calculo fijo entre las teclas, peor caso", bench::maximo(fijoTiempo), "ms", "-");
     t.fila("maquina: calculo fijo entre las teclas, peor caso (CPU)", bench::maximo(fijoCpu), "ms", "-");
     std::vector<double> final(tiempos.end() - 500, tiempos.end());
     t.fila("tecla: mediana de las ultimas 500 posiciones", bench::mediana(final), "ms", "<= 0.5");
-    v.destruir();
+    t.fila("tecla latam: recorrido completo, mediana", bench::mediana(latam.tiempos), "ms", "<= 0.5");
+    t.fila("tecla latam: recorrido completo, mediana (tiempo de CPU)", bench::mediana(latam.cpu), "ms",
+           "<= 0.5");
+    t.fila("tecla latam: recorrido completo, peor caso (tiempo de CPU)", bench::maximo(latam.cpu), "ms",
+           "<= 2");
+    t.fila("tecla latam - es: diferencia de medianas (tiempo de CPU)",
+           bench::mediana(latam.cpu) - bench::mediana(es.cpu), "ms", "ruido");
 });
 
 } // namespace

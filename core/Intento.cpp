@@ -11,7 +11,7 @@ bool TIntento::operator==(const TIntento& o) const {
     return fecha == o.fecha && origen == o.origen && leccion == o.leccion && archivo == o.archivo &&
            dificultad == o.dificultad && aciertos == o.aciertos && errores == o.errores &&
            segundos == o.segundos && pulsaciones == o.pulsaciones && puntuacion == o.puntuacion &&
-           superada == o.superada;
+           superada == o.superada && teclado == o.teclado;
 }
 
 void TCifras::sumar(const TCifras& otras) {

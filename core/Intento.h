@@ -3,6 +3,7 @@
 // expected character how often it was typed right and wrong and how long it took,
 // with the wrong keys pressed instead. The rules that count, rank and show them are
 // in stats/Historial.h; the store keeps these values (users/Intentos.h).
+#include "core/Tipos.h"
 #include <array>
 #include <cstdint>
 #include <map>
@@ -33,6 +34,7 @@ struct TIntento {
     float pulsaciones = 0; // keystrokes per second as the lesson-finished window showed it
     float puntuacion = 0;
     bool superada = false;
+    TTeclado teclado = TTeclado::espana; // the learner's keyboard layout at that attempt
     bool operator==(const TIntento& o) const;
 };
 

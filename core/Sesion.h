@@ -31,6 +31,9 @@ struct TSesion {
     // who never turned them on.
     bool guiaSiguiente = false;   // "Guía de la siguiente tecla": outline the next key and finger
     bool dictarSiguiente = false; // "Dictar la siguiente tecla": say the next character
+    // The learner's keyboard layout ("teclado"): the keyboard, hands, guide, course texts
+    // and dictation follow it. Spain's for a learner from before the choice.
+    TTeclado teclado = TTeclado::espana;
 
     // Starts a new exercise: the five per-exercise figures go back to 0 together.
     void empezarEjercicio() {

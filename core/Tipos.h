@@ -15,6 +15,11 @@ constexpr TColor clAzul = 0xFF0000;
 enum TModoSonido : std::int32_t { sonidoNinguno = 0, sonidoLetra = 1, sonidoTecla = 2 };
 enum TDificultad : std::int32_t { dificultadFacil = 1, dificultadNormal = 2, dificultadDificil = 3 };
 
+// The learner's keyboard layout: Spain's (xkb "es") or the Latin American one (xkb
+// "latam"). The physical keys are the same; their captions, dead keys and characters
+// differ on nine of them (eight on the virtual keyboard).
+enum class TTeclado : unsigned char { espana, latinoamerica };
+
 // Modifier state of a key event, as the key handlers receive it.
 enum : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
 using TShiftState = unsigned;

@@ -6,6 +6,8 @@
 #include "core/Ajustes.h"
 #include "core/Codec.h"
 
+#include <QtGlobal>
+
 #include <initializer_list>
 
 namespace {
@@ -345,14 +347,60 @@ std::vector<TLeccion> construir() {
     return t;
 }
 
+// The Latin American course: Spain's, with the texts that name a key's place told for
+// the Latin American keyboard, in the same words where the place is the same.
+std::vector<TLeccion> construirLatinoamerica() {
+    std::vector<TLeccion> t = catalogoLecciones();
+    auto intro = [&t](int n, const char* utf8) { t[n].introduccion = cp1252::deUtf8(utf8); };
+    intro(
+        13,
+        "Lección 13: los acentos.\n"
+        "\n"
+        "En el teclado latinoamericano, la tecla del acento está justo a la derecha de la p y se pulsa con el dedo meñique derecho, que luego vuelve a su sitio. Primero se pulsa el acento y después la vocal: el acento aparece sobre ella. Si la vocal es mayúscula, usa además la tecla de mayúsculas.");
+    intro(
+        18,
+        "Lección 18: números y caracteres especiales.\n"
+        "\n"
+        "Ahora los números aparecen en su contexto: fechas, precios y otras cifras con sentido. También usarás los caracteres que se escriben con la tecla de mayúsculas sobre la fila de los números, como ! # $ % & / ( ) y =. La regla es la de las mayúsculas: la tecla de mayúsculas la pulsa la mano contraria.");
+    // Shift with 3 gives # on this keyboard (· needs Alt Gr): the drill's row of Shift
+    // characters ends with it.
+    std::string& ejercicio = t[18].ejercicio;
+    const std::string antes = cp1252::deUtf8("= \xC2\xB7 y vuelve"), despues = cp1252::deUtf8("= # y vuelve");
+    const std::size_t donde = ejercicio.find(antes);
+    Q_ASSERT(donde != std::string::npos);
+    if (donde != std::string::npos)
+        ejercicio.replace(donde, antes.size(), despues);
+    return t;
+}
+
 } // namespace
+
+const std::vector<TLeccion>& catalogoLecciones(TTeclado teclado) {
+    if (teclado == TTeclado::espana)
+        return catalogoLecciones();
+    static const std::vector<TLeccion> tabla = construirLatinoamerica();
+    return tabla;
+}
+
+const std::string& introduccionDe(int n, TTeclado teclado) {
+    const auto& t = catalogoLecciones(teclado);
+    return (n >= 0 && n <= numeroLecciones) ? t[n].introduccion : t[1].introduccion;
+}
+
+const std::string& ejercicioDe(int n, TTeclado teclado) {
+    const auto& t = catalogoLecciones(teclado);
+    return (n >= 1 && n <= numeroLecciones) ? t[n].ejercicio : t[1].ejercicio;
+}
 
 const std::vector<TLeccion>& catalogoLecciones() {
     static const std::vector<TLeccion> tabla = construir();
     return tabla;
 }
 
-void construirCatalogo() { catalogoLecciones(); }
+void construirCatalogo() {
+    catalogoLecciones();
+    catalogoLecciones(TTeclado::latinoamerica);
+}
 
 const std::string& introduccionDe(int n) {
     const auto& t = catalogoLecciones();

@@ -1,6 +1,7 @@
 #pragma once
 // The course: the welcome text and the twenty lessons, each an introduction and a
 // drill, fixed in the program and built once at start-up. All text is CP-1252 bytes.
+#include "core/Tipos.h"
 #include <string>
 #include <vector>
 
@@ -27,3 +28,11 @@ const std::string& introduccionDe(int n);
 
 // The drill of lesson n (1 to numeroLecciones); any other n, 0 included, gives lesson 1's.
 const std::string& ejercicioDe(int n);
+
+// The same course for a keyboard layout. The Latin American one has the same lessons
+// and drills, except where a text names a key's place: the accent key of lesson 13
+// (right of P), and the characters typed with Shift on the number row in lesson 18
+// (# where Spain's keyboard has ·).
+const std::vector<TLeccion>& catalogoLecciones(TTeclado teclado);
+const std::string& introduccionDe(int n, TTeclado teclado);
+const std::string& ejercicioDe(int n, TTeclado teclado);

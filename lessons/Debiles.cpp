@@ -31,11 +31,13 @@ const std::vector<std::string>& palabras() {
     return lista;
 }
 
-TConjunto caracteresAlcanzados(int leccion) {
+TConjunto caracteresAlcanzados(int leccion) { return caracteresAlcanzados(leccion, TTeclado::espana); }
+
+TConjunto caracteresAlcanzados(int leccion, TTeclado teclado) {
     TConjunto c{};
     const int hasta = std::clamp(leccion, 1, 20);
     for (int n = 1; n <= hasta; ++n)
-        for (char b : ejercicioDe(n))
+        for (char b : ejercicioDe(n, teclado))
             c[static_cast<unsigned char>(b)] = true;
     return c;
 }

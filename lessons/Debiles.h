@@ -5,6 +5,7 @@
 // (the words Windows-1252 can hold). The same list, history and seed always give the
 // same drill.
 #include "core/Intento.h"
+#include "core/Tipos.h"
 #include <array>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,8 @@ const std::vector<std::string>& palabras();
 
 // The characters of the drills of lessons 1 to `leccion` (kept within 1 to 20).
 TConjunto caracteresAlcanzados(int leccion);
+// The same on a layout's course (the learner's own keyboard).
+TConjunto caracteresAlcanzados(int leccion, TTeclado teclado);
 
 // How weak each allowed character is, about 1 for an average one: its error rate
 // (pulled towards the learner's average while it has few samples) against the

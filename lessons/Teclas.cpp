@@ -1,6 +1,8 @@
 #include "lessons/Teclas.h"
 #include "core/Colocacion.h"
 #include <Qt>
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace teclas {
@@ -66,24 +68,114 @@ const std::array<TTecla, numTeclas> kTabla{{
     {0x20, {115, 121, 157, 21}, 0, 0, 0, 0, 0, D::pulgarDerecho, true},
 }};
 
-// Code -> row, and label -> row, built once: the key handlers look up every keystroke.
-struct TIndices {
-    std::array<const TTecla*, 256> porCodigo{};
-    std::array<const TTecla*, numEtiquetas + 1> porEtiqueta{};
-    TIndices() {
-        for (const TTecla& t : kTabla) {
-            porCodigo[t.codigo] = &t;
-            if (t.etiqueta)
-                porEtiqueta[t.etiqueta] = &t;
-        }
-    }
+// What each character key gives at its four levels on Spain's layout, as xkb-data's
+// "es" has it, board row by row (the test of the layouts compares every level with
+// what libxkbcommon compiles from the system's own files).
+const std::array<TFisica, numFisicas> kFisicasEspana{{
+    {49, 0xDC, {0xBA, 0xAA, '\\', '\\'}},           // TLDE
+    {10, 0x31, {'1', '!', '|', 0xA1}},              // AE01
+    {11, 0x32, {'2', '"', '@', nada}},              // AE02
+    {12, 0x33, {'3', 0xB7, '#', 0xA3}},             // AE03
+    {13, 0x34, {'4', '$', '~', '$'}},               // AE04
+    {14, 0x35, {'5', '%', 0xBD, nada}},             // AE05
+    {15, 0x36, {'6', '&', 0xAC, nada}},             // AE06
+    {16, 0x37, {'7', '/', '{', nada}},              // AE07
+    {17, 0x38, {'8', '(', '[', 0x99}},              // AE08
+    {18, 0x39, {'9', ')', ']', 0xB1}},              // AE09
+    {19, 0x30, {'0', '=', '}', 0xB0}},              // AE10
+    {20, 0xDB, {'\'', '?', '\\', 0xBF}},            // AE11
+    {21, 0xDD, {0xA1, 0xBF, mCedilla, mOtra}},      // AE12
+    {24, 0x51, {'q', 'Q', '@', nada}},              // AD01
+    {25, 0x57, {'w', 'W', nada, 0xA7}},             // AD02
+    {26, 0x45, {'e', 'E', 0x80, 0xA2}},             // AD03
+    {27, 0x52, {'r', 'R', 0xB6, 0xAE}},             // AD04
+    {28, 0x54, {'t', 'T', nada, nada}},             // AD05
+    {29, 0x59, {'y', 'Y', nada, 0xA5}},             // AD06
+    {30, 0x55, {'u', 'U', nada, nada}},             // AD07
+    {31, 0x49, {'i', 'I', nada, nada}},             // AD08
+    {32, 0x4F, {'o', 'O', 0xF8, 0xD8}},             // AD09
+    {33, 0x50, {'p', 'P', 0xFE, 0xDE}},             // AD10
+    {34, 0xBA, {mGrave, mCircunfleja, '[', mOtra}}, // AD11
+    {35, 0xBB, {'+', '*', ']', mOtra}},             // AD12
+    {51, 0xBF, {0xE7, 0xC7, '}', mOtra}},           // BKSL
+    {38, 0x41, {'a', 'A', 0xE6, 0xC6}},             // AC01
+    {39, 0x53, {'s', 'S', 0xDF, nada}},             // AC02
+    {40, 0x44, {'d', 'D', 0xF0, 0xD0}},             // AC03
+    {41, 0x46, {'f', 'F', nada, 0xAA}},             // AC04
+    {42, 0x47, {'g', 'G', nada, nada}},             // AC05
+    {43, 0x48, {'h', 'H', nada, nada}},             // AC06
+    {44, 0x4A, {'j', 'J', mOtra, mOtra}},           // AC07
+    {45, 0x4B, {'k', 'K', nada, '&'}},              // AC08
+    {46, 0x4C, {'l', 'L', nada, nada}},             // AC09
+    {47, 0xC0, {0xF1, 0xD1, mTilde, mOtra}},        // AC10
+    {48, 0xDE, {mAguda, mDieresis, '{', mOtra}},    // AC11
+    {52, 0x5A, {'z', 'Z', 0xAB, '<'}},              // AB01
+    {53, 0x58, {'x', 'X', 0xBB, '>'}},              // AB02
+    {54, 0x43, {'c', 'C', 0xA2, 0xA9}},             // AB03
+    {55, 0x56, {'v', 'V', 0x84, 0x82}},             // AB04
+    {56, 0x42, {'b', 'B', 0x93, 0x91}},             // AB05
+    {57, 0x4E, {'n', 'N', 0x94, 0x92}},             // AB06
+    {58, 0x4D, {'m', 'M', 0xB5, 0xBA}},             // AB07
+    {59, 0xBC, {',', ';', 0x95, 0xD7}},             // AB08
+    {60, 0xBE, {'.', ':', 0xB7, 0xF7}},             // AB09
+    {61, 0xBD, {'-', '_', mOtra, mOtra}},           // AB10
+}};
+
+// The Latin American layout ("latam") changes eight of these keys of Spain's (and the
+// one left of Z, which the board does not have); the rest are equal.
+const TFisica kCambiosLatinoamerica[] = {
+    {49, 0xDC, {'|', 0xB0, 0xAC, 0xAC}},               // TLDE
+    {12, 0x33, {'3', '#', 0xB7, 0xA3}},                // AE03
+    {21, 0xDD, {0xBF, 0xA1, mCedilla, mOtra}},         // AE12
+    {34, 0xBA, {mAguda, mDieresis, mDieresis, mOtra}}, // AD11
+    {35, 0xBB, {'+', '*', '~', mOtra}},                // AD12
+    {51, 0xBF, {'}', ']', mGrave, '}'}},               // BKSL
+    {47, 0xC0, {0xF1, 0xD1, '~', mOtra}},              // AC10
+    {48, 0xDE, {'{', '[', mCircunfleja, '{'}},         // AC11
 };
-const TIndices& indices() {
-    static const TIndices i;
-    return i;
+
+std::array<TFisica, numFisicas> fisicasLatinoamerica() {
+    std::array<TFisica, numFisicas> f = kFisicasEspana;
+    for (const TFisica& c : kCambiosLatinoamerica)
+        for (TFisica& t : f)
+            if (t.codigoX11 == c.codigoX11)
+                t = c;
+    return f;
 }
 
-// The space-bar rule: for each byte, the thumb (or 0 for none): 1 right, 2 left.
+// The rows of the guide's table on a layout: Spain's rows with the captions that
+// layout puts on their keys, and a row for a dead-key place of Spain's board that the
+// layout turns into a character key (the { [ key right of Ñ on the Latin American one).
+std::vector<TTecla> filasDe(const std::array<TFisica, numFisicas>& fisicas) {
+    auto niveles = [&](unsigned char vk) -> const TFisica* {
+        for (const TFisica& f : fisicas)
+            if (f.vk == vk)
+                return &f;
+        return nullptr;
+    };
+    std::vector<TTecla> filas;
+    for (const TTecla& t : kTabla) {
+        TTecla fila = t;
+        if (t.etiqueta) {
+            const TFisica* f = niveles(t.codigo);
+            Q_ASSERT(f && !esMuerta(f->nivel[0]) && !esMuerta(f->nivel[1]));
+            fila.minuscula = static_cast<char>(f->nivel[0]);
+            fila.mayuscula = static_cast<char>(f->nivel[1]);
+        }
+        filas.push_back(fila);
+        if (t.codigo == 0xC0) { // after Ñ, the key right of it
+            const TFisica* f = niveles(VK_OEM_7);
+            if (f && !esMuerta(f->nivel[0]))
+                filas.push_back({VK_OEM_7, celdaAguda, etiquetaLlave, celdaAguda.izquierda + 7, 80,
+                                 static_cast<char>(f->nivel[0]), static_cast<char>(f->nivel[1]),
+                                 TDedo::meniqueDerecho, false});
+        }
+    }
+    return filas;
+}
+
+// The space-bar rule of Spain's keyboard: for each byte, the thumb (or 0 for none):
+// 1 right, 2 left.
 struct TReglaEspacio {
     std::array<unsigned char, 256> pulgar{};
     TReglaEspacio() {
@@ -98,21 +190,109 @@ struct TReglaEspacio {
     }
 };
 
+bool manoIzquierda(TDedo d) { return static_cast<int>(d) <= static_cast<int>(TDedo::pulgarIzquierdo); }
+
+// Everything the guide knows of one layout, built once from its key levels.
+struct TDistribucion {
+    std::array<TFisica, numFisicas> fisicas;
+    std::vector<TTecla> filas;
+    std::array<const TTecla*, 256> porCodigo{};
+    std::array<const TTecla*, numEtiquetasTodas + 1> porEtiqueta{};
+    std::array<unsigned char, 256> pulgar{}; // the space-bar rule, as in TReglaEspacio
+    int etiquetas = 0;
+    explicit TDistribucion(TTeclado t)
+        : fisicas(t == TTeclado::latinoamerica ? fisicasLatinoamerica() : kFisicasEspana),
+          filas(filasDe(fisicas)) {
+        // Spain's lookups give the key table's own rows, as they always have.
+        auto indexar = [&](const TTecla& f) {
+            porCodigo[f.codigo] = &f;
+            if (f.etiqueta) {
+                porEtiqueta[f.etiqueta] = &f;
+                etiquetas = std::max(etiquetas, f.etiqueta);
+            }
+        };
+        if (t == TTeclado::espana)
+            for (const TTecla& f : kTabla)
+                indexar(f);
+        else
+            for (const TTecla& f : filas)
+                indexar(f);
+        if (t == TTeclado::espana) {
+            pulgar = TReglaEspacio().pulgar;
+        } else {
+            // The other hand's thumb after every caption of a key: the same rule, with
+            // no exception for a key of the far right.
+            for (const TTecla& f : filas)
+                if (f.etiqueta)
+                    for (char c : {f.minuscula, f.mayuscula})
+                        pulgar[static_cast<unsigned char>(c)] = manoIzquierda(f.dedo) ? 1 : 2;
+        }
+    }
+};
+
+const TDistribucion& distribucion(TTeclado t) {
+    static const TDistribucion espana(TTeclado::espana), latinoamerica(TTeclado::latinoamerica);
+    return t == TTeclado::latinoamerica ? latinoamerica : espana;
+}
+
 } // namespace
 
 const std::array<TTecla, numTeclas>& tablaTeclas() { return kTabla; }
 
-const TTecla* buscarTecla(unsigned char codigo) { return indices().porCodigo[codigo]; }
+const std::vector<TTecla>& tablaTeclas(TTeclado teclado) { return distribucion(teclado).filas; }
 
-const TTecla* teclaDeEtiqueta(int n) {
-    return n >= 1 && n <= numEtiquetas ? indices().porEtiqueta[n] : nullptr;
+const TTecla* buscarTecla(unsigned char codigo) { return buscarTecla(codigo, TTeclado::espana); }
+
+const TTecla* buscarTecla(unsigned char codigo, TTeclado teclado) {
+    return distribucion(teclado).porCodigo[codigo];
 }
 
-char rotulo(int n, bool mayusculas) {
-    const TTecla* t = teclaDeEtiqueta(n);
+const TTecla* teclaDeEtiqueta(int n) { return teclaDeEtiqueta(n, TTeclado::espana); }
+
+const TTecla* teclaDeEtiqueta(int n, TTeclado teclado) {
+    return n >= 1 && n <= numEtiquetasTodas ? distribucion(teclado).porEtiqueta[n] : nullptr;
+}
+
+char rotulo(int n, bool mayusculas) { return rotulo(n, mayusculas, TTeclado::espana); }
+
+char rotulo(int n, bool mayusculas, TTeclado teclado) {
+    const TTecla* t = teclaDeEtiqueta(n, teclado);
     if (!t)
         return 0;
     return mayusculas ? t->mayuscula : t->minuscula;
+}
+
+int numEtiquetasDe(TTeclado teclado) { return distribucion(teclado).etiquetas; }
+
+const std::array<TFisica, numFisicas>& teclasFisicas(TTeclado teclado) {
+    return distribucion(teclado).fisicas;
+}
+
+const TFisica* fisicaDe(unsigned char vk, TTeclado teclado) {
+    for (const TFisica& f : distribucion(teclado).fisicas)
+        if (f.vk == vk)
+            return &f;
+    return nullptr;
+}
+
+const char* nombreXkb(TTeclado teclado) { return teclado == TTeclado::latinoamerica ? "latam" : "es"; }
+
+TTeclado tecladoDeNombre(const std::string& nombre) {
+    return nombre == "latam" ? TTeclado::latinoamerica : TTeclado::espana;
+}
+
+TTeclado tecladoDeReglas(const std::string& nombres) {
+    // rules \0 model \0 layouts \0 ...: the third field, up to its first comma.
+    std::size_t inicio = 0;
+    for (int campo = 0; campo < 2; ++campo) {
+        const std::size_t fin = nombres.find('\0', inicio);
+        if (fin == std::string::npos)
+            return TTeclado::espana;
+        inicio = fin + 1;
+    }
+    const std::size_t fin = nombres.find_first_of(std::string(",\0", 2), inicio);
+    return tecladoDeNombre(
+        nombres.substr(inicio, fin == std::string::npos ? std::string::npos : fin - inicio));
 }
 
 TCelda lugarDedo(TDedo dedo) {
@@ -127,8 +307,11 @@ TCelda lugarDedo(TDedo dedo) {
 }
 
 std::optional<TDedo> pulgarParaEspacio(char ultimaLetra) {
-    static const TReglaEspacio regla;
-    switch (regla.pulgar[static_cast<unsigned char>(ultimaLetra)]) {
+    return pulgarParaEspacio(ultimaLetra, TTeclado::espana);
+}
+
+std::optional<TDedo> pulgarParaEspacio(char ultimaLetra, TTeclado teclado) {
+    switch (distribucion(teclado).pulgar[static_cast<unsigned char>(ultimaLetra)]) {
     case 1: return TDedo::pulgarDerecho;
     case 2: return TDedo::pulgarIzquierdo;
     default: return std::nullopt;
@@ -274,6 +457,31 @@ quint16 vkDeQtKey(int k) {
     }
 }
 
+quint16 vkDeQtKey(int k, TTeclado teclado) {
+    if (teclado == TTeclado::latinoamerica)
+        switch (k) {
+        case Qt::Key_Bar:
+        case Qt::Key_degree: return 0xDC; // | and ° left of 1
+        case Qt::Key_NumberSign: return 0x33;
+        case Qt::Key_Backslash: return 0xDB; // Alt Gr with the key right of 0
+        case Qt::Key_Dead_Acute:
+        case Qt::Key_Dead_Diaeresis:
+        case Qt::Key_acute:
+        case Qt::Key_diaeresis: return VK_OEM_1; // right of P
+        case Qt::Key_BraceLeft:
+        case Qt::Key_BracketLeft:
+        case Qt::Key_Dead_Circumflex:
+        case Qt::Key_AsciiCircum: return VK_OEM_7; // right of Ñ
+        case Qt::Key_BraceRight:
+        case Qt::Key_BracketRight:
+        case Qt::Key_Dead_Grave:
+        case Qt::Key_QuoteLeft: return 0xBF; // left of Enter
+        case Qt::Key_Dead_Cedilla: return 0xDD;
+        default: break;
+        }
+    return vkDeQtKey(k);
+}
+
 namespace {
 
 // How a character is typed: one or two strokes, each a key and what is held with it.
@@ -287,19 +495,22 @@ struct TReceta {
     TSimple golpe[2];
 };
 
-// Every CP-1252 byte the Spanish layout types: the captions of the table (unshifted and
-// with Shift), the space and Tab, the AltGr symbols, and the letters made with a dead
-// key (´ for the acute, Shift+´ for the diaeresis, ` for the grave, Shift+` for the
-// circumflex; the dead key then the space gives the accent itself).
+// Every CP-1252 byte a layout types: the captions of the table (unshifted and with
+// Shift), the space and Tab, the AltGr symbols the guide teaches, and the letters made
+// with a dead key (the dead key then the space gives the accent itself). Which key and
+// level give a dead accent comes from the layout's key levels: on Spain's keyboard ´
+// (¨ with Shift) and ` (^ with Shift); on the Latin American one ´ (¨ with Shift) right
+// of P, ^ with AltGr on the key right of Ñ and ` with AltGr on the key left of Enter.
 struct TRecetas {
     std::array<TReceta, 256> de{};
     void una(unsigned char c, quint16 vk, Modificador m = Modificador::ninguno) {
         de[c] = TReceta{1, {{vk, m}, {}}};
     }
     void dos(unsigned char c, TSimple primero, TSimple segundo) { de[c] = TReceta{2, {primero, segundo}}; }
-    TRecetas() {
+    explicit TRecetas(TTeclado teclado) {
         using M = Modificador;
-        for (const TTecla& t : kTabla) {
+        const TDistribucion& d = distribucion(teclado);
+        for (const TTecla& t : d.filas) {
             if (!t.etiqueta)
                 continue;
             una(static_cast<unsigned char>(t.minuscula), t.codigo);
@@ -307,51 +518,75 @@ struct TRecetas {
         }
         una(' ', VK_SPACE);
         una('\t', VK_TAB);
-        const std::pair<char, quint16> altGr[] = {
+        // The AltGr symbols, each on the key the guide shows for it (several keys carry
+        // some of them); the key's third level must give it.
+        static const std::pair<char, quint16> altGrEspana[] = {
             {'\\', 0xDC},   {'|', 0x31},     {'@', 0x32}, {'#', 0x33},     {'~', 0x34}, {'\xAC', 0x36},
             {'\x80', 0x45}, {'[', VK_OEM_1}, {']', 0xBB}, {'{', VK_OEM_7}, {'}', 0xBF}};
-        for (const auto& [c, vk] : altGr)
-            una(static_cast<unsigned char>(c), vk, M::altGr);
-        // vowel (its key's code), then its acute, grave, circumflex and diaeresis forms in
-        // lower case; the capitals are 0x20 below (ÿ's capital Ÿ is 0x9F, and y has no grave
-        // nor circumflex here).
-        struct Vocal {
-            quint16 vk;
-            unsigned char aguda, grave, circunfleja, dieresis;
+        static const std::pair<char, quint16> altGrLatinoamerica[] = {
+            {'\\', 0xDB}, {'@', 0x32}, {'\xB7', 0x33}, {'~', 0x34}, {'\xAC', 0x36}, {'\x80', 0x45}};
+        const bool latam = teclado == TTeclado::latinoamerica;
+        const auto* altGr = latam ? altGrLatinoamerica : altGrEspana;
+        const std::size_t nAltGr = latam ? std::size(altGrLatinoamerica) : std::size(altGrEspana);
+        for (std::size_t i = 0; i < nAltGr; ++i) {
+            const TFisica* f = fisicaDe(static_cast<unsigned char>(altGr[i].second), teclado);
+            Q_ASSERT(f && f->nivel[2] == static_cast<unsigned char>(altGr[i].first));
+            if (f && f->nivel[2] == static_cast<unsigned char>(altGr[i].first))
+                una(static_cast<unsigned char>(altGr[i].first), altGr[i].second, M::altGr);
+        }
+        // The stroke of each dead accent: the lowest level of any key that gives it.
+        auto muerta = [&](TNivel cual, TSimple& golpe) {
+            for (int nivel = 0; nivel < 3; ++nivel)
+                for (const TFisica& f : d.fisicas)
+                    if (f.nivel[nivel] == cual) {
+                        golpe = {f.vk, nivel == 0 ? M::ninguno : nivel == 1 ? M::mayuscula : M::altGr};
+                        return true;
+                    }
+            return false;
         };
-        const Vocal vocales[] = {{0x41, 0xE1, 0xE0, 0xE2, 0xE4}, {0x45, 0xE9, 0xE8, 0xEA, 0xEB},
-                                 {0x49, 0xED, 0xEC, 0xEE, 0xEF}, {0x4F, 0xF3, 0xF2, 0xF4, 0xF6},
-                                 {0x55, 0xFA, 0xF9, 0xFB, 0xFC}, {0x59, 0xFD, 0, 0, 0xFF}};
-        const TSimple aguda{VK_OEM_7, M::ninguno}, dieresis{VK_OEM_7, M::mayuscula};
-        const TSimple grave{VK_OEM_1, M::ninguno}, circunfleja{VK_OEM_1, M::mayuscula};
-        for (const Vocal& v : vocales) {
-            const std::pair<unsigned char, TSimple> formas[] = {
-                {v.aguda, aguda}, {v.grave, grave}, {v.circunfleja, circunfleja}, {v.dieresis, dieresis}};
-            for (const auto& [c, muerta] : formas) {
+        // A letter key (its code), then what it gives after the acute, grave, circumflex,
+        // diaeresis and cedilla, in lower case; the capitals are 0x20 below (ÿ's capital
+        // Ÿ is 0x9F). A form already typed by a key of its own keeps that key.
+        struct Letra {
+            quint16 vk;
+            unsigned char forma[5];
+        };
+        static const Letra letras[] = {
+            {0x41, {0xE1, 0xE0, 0xE2, 0xE4, 0}}, {0x45, {0xE9, 0xE8, 0xEA, 0xEB, 0}},
+            {0x49, {0xED, 0xEC, 0xEE, 0xEF, 0}}, {0x4F, {0xF3, 0xF2, 0xF4, 0xF6, 0}},
+            {0x55, {0xFA, 0xF9, 0xFB, 0xFC, 0}}, {0x59, {0xFD, 0, 0, 0xFF, 0}},
+            {0x43, {0, 0, 0, 0, 0xE7}}};
+        static const TNivel acentos[5] = {mAguda, mGrave, mCircunfleja, mDieresis, mCedilla};
+        // The accent alone: the dead key then the space.
+        static const unsigned char solos[5] = {0xB4, '`', '^', 0xA8, 0};
+        for (int a = 0; a < 5; ++a) {
+            TSimple golpe;
+            if (!muerta(acentos[a], golpe))
+                continue;
+            for (const Letra& l : letras) {
+                const unsigned char c = l.forma[a];
                 if (!c)
                     continue;
-                dos(c, muerta, {v.vk, M::ninguno});
                 const unsigned char mayuscula = c == 0xFF ? 0x9F : static_cast<unsigned char>(c - 0x20);
-                dos(mayuscula, muerta, {v.vk, M::mayuscula});
+                if (!de[c].n)
+                    dos(c, golpe, {l.vk, M::ninguno});
+                if (!de[mayuscula].n)
+                    dos(mayuscula, golpe, {l.vk, M::mayuscula});
             }
+            if (solos[a])
+                dos(solos[a], golpe, {VK_SPACE, M::ninguno});
         }
-        dos(0xB4, aguda, {VK_SPACE, M::ninguno});
-        dos(0xA8, dieresis, {VK_SPACE, M::ninguno});
-        dos('`', grave, {VK_SPACE, M::ninguno});
-        dos('^', circunfleja, {VK_SPACE, M::ninguno});
     }
 };
-const TRecetas& recetas() {
-    static const TRecetas r;
-    return r;
+const TRecetas& recetas(TTeclado teclado) {
+    static const TRecetas espana(TTeclado::espana), latinoamerica(TTeclado::latinoamerica);
+    return teclado == TTeclado::latinoamerica ? latinoamerica : espana;
 }
 
-bool manoIzquierda(TDedo d) { return static_cast<int>(d) <= static_cast<int>(TDedo::pulgarIzquierdo); }
-
-// Cell and finger of a key, the two dead keys and Tab included (none: false).
-bool teclaDe(quint16 vk, TCelda& celda, TDedo& dedo, bool& espacio) {
+// Cell and finger of a key, the dead keys and Tab included (none: false).
+bool teclaDe(quint16 vk, TTeclado teclado, TCelda& celda, TDedo& dedo, bool& espacio) {
     espacio = false;
-    if (const TTecla* t = buscarTecla(static_cast<unsigned char>(vk))) {
+    if (const TTecla* t = buscarTecla(static_cast<unsigned char>(vk), teclado)) {
         celda = t->celda;
         dedo = t->dedo;
         espacio = t->espacio;
@@ -369,15 +604,15 @@ bool teclaDe(quint16 vk, TCelda& celda, TDedo& dedo, bool& espacio) {
 
 // The thumb for a space typed after `anterior`: the space-bar rule where it tells,
 // otherwise the thumb of the other hand than the one that typed `anterior`.
-TDedo pulgarTras(unsigned char anterior) {
-    if (auto p = pulgarParaEspacio(static_cast<char>(anterior)))
+TDedo pulgarTras(unsigned char anterior, TTeclado teclado) {
+    if (auto p = pulgarParaEspacio(static_cast<char>(anterior), teclado))
         return *p;
-    const TReceta& r = recetas().de[anterior];
+    const TReceta& r = recetas(teclado).de[anterior];
     if (r.n > 0) {
         TCelda c;
         TDedo d;
         bool espacio = false;
-        if (teclaDe(r.golpe[r.n - 1].vk, c, d, espacio) && !espacio)
+        if (teclaDe(r.golpe[r.n - 1].vk, teclado, c, d, espacio) && !espacio)
             return manoIzquierda(d) ? TDedo::pulgarDerecho : TDedo::pulgarIzquierdo;
     }
     return TDedo::pulgarDerecho;
@@ -385,17 +620,19 @@ TDedo pulgarTras(unsigned char anterior) {
 
 } // namespace
 
-TGuiaTecla guiaDe(unsigned char c, unsigned char anterior) {
+TGuiaTecla guiaDe(unsigned char c, unsigned char anterior) { return guiaDe(c, anterior, TTeclado::espana); }
+
+TGuiaTecla guiaDe(unsigned char c, unsigned char anterior, TTeclado teclado) {
     TGuiaTecla g;
-    const TReceta& r = recetas().de[c];
+    const TReceta& r = recetas(teclado).de[c];
     for (int i = 0; i < r.n; ++i) {
         TGolpe& golpe = g.golpe[i];
         bool espacio = false;
-        if (!teclaDe(r.golpe[i].vk, golpe.celda, golpe.dedo, espacio))
+        if (!teclaDe(r.golpe[i].vk, teclado, golpe.celda, golpe.dedo, espacio))
             return TGuiaTecla{};
         golpe.vk = r.golpe[i].vk;
         if (espacio)
-            golpe.dedo = pulgarTras(anterior);
+            golpe.dedo = pulgarTras(anterior, teclado);
         switch (r.golpe[i].mod) {
         case Modificador::ninguno: break;
         case Modificador::mayuscula: {

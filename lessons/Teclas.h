@@ -1,12 +1,16 @@
 #pragma once
 // The key guide's knowledge without widgets: the key table of the Spanish (Spain)
-// keyboard (mark cell, caption label and finger of each key), the finger places,
+// keyboard (mark cell, caption label and finger of each key) and the one of the Latin
+// American keyboard derived from it, what each physical key gives at its four levels
+// on each layout, the finger places,
 // the space-bar thumb rule, the caption-flip decisions, and the translation of the
 // platform's key events into the Windows virtual-key codes the guide speaks.
 #include "core/Tipos.h"
 #include <QtGlobal>
 #include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace teclas {
 
@@ -42,6 +46,53 @@ const TTecla* teclaDeEtiqueta(int n);
 // Caption of label n (1..45) in the unshifted or the shifted set.
 char rotulo(int n, bool mayusculas);
 
+// The same for a layout. Spain's is the table above; the Latin American one is made
+// from it with the captions its layout puts on the same physical keys, and one key
+// more: the { [ key right of Ñ, a dead key on Spain's keyboard, carries label 46.
+const std::vector<TTecla>& tablaTeclas(TTeclado teclado);
+const TTecla* buscarTecla(unsigned char codigo, TTeclado teclado);
+const TTecla* teclaDeEtiqueta(int n, TTeclado teclado);
+char rotulo(int n, bool mayusculas, TTeclado teclado);
+// Caption labels the keyboard window holds: 45 on Spain's keyboard, 46 on the other.
+constexpr int numEtiquetasTodas = 46;
+constexpr int etiquetaLlave = 46;
+int numEtiquetasDe(TTeclado teclado);
+
+// What a physical key gives at one of its four levels (alone, with Shift, with AltGr,
+// with Shift and AltGr): a CP-1252 byte, a dead key, or nothing (`nada`: a symbol
+// Windows-1252 has no byte for, or no symbol).
+using TNivel = unsigned short;
+enum : TNivel {
+    nada = 0,
+    mAguda = 0x101,
+    mGrave,
+    mCircunfleja,
+    mDieresis,
+    mTilde,
+    mCedilla,
+    mOtra // any other dead key (ring, macron, caron, ...): nothing the program teaches
+};
+inline bool esMuerta(TNivel n) { return n > 0xFF; }
+// One of the 47 character keys of the board (ISO 105 keys, without the one left of Z):
+// its X11 key code, the Windows virtual-key code the guide names it by (the one
+// Spain's layout gives it), and its four levels.
+struct TFisica {
+    quint32 codigoX11;
+    unsigned char vk;
+    TNivel nivel[4];
+};
+constexpr int numFisicas = 47;
+const std::array<TFisica, numFisicas>& teclasFisicas(TTeclado teclado);
+const TFisica* fisicaDe(unsigned char vk, TTeclado teclado);
+
+// The xkb layout name ("es", "latam") and back; a name that is not latam is Spain's.
+const char* nombreXkb(TTeclado teclado);
+TTeclado tecladoDeNombre(const std::string& nombre);
+// The layout of a desktop from its XKB rule names (the root window's _XKB_RULES_NAMES:
+// rules, model, layouts, variants and options, each ended by a zero byte): the first
+// of its layouts decides.
+TTeclado tecladoDeReglas(const std::string& nombres);
+
 // The finger mark's place (its 25 x 17 box) for each finger on the finger window.
 TCelda lugarDedo(TDedo dedo);
 // Design places and sizes of the two marks.
@@ -61,6 +112,10 @@ constexpr TCelda celdaAltGr{275, 121, 40, 21};
 
 // The thumb for a space typed after `ultimaLetra`, or none (the mark stays put).
 std::optional<TDedo> pulgarParaEspacio(char ultimaLetra);
+// The same rule on a layout: Spain's as above; on the Latin American keyboard the
+// characters of its left-hand keys give the right thumb and those of its right-hand
+// keys the left one.
+std::optional<TDedo> pulgarParaEspacio(char ultimaLetra, TTeclado teclado);
 
 // Windows virtual-key codes the guide reacts to.
 enum : quint16 {
@@ -98,6 +153,7 @@ struct TGuiaTecla {
 // The strokes for `c`; `anterior`, the character typed before it, decides the thumb
 // for the space bar (the other hand's thumb; the right one when nothing tells).
 TGuiaTecla guiaDe(unsigned char c, unsigned char anterior);
+TGuiaTecla guiaDe(unsigned char c, unsigned char anterior, TTeclado teclado);
 
 // Key down: does the caption set flip? Caps Lock flips at every key-down (its
 // auto-repeats too); Shift flips once per press, remembered in mayusculaPulsada.
@@ -111,10 +167,12 @@ quint16 vkDeEscaneo(quint32 codigoX11);
 // The same from a Qt::Key as the Spanish layout produces it, for events that carry
 // no scan code; 0 when unknown.
 quint16 vkDeQtKey(int qtKey);
+// The same on a layout: on the Latin American one the keys whose symbols moved.
+quint16 vkDeQtKey(int qtKey, TTeclado teclado);
 // The scan code when it is known, else the Qt key.
-inline quint16 vkDeTecla(quint32 codigoX11, int qtKey) {
+inline quint16 vkDeTecla(quint32 codigoX11, int qtKey, TTeclado teclado = TTeclado::espana) {
     quint16 vk = codigoX11 ? vkDeEscaneo(codigoX11) : 0;
-    return vk ? vk : vkDeQtKey(qtKey);
+    return vk ? vk : vkDeQtKey(qtKey, teclado);
 }
 
 // Left edges of the keyboard and finger windows side by side, centred on a screen

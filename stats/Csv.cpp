@@ -1,5 +1,6 @@
 #include "stats/Csv.h"
 #include "core/Codec.h"
+#include "lessons/Teclas.h"
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
@@ -52,7 +53,7 @@ std::string conPunto(QString cifra) {
 
 std::string historial(const std::vector<TFilas>& alumnos, const QTimeZone& zona) {
     std::string r = "alumno,fecha,tipo,ejercicio,leccion,dificultad,aciertos,errores,segundos,"
-                    "pulsaciones_por_segundo,puntuacion,superada,palabras_por_minuto,precision";
+                    "pulsaciones_por_segundo,puntuacion,superada,palabras_por_minuto,precision,teclado";
     r += finLinea;
     for (const TFilas& a : alumnos) {
         const std::string alumno = campo(cp1252::aQString(a.alumno));
@@ -76,6 +77,7 @@ std::string historial(const std::vector<TFilas>& alumnos, const QTimeZone& zona)
                 i.superada ? "si" : "no",
                 conPunto(vistas.palabras),
                 conPunto(vistas.aciertos),
+                teclas::nombreXkb(i.teclado),
             };
             for (std::size_t k = 0; k < campos.size(); ++k) {
                 if (k)

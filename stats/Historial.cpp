@@ -241,6 +241,43 @@ TCifrasTecla cifrasDeTecla(const TCifras& c, quint16 vk) {
     return suma;
 }
 
+std::vector<unsigned char> caracteresDeTecla(quint16 vk, TTeclado teclado) {
+    if (teclado == TTeclado::espana)
+        return caracteresDeTecla(vk);
+    std::vector<unsigned char> v;
+    if (vk == teclas::VK_SPACE) {
+        v.push_back(' ');
+        return v;
+    }
+    if (const teclas::TTecla* t =
+            vk <= 0xFF ? teclas::buscarTecla(static_cast<unsigned char>(vk), teclado) : nullptr) {
+        if (t->etiqueta) {
+            v.push_back(static_cast<unsigned char>(t->minuscula));
+            if (t->mayuscula != t->minuscula)
+                v.push_back(static_cast<unsigned char>(t->mayuscula));
+        }
+    }
+    // What the key gives as a dead key: the characters whose first stroke it is.
+    for (int c = 1; c < 256; ++c) {
+        const teclas::TGuiaTecla g = teclas::guiaDe(static_cast<unsigned char>(c), 0, teclado);
+        if (g.golpes == 2 && g.golpe[0].vk == vk)
+            v.push_back(static_cast<unsigned char>(c));
+    }
+    return v;
+}
+
+TCifrasTecla cifrasDeTecla(const TCifras& c, quint16 vk, TTeclado teclado) {
+    TCifrasTecla suma;
+    for (unsigned char b : caracteresDeTecla(vk, teclado)) {
+        const TCifrasTecla& t = c.teclas[b];
+        suma.aciertos += t.aciertos;
+        suma.errores += t.errores;
+        suma.ms += t.ms;
+        suma.muestras += t.muestras;
+    }
+    return suma;
+}
+
 QString nombreCaracter(unsigned char c) {
     switch (c) {
     case ' ': return QStringLiteral("espacio");

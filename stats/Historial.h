@@ -7,6 +7,7 @@
 // Characters are the CP-1252 bytes the exercise engine judges, so an accented vowel
 // typed with the dead key (á) is a key of its own, apart from its vowel.
 #include "core/Intento.h"
+#include "core/Tipos.h"
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -106,6 +107,10 @@ QString resumen(const std::vector<TIntento>& intentos, const TFiltro& f);
 std::vector<unsigned char> caracteresDeTecla(quint16 vk);
 // The figures of a whole key: the sum over its characters.
 TCifrasTecla cifrasDeTecla(const TCifras& c, quint16 vk);
+// The same on a layout. On the Latin American keyboard a key counts its two captions,
+// and the characters made with it as a dead key (pressed first, then the letter).
+std::vector<unsigned char> caracteresDeTecla(quint16 vk, TTeclado teclado);
+TCifrasTecla cifrasDeTecla(const TCifras& c, quint16 vk, TTeclado teclado);
 
 // A character as a learner reads it: the letter itself, or its name ("espacio",
 // "retroceso", "Intro", "tabulador").

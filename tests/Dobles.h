@@ -48,6 +48,7 @@ public:
     QList<QUrl> abiertas;         // addresses opened
     bool hayVisor = true;         // whether the desktop can start a program for a document
     int terminado = 0;            // times the program was ended
+    std::string reglas;           // the desktop's XKB rule names
 
     void mensaje(QWidget*, const QString& texto, const QString& = QString()) override { mensajes << texto; }
     bool pregunta(QWidget*, const QString& texto, const QString&) override {
@@ -75,6 +76,7 @@ public:
         return hayVisor;
     }
     void terminar() override { ++terminado; }
+    std::string reglasTeclado() override { return reglas; }
 };
 
 // Takes away, for as long as it lives, the right to change the entries of a folder,

@@ -7,6 +7,10 @@ add_test(NAME e2e_leccion COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/leccion.s
 add_test(NAME e2e_guia COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/guia.sh $<TARGET_FILE:pulsaro>)
 add_test(NAME e2e_acentos COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/acentos.sh
          $<TARGET_FILE:pulsaro> $<TARGET_FILE:ejercicio_e2e>)
+# The Latin American keyboard (setxkbmap latam): the layout a new learner starts with,
+# lesson 13 with its dead key right of P, the guide's outlines.
+add_test(NAME e2e_latam COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/latam.sh
+         $<TARGET_FILE:pulsaro> $<TARGET_FILE:ejercicio_e2e>)
 add_test(NAME e2e_ventanas COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ventanas.sh $<TARGET_FILE:pulsaro>)
 add_test(NAME e2e_progreso COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/progreso.sh $<TARGET_FILE:pulsaro>)
 add_test(NAME e2e_lector COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/lector.sh $<TARGET_FILE:pulsaro>)
@@ -23,7 +27,7 @@ add_test(NAME e2e_wayland COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland.s
          $<TARGET_FILE:pulsaro> $<TARGET_FILE:ejercicio_e2e>)
 # The main window's close box under a window manager while the login keeps the keyboard.
 add_test(NAME e2e_cierre COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/cierre.sh $<TARGET_FILE:pulsaro>)
-set_tests_properties(e2e_leccion e2e_guia e2e_acentos e2e_ventanas e2e_progreso e2e_wayland e2e_cierre
+set_tests_properties(e2e_leccion e2e_guia e2e_acentos e2e_latam e2e_ventanas e2e_progreso e2e_wayland e2e_cierre
                      e2e_lector e2e_clave e2e_orca e2e_final e2e_siguiente e2e_pantallas PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
 # Kills of the real program while it saves, the store checked after each one: a few

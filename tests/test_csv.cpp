@@ -9,8 +9,9 @@ using historial::TIntento;
 using historial::TOrigen;
 
 namespace {
-const char* const cabecera = "alumno,fecha,tipo,ejercicio,leccion,dificultad,aciertos,errores,segundos,"
-                             "pulsaciones_por_segundo,puntuacion,superada,palabras_por_minuto,precision\r\n";
+const char* const cabecera =
+    "alumno,fecha,tipo,ejercicio,leccion,dificultad,aciertos,errores,segundos,"
+    "pulsaciones_por_segundo,puntuacion,superada,palabras_por_minuto,precision,teclado\r\n";
 
 TIntento intento(TOrigen origen, const char* archivoUtf8 = "") {
     TIntento i;
@@ -61,14 +62,14 @@ private Q_SLOTS:
         QTest::newRow("una lección")
             << "Ana" << 1
             << QByteArray(cabecera) +
-                   "Ana,2024-05-01 10:22:33,leccion,Lecci\xC3\xB3n 3,3,2,90,10,60,1,8.18,si,20,90\r\n";
+                   "Ana,2024-05-01 10:22:33,leccion,Lecci\xC3\xB3n 3,3,2,90,10,60,1,8.18,si,20,90,es\r\n";
         QTest::newRow("archivo con coma y práctica, alumno con eñe")
             << "Íñigo" << 2
             << QByteArray(cabecera) +
                    "\xC3\x8D\xC3\xB1igo,2024-05-01 10:22:33,archivo,\"a\xC3\xB1o, 2.txt\",3,2,90,10,60,1,8.18,si,20,"
-                   "90\r\n"
+                   "90,es\r\n"
                    "\xC3\x8D\xC3\xB1igo,2024-05-01 10:22:33,practica,Pr\xC3\xA1\x63tica de teclas d\xC3\xA9"
-                   "biles,3,2,0,0,0,0,0,no,,\r\n";
+                   "biles,3,2,0,0,0,0,0,no,,,latam\r\n";
     }
     void archivos() {
         QFETCH(QString, alumno);
@@ -83,6 +84,7 @@ private Q_SLOTS:
             vacio.aciertos = vacio.errores = vacio.segundos = 0;
             vacio.pulsaciones = vacio.puntuacion = 0;
             vacio.superada = false;
+            vacio.teclado = TTeclado::latinoamerica; // the teacher can tell
             filas.intentos.push_back(vacio);
         }
         QCOMPARE(QByteArray::fromStdString(csv::historial({filas}, QTimeZone::utc())), esperado);

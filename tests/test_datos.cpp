@@ -450,6 +450,14 @@ private Q_SLOTS:
         QTest::newRow("opción desconocida")
             << QStringList{"exportar", "--todo"} << nada << nada << 2 << "--todo"
             << "";
+        QTest::newRow("teclado desconocido")
+            << QStringList{"aula", "preparar", "--teclado", "us", "postgresql://x"} << nada << nada << 2
+            << "--teclado admite «es» (España) o «latam» (Latinoamérica), no «us»"
+            << "";
+        QTest::newRow("teclado fuera de preparar")
+            << QStringList{"aula", "importar", "--teclado", "latam", "postgresql://x"} << nada << nada << 2
+            << "--teclado solo vale para «aula preparar»"
+            << "";
         QTest::newRow("importar sin archivo")
             << QStringList{"importar"} << nada << nada << 2 << "necesita un archivo"
             << "";

@@ -64,7 +64,9 @@ void almacenConHistorial(const QString& archivo) {
     TRegistry::Transaccion t(r);
     r.historial().agregarIntento("ana", intento(1));
     r.historial().agregarIntento("ana", intento(2, historial::TOrigen::archivo, "cuento; \"año\".txt"));
-    r.historial().agregarIntento("ana", intento(3, historial::TOrigen::debiles));
+    TIntento latam = intento(3, historial::TOrigen::debiles);
+    latam.teclado = TTeclado::latinoamerica; // written beside its attempt, read back with it
+    r.historial().agregarIntento("ana", latam);
     r.historial().sumarCifras("ana", cifras());
     t.confirmar();
 }
@@ -91,6 +93,9 @@ private Q_SLOTS:
         QVERIFY2(r.ok, qPrintable(r.motivo));
         QCOMPARE(r.historiales, 1);
         QCOMPARE(b.historial().intentos("ana"), a.historial().intentos("ana"));
+        QCOMPARE(b.historial().intentos("ana").back().teclado, TTeclado::latinoamerica);
+        QVERIFY(archivo.find("\"teclado 3\"=\"latam\"") != std::string::npos);
+        QVERIFY(archivo.find("\"teclado 1\"") == std::string::npos); // Spain's: as before
         QCOMPARE(b.historial().cifras("Ana"), cifras());
         // The same file again replaces, never doubles.
         QVERIFY(datos::importar(b, archivo, {}).ok);
@@ -150,6 +155,9 @@ private Q_SLOTS:
             << QByteArray("\"confusion 1 2\"=\"muchas\"") << "no es un número";
         QTest::newRow("no es cadena") << QByteArray("\"tecla 97\"=dword:00000001") << "son cadenas";
         QTest::newRow("nombre ajeno") << QByteArray("\"color\"=\"rojo\"") << "no es un valor del historial";
+        QTest::newRow("teclado desconocido") << QByteArray("\"teclado 1\"=\"ru\"") << "no es «es» ni «latam»";
+        QTest::newRow("teclado sin su intento")
+            << QByteArray("\"teclado 2\"=\"latam\"") << "va antes que su intento";
     }
     void historialMalo() {
         QFETCH(QByteArray, linea);

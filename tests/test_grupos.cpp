@@ -128,7 +128,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("grupo");
         QTest::addColumn<bool>("matar"); // killed, or a failing write
         QTest::addColumn<int>("escrituras");
-        const int escrituras[] = {14, 6, 5, 10, 5, 9, 8};
+        const int escrituras[] = {15, 6, 5, 10, 5, 10, 8};
         for (int i = 0; i < grupos::nombres().size(); ++i) {
             const QString& g = grupos::nombres()[i];
             QTest::addRow("%s, matado", qPrintable(g)) << g << true << escrituras[i];

@@ -237,6 +237,26 @@ private Q_SLOTS:
         QCOMPARE(cp1252::aQString(std::string(v.begin(), v.end())), caracteres);
     }
 
+    // The same on the Latin American keyboard: its captions, and after them what the key
+    // makes as a dead key, in byte order.
+    void teclasLatinoamericanas_data() {
+        QTest::addColumn<int>("vk");
+        QTest::addColumn<QString>("caracteres");
+        QTest::newRow("acento a la derecha de la P") << int(teclas::VK_OEM_1) << "Ÿ¨´ÁÄÉËÍÏÓÖÚÜÝáäéëíïóöúüýÿ";
+        QTest::newRow("llave, y ^ con Alt Gr") << int(teclas::VK_OEM_7) << "{[^ÂÊÎÔÛâêîôû";
+        QTest::newRow("llave de cierre, y ` con Alt Gr") << 0xBF << "}]`ÀÈÌÒÙàèìòù";
+        QTest::newRow("¿, y la cedilla con Alt Gr") << 0xDD << "¿¡Çç";
+        QTest::newRow("tres") << 0x33 << "3#";
+        QTest::newRow("letra") << 0x54 << "tT";
+        QTest::newRow("espacio") << int(teclas::VK_SPACE) << " ";
+    }
+    void teclasLatinoamericanas() {
+        QFETCH(int, vk);
+        QFETCH(QString, caracteres);
+        const auto v = caracteresDeTecla(quint16(vk), TTeclado::latinoamerica);
+        QCOMPARE(cp1252::aQString(std::string(v.begin(), v.end())), caracteres);
+    }
+
     void cifrasDeUnaTecla() {
         TCifras c;
         c.teclas[b("á")] = {5, 3, 0, 0};

@@ -6,6 +6,7 @@
 #include "users/Intentos.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
+#include "users/almacen/AlmacenSqlite.h"
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -88,7 +89,7 @@ private Q_SLOTS:
     }
     void cleanup() { QDir(QFileInfo(almacen()).absolutePath()).removeRecursively(); }
 
-    // A store of the program before the history opens, upgrades in place to version 2
+    // A store of the program before the history opens, upgrades in place to version 3
     // in one go, keeps every key and value, and its learner logs in as before.
     void actualizacionDesdeVersion1() {
         QDir().mkpath(QFileInfo(almacen()).absolutePath());
@@ -108,7 +109,7 @@ private Q_SLOTS:
             l.cerrar();
         }
         Crudo c(almacen());
-        QCOMPARE(c.uno("PRAGMA user_version"), QByteArray("2"));
+        QCOMPARE(c.uno("PRAGMA user_version"), QByteArray("3"));
         QCOMPARE(c.uno("SELECT count(*) FROM intento"), QByteArray("0"));
         QCOMPARE(volcado(almacen()), antes);
         QVERIFY(intentos::leer("alumno").empty());
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QDir().mkpath(QFileInfo(almacen()).absolutePath());
         QVERIFY(QFile::copy(rutaFija(), almacen()));
         QFile::setPermissions(almacen(), QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(Crudo(almacen()).ejecutar("PRAGMA user_version = 3"), SQLITE_OK);
+        QCOMPARE(Crudo(almacen()).ejecutar("PRAGMA user_version = 4"), SQLITE_OK);
         const QByteArray antes = volcado(almacen());
         TRegistry r;
         try {
@@ -176,6 +177,31 @@ private Q_SLOTS:
         QCOMPARE(total.confusiones.at({'t', 'r'}), std::int64_t(4));
         // Learners are kept apart.
         QVERIFY(intentos::leer("otro").empty());
+    }
+
+    // A store of version 2 (a history without the layout) gains the column: its attempts
+    // read as made on Spain's keyboard, and a new one keeps the learner's layout.
+    void actualizacionDesdeVersion2() {
+        QVERIFY(usuarios::crearUsuario("Ana", "x"));
+        TSesion s = sesionDe("Ana");
+        {
+            // The table as version 2 made it, with an attempt in it.
+            Crudo c(almacen());
+            QCOMPARE(c.ejecutar("ALTER TABLE intento DROP COLUMN teclado; PRAGMA user_version = 2;"
+                                "INSERT INTO intento(alumno, fecha, origen, leccion, archivo, dificultad,"
+                                " aciertos, errores, segundos, pulsaciones, puntuacion, superada)"
+                                " VALUES('ana', 1000, 0, 3, '', 2, 90, 10, 50, 2, 7.5, 1)"),
+                     SQLITE_OK);
+        }
+        almacen::olvidar(almacen()); // opened again, as by the next program
+        s.teclado = TTeclado::latinoamerica;
+        intentos::guardarFinal(s, 3, intentos::intentoDe(s, 2000, ""), TCifras());
+        QCOMPARE(Crudo(almacen()).uno("PRAGMA user_version"), QByteArray("3"));
+        const auto v = intentos::leer("ana");
+        QCOMPARE(v.size(), std::size_t(2));
+        QCOMPARE(v[0].teclado, TTeclado::espana);
+        QCOMPARE(v[1].teclado, TTeclado::latinoamerica);
+        QCOMPARE(v[0].aciertos, 90);
     }
 
     // A text file's attempt keeps the file's name.

@@ -117,6 +117,25 @@ private Q_SLOTS:
         QCOMPARE(v.Form1->SpeedButton14->toolTip(), QStringLiteral("Muestra tu progreso"));
     }
 
+    // The heat map on the learner's keyboard: on the Latin American one the acute accent
+    // is the key right of P, and { a key of its own.
+    void mapaLatinoamericano() {
+        historial::TCifras c;
+        c.teclas[0xE1] = {30, 10, 0, 0}; // á
+        c.teclas['{'] = {15, 5, 0, 0};
+        TMapaCalor m;
+        m.ponerCifras(c, TTeclado::latinoamerica);
+        const QString latam = m.accessibleDescription();
+        QVERIFY2(latam.contains(
+                     QStringLiteral("tecla de acento ´ (á, é, í, ó, ú): 25,0 % de errores en 40 veces")),
+                 qPrintable(latam));
+        QVERIFY2(latam.contains(QStringLiteral(": 25,0 % de errores en 20 veces")), qPrintable(latam));
+        m.ponerCifras(c, TTeclado::espana); // { is Alt Gr there: no key of its own counts it
+        QVERIFY2(!m.accessibleDescription().contains(QStringLiteral("en 20 veces")),
+                 qPrintable(m.accessibleDescription()));
+        QVERIFY(!m.grab().isNull());
+    }
+
     // A drill with known mistakes: one attempt, the key figures, and "Progreso"
     // showing the pair, the rate on the heat map and the chart's figures as a table.
     void ejercicioConErroresYProgreso() {

@@ -112,7 +112,14 @@ private Q_SLOTS:
         };
         QCOMPARE(v.Form1->GuiaSiguiente1->text(), QStringLiteral("Guía de la siguiente tecla"));
         QCOMPARE(v.Form1->DictarSiguiente1->text(), QStringLiteral("Dictar la siguiente tecla"));
-        QCOMPARE(ultimo(v.Form1->verdedos), v.Form1->GuiaSiguiente1);
+        // "&Ver" ends with the guide, then the two keyboard layouts.
+        QCOMPARE(ultimo(v.Form1->verdedos), v.Form1->TecladoLatinoamerica1);
+        {
+            const QList<QAction*> ver =
+                qobject_cast<QMenu*>(v.Form1->verdedos->associatedObjects().first())->actions();
+            QVERIFY(ver.indexOf(v.Form1->GuiaSiguiente1) > ver.indexOf(v.Form1->verdedos));
+            QCOMPARE(ver.indexOf(v.Form1->TecladoEspana1), ver.indexOf(v.Form1->GuiaSiguiente1) + 2);
+        }
         QCOMPARE(ultimo(v.Form1->Desactivar2), v.Form1->DictarSiguiente1);
         QVERIFY(v.Form1->GuiaSiguiente1->isCheckable());
         QVERIFY(!v.Form1->GuiaSiguiente1->isChecked());

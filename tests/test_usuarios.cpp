@@ -25,7 +25,7 @@ QByteArray bytes(const std::string& clave, const std::string& valor) {
         return QByteArray(reinterpret_cast<char*>(b), r.ReadBinaryData(valor, b, sizeof b));
     } catch (const ERegistryException&) { // not binary: the string or number itself
     }
-    if (valor == "clave")
+    if (valor == "clave" || valor == "teclado")
         return QByteArray::fromStdString(r.ReadString(valor));
     const std::int32_t n = r.ReadInteger(valor);
     return QByteArray(reinterpret_cast<const char*>(&n), 4);
@@ -129,6 +129,7 @@ private Q_SLOTS:
         QTest::newRow("tamaño") << "tamaño" << QByteArray::fromHex("0C000000");
         QTest::newRow("dificultad") << "dificultad" << QByteArray::fromHex("02000000");
         QTest::newRow("sonido") << "sonido" << QByteArray::fromHex("01000000");
+        QTest::newRow("teclado") << "teclado" << QByteArray("es");
     }
     void nuevoAlumno() {
         QFETCH(QString, valor);
@@ -140,7 +141,7 @@ private Q_SLOTS:
         const std::string clave = "SOFTWARE\\Tavelko\\Pulsaro\\alumno";
         const std::vector<std::string> orden = {
             "clave",        "leccion",    "puntuacion", "pulsaciones", "aciertos",   "errores", "color panel",
-            "color fuente", "color bien", "color mal",  cp("tamaño"),  "dificultad", "sonido"};
+            "color fuente", "color bien", "color mal",  cp("tamaño"),  "dificultad", "sonido",  "teclado"};
         QCOMPARE(valores(clave), orden);
         TRegistry r;
         QVERIFY(r.OpenKey("SOFTWARE\\Tavelko\\Pulsaro\\", false));
@@ -316,8 +317,9 @@ private Q_SLOTS:
             TRegistry origen, r;
             QVERIFY(origen.OpenKey(usuarios::claveUsuario("completo"), false));
             QVERIFY(r.OpenKey(usuarios::claveUsuario(nombre), true));
+            // The 13 values of that version; "teclado" came later.
             const auto nombres = origen.GetValueNames();
-            QCOMPARE(int(nombres.size()), 13);
+            QCOMPARE(int(nombres.size()), 14);
             for (int i = 0; i < k; ++i) {
                 int tipo = 0;
                 std::string datos;
@@ -340,7 +342,8 @@ private Q_SLOTS:
         QCOMPARE(s.leccion, 1);
         QCOMPARE(s.tama, 12);
         QCOMPARE(s.dificultad, 2);
-        QCOMPARE(valores(usuarios::claveUsuario(nombre)).size(), std::size_t(13));
+        // Completed to its 13 values; created again, with the layout beside them.
+        QCOMPARE(valores(usuarios::claveUsuario(nombre)).size(), std::size_t(conClave ? 13 : 14));
         QVERIFY(l.abrir(nombre, conClave ? "x" : "nueva"));
         l.leerDatos(s);
         QVERIFY(l.completar().isEmpty()); // whole now
@@ -373,8 +376,9 @@ private Q_SLOTS:
         QCOMPARE(bytes(clave, cp("tamaño")) == QByteArray::fromHex("14000000"), escribe);
         QCOMPARE(bytes(clave, "puntuacion") == QByteArray::fromHex("000000000000E03F"), escribe);
         QCOMPARE(bytes(clave, "aciertos") == QByteArray::fromHex("4D000000"), escribe);
-        // The 13 values of a learner, and the two added options the preferences carry.
-        QCOMPARE(valores(clave).size(), std::size_t(15));
+        // The 13 values of a learner, and the two added options and the layout the
+        // preferences carry.
+        QCOMPARE(valores(clave).size(), std::size_t(16));
         QCOMPARE(bytes(clave, "guia siguiente"), QByteArray::fromHex("00000000"));
         QCOMPARE(bytes(clave, "dictar siguiente"), QByteArray::fromHex("00000000"));
     }

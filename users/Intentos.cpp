@@ -23,6 +23,7 @@ historial::TIntento intentoDe(const TSesion& s, std::int64_t fecha, const std::s
     i.pulsaciones = s.pulsacionesLeccion;
     i.puntuacion = s.puntuacionLeccion;
     i.superada = leccionSuperada(s.puntuacionLeccion);
+    i.teclado = s.teclado;
     return i;
 }
 

@@ -118,7 +118,8 @@ std::string claveAlAzar(int letras) {
 }
 
 TPreparacion preparar(const std::string& conexionAdministrador, const std::string& profesor,
-                      const std::optional<std::string>& claveProfesor, const TLimites& limites, int hasta) {
+                      const std::optional<std::string>& claveProfesor, const TLimites& limites, int hasta,
+                      const std::optional<std::string>& teclado) {
     TPreparacion r;
     r.profesor = profesor;
     if (hasta <= 0 || hasta > servidor::versionEsquema)
@@ -203,6 +204,12 @@ TPreparacion preparar(const std::string& conexionAdministrador, const std::strin
              {"prep_nueva_version", {pg::texto(std::to_string(std::max(hasta, r.versionAntes)))}},
              {"prep_poner_version", {}}},
             QStringLiteral("anotar la versión del almacén"));
+    if (teclado) {
+        if (*teclado != "es" && *teclado != "latam")
+            fallar(QStringLiteral("El teclado del aula es «es» o «latam»."));
+        a.hacer({{"prep_nuevo_teclado", {pg::texto(*teclado)}}, {"prep_poner_teclado", {}}},
+                QStringLiteral("anotar el teclado de los alumnos nuevos"));
+    }
     a.confirmar();
 
     pg::TParametros lab = a.parametros();

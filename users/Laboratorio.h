@@ -57,9 +57,11 @@ struct TPreparacion {
 // running it again changes nothing that is in place (the lab's connection string
 // stays the same). `claveProfesor`: nothing makes one at random. `hasta`: the schema
 // version to reach (0: this program's), for a test that upgrades an older server.
+// `teclado` ("es", "latam"), when given, is the layout the lab's new learners start
+// with (the database setting "pulsaro.teclado"); without it the setting stays as it was.
 TPreparacion preparar(const std::string& conexionAdministrador, const std::string& profesor,
                       const std::optional<std::string>& claveProfesor, const TLimites& limites = {},
-                      int hasta = 0);
+                      int hasta = 0, const std::optional<std::string>& teclado = std::nullopt);
 
 struct TImportacion {
     // Each learner copied, with the password it has on the server now (CP-1252):

@@ -1,5 +1,6 @@
 #include "users/RegeditHistorial.h"
 #include "core/Codec.h"
+#include "lessons/Teclas.h"
 #include <QStringList>
 #include <algorithm>
 
@@ -31,8 +32,13 @@ bool entero(const QString& t, qint64 minimo, qint64 maximo, qint64& v) {
 std::vector<std::pair<std::string, std::string>> valores(const std::vector<historial::TIntento>& intentos,
                                                          const historial::TCifras& cifras) {
     std::vector<std::pair<std::string, std::string>> r;
-    for (std::size_t k = 0; k < intentos.size(); ++k)
+    for (std::size_t k = 0; k < intentos.size(); ++k) {
         r.emplace_back("intento " + std::to_string(k + 1), textoIntento(intentos[k]));
+        // The layout beside its attempt, only when it is not Spain's: a history made on
+        // Spain's keyboard is exported as it always was.
+        if (intentos[k].teclado != TTeclado::espana)
+            r.emplace_back("teclado " + std::to_string(k + 1), teclas::nombreXkb(intentos[k].teclado));
+    }
     for (std::size_t b = 0; b < cifras.teclas.size(); ++b) {
         const historial::TCifrasTecla& t = cifras.teclas[b];
         if (t.aciertos || t.errores || t.muestras)
@@ -83,6 +89,16 @@ QString leerValor(const std::string& nombreCp, const std::string& textoCp, THist
         i.archivo = cp1252::deQString(QStringList(f.mid(10)).join(QLatin1Char(';')));
         h.intentos.emplace_back(long(n), i);
         return QString();
+    }
+    if (tipo == QLatin1String("teclado") && nombre.size() == 2 && entero(nombre[1], 1, 1000000000, n)) {
+        if (texto != QLatin1String("es") && texto != QLatin1String("latam"))
+            return QStringLiteral("el teclado del intento %1 no es «es» ni «latam»").arg(n);
+        for (auto it = h.intentos.rbegin(); it != h.intentos.rend(); ++it)
+            if (it->first == long(n)) {
+                it->second.teclado = teclas::tecladoDeNombre(texto.toStdString());
+                return QString();
+            }
+        return QStringLiteral("el teclado del intento %1 va antes que su intento").arg(n);
     }
     if (tipo == QLatin1String("tecla") && nombre.size() == 2 && entero(nombre[1], 0, 255, n)) {
         const QStringList f = texto.split(QLatin1Char(';'));

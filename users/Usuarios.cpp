@@ -1,11 +1,15 @@
 #include "users/Usuarios.h"
 #include "core/Codec.h"
 #include "core/Tipos.h"
+#include "lessons/Teclas.h"
 #include "users/Clave.h"
 #include "users/almacen/Almacen.h"
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
+
+using teclas::nombreXkb;
+using teclas::tecladoDeNombre;
 
 namespace usuarios {
 
@@ -31,6 +35,8 @@ const std::string vSonido = "sonido";
 // Added options, 32-bit numbers 0 or 1 beside the preferences; absent means off.
 const std::string vGuiaSiguiente = "guia siguiente";
 const std::string vDictarSiguiente = "dictar siguiente";
+// The keyboard layout, a string with its xkb name ("es", "latam"); absent means Spain's.
+const std::string vTeclado = "teclado";
 const char* const prefijoLeccion = "leccion"; // a lesson record's key: "leccion" + n
 
 // A colour as the store keeps it: its 4 bytes, lowest first, as binary data.
@@ -108,6 +114,20 @@ bool leerOpcion(TRegistry& r, const std::string& nombre) {
         return almacen::leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 4) != 0;
     } catch (const ERegistryException&) {
         return false;
+    }
+}
+
+// The learner's layout: "latam" is the Latin American keyboard; missing (a learner from
+// before the choice), damaged or any other name is Spain's, never an error.
+TTeclado leerTeclado(TRegistry& r) {
+    try {
+        int tipo = 0;
+        std::string datos;
+        if (!r.ReadRaw(vTeclado, tipo, datos) || tipo != almacen::tipoCadena)
+            return TTeclado::espana;
+        return tecladoDeNombre(datos.substr(0, datos.find('\0')));
+    } catch (const ERegistryException&) {
+        return TTeclado::espana;
     }
 }
 
@@ -206,7 +226,7 @@ QString motivoNombreNoValido(const std::string& nombre) {
     return QString();
 }
 
-std::vector<almacen::TValor> valoresIniciales(const std::string& guardada) {
+std::vector<almacen::TValor> valoresIniciales(const std::string& guardada, TTeclado teclado) {
     std::vector<almacen::TValor> v{{vClave, almacen::tipoCadena, almacen::bytesCadena(guardada)}};
     for (const Inicial& i : iniciales)
         switch (i.clase) {
@@ -218,16 +238,17 @@ std::vector<almacen::TValor> valoresIniciales(const std::string& guardada) {
             break;
         case Clase::Color: v.push_back({i.nombre, almacen::tipoBinario, bytesColor(TColor(i.valor))}); break;
         }
+    v.push_back({vTeclado, almacen::tipoCadena, almacen::bytesCadena(nombreXkb(teclado))});
     return v;
 }
 
-bool crearUsuario(const std::string& nombre, const std::string& clave) {
+bool crearUsuario(const std::string& nombre, const std::string& clave, TTeclado teclado) {
     if (!motivoNombreNoValido(nombre).isEmpty())
         return false;
     // On a lab's server the learner is an account of the server, made with its key
     // and values in one step; the server keeps the password, not a value.
     if (almacen::TCuentas* c = almacen::predeterminado().cuentas())
-        return c->crear(nombre, clave, valoresIniciales(""));
+        return c->crear(nombre, clave, valoresIniciales("", teclado));
     const QString que = QStringLiteral("No se ha creado el alumno «%1».").arg(nombreVisible(nombre));
     try {
         TRegistry r;
@@ -245,9 +266,18 @@ bool crearUsuario(const std::string& nombre, const std::string& clave) {
         r.WriteString(vClave, guardada);
         for (const Inicial& v : iniciales)
             escribirInicial(r, v);
+        r.WriteString(vTeclado, nombreXkb(teclado));
         creado = true;
     });
     return creado;
+}
+
+std::optional<TTeclado> tecladoDelAula() {
+    almacen::TCuentas* c = almacen::predeterminado().cuentas();
+    const std::string t = c ? c->tecladoDelAula() : std::string();
+    if (t.empty())
+        return std::nullopt;
+    return tecladoDeNombre(t);
 }
 
 TLecturaUsuario::~TLecturaUsuario() {
@@ -373,6 +403,7 @@ QString TLecturaUsuario::completar() {
 void TLecturaUsuario::leerOpciones(TSesion& s) {
     s.guiaSiguiente = leerOpcion(reg_, vGuiaSiguiente);
     s.dictarSiguiente = leerOpcion(reg_, vDictarSiguiente);
+    s.teclado = leerTeclado(reg_);
 }
 
 void guardarPreferencias(const TSesion& s) {
@@ -393,6 +424,7 @@ void guardarPreferencias(const TSesion& s) {
                 r.WriteInteger(vSonido, s.sonido);
                 r.WriteInteger(vGuiaSiguiente, s.guiaSiguiente ? 1 : 0);
                 r.WriteInteger(vDictarSiguiente, s.dictarSiguiente ? 1 : 0);
+                r.WriteString(vTeclado, nombreXkb(s.teclado));
             });
 }
 
@@ -444,7 +476,7 @@ std::optional<TModos> leerModos(const std::string& usuario) {
         if (!r.OpenKey(claveUsuario(usuario), false))
             return std::nullopt;
         TModos m{r.ReadInteger(vDificultad), r.ReadInteger(vSonido), leerOpcion(r, vGuiaSiguiente),
-                 leerOpcion(r, vDictarSiguiente)};
+                 leerOpcion(r, vDictarSiguiente), leerTeclado(r)};
         r.CloseKey();
         return m;
     } catch (const ERegistryException&) {

@@ -48,16 +48,22 @@ int esperaTrasFallos(int seguidos);
 // what a lab's server checks as well.
 QString motivoNombreParecido(const std::string& nombre);
 
-// The 13 values a new learner starts with, in their order and stored form; "clave"
-// holds `guardada`, the password's stored form (empty on a lab's server, which keeps
-// the password in the learner's own account).
-std::vector<almacen::TValor> valoresIniciales(const std::string& guardada);
+// The 13 values a new learner starts with, in their order and stored form, and after
+// them the added "teclado" (the layout the learner starts with); "clave" holds
+// `guardada`, the password's stored form (empty on a lab's server, which keeps the
+// password in the learner's own account).
+std::vector<almacen::TValor> valoresIniciales(const std::string& guardada,
+                                              TTeclado teclado = TTeclado::espana);
 
 // Creates the learner with the 13 initial values, in their order, in one transaction.
 // False (and nothing written) when the name, in any capitals, is taken or not
 // admitted. A key without a password the login can check (a creation cut short by an
 // older version of the program) does not take the name: it is created again.
-bool crearUsuario(const std::string& nombre, const std::string& clave);
+// `teclado` is the layout the learner starts with (written as "teclado" in the same
+// transaction).
+bool crearUsuario(const std::string& nombre, const std::string& clave, TTeclado teclado = TTeclado::espana);
+// The layout a lab's server gives its new learners, when it sets one.
+std::optional<TTeclado> tecladoDelAula();
 
 // Loading a learner in the login's order: the password first, then the values one
 // by one straight into the session, so a value that fails leaves the earlier ones set.
@@ -124,6 +130,7 @@ struct TModos {
     std::int32_t sonido;
     bool guiaSiguiente;
     bool dictarSiguiente;
+    TTeclado teclado;
 };
 std::optional<TModos> leerModos(const std::string& usuario);
 

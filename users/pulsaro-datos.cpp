@@ -33,8 +33,9 @@ const char* const ayuda =
     "Uso: pulsaro-datos [--almacen RUTA] exportar [--alumno NOMBRE] [ARCHIVO|-]\n"
     "     pulsaro-datos [--almacen RUTA] importar ARCHIVO|-\n"
     "     pulsaro-datos [--almacen RUTA] historial [--alumno NOMBRE] ARCHIVO.csv|-\n"
-    "     pulsaro-datos aula preparar [--profesor NOMBRE] [--alumnos-por-minuto N]\n"
-    "                   [--alumnos-maximo N] [--conexiones-aula N] CONEXIÓN\n"
+    "     pulsaro-datos aula preparar [--profesor NOMBRE] [--teclado es|latam]\n"
+    "                   [--alumnos-por-minuto N] [--alumnos-maximo N] [--conexiones-aula N]\n"
+    "                   CONEXIÓN\n"
     "     pulsaro-datos [--almacen RUTA] aula importar CONEXIÓN\n"
     "     pulsaro-datos --help\n"
     "\n"
@@ -74,6 +75,9 @@ const char* const ayuda =
     "             auth_delay, que frena a quien prueba contraseñas.\n"
     "             Las filas que un alumno hubiera escrito fuera de sus propias claves\n"
     "             se apartan a la tabla pulsaro.apartada (no se borran) y se nombran.\n"
+    "             Con --teclado, el teclado con el que empiezan los alumnos nuevos\n"
+    "             del aula («es», España; «latam», Latinoamérica); cada alumno lo\n"
+    "             puede cambiar en «Ver». Sin él, el del escritorio de cada equipo.\n"
     "  aula importar\n"
     "             Copia todos los alumnos del almacén de este equipo al servidor,\n"
     "             todos o ninguno, y escribe la contraseña nueva de cada uno (en el\n"
@@ -92,6 +96,7 @@ const char* const ayuda =
     "  --profesor NOMBRE  la primera cuenta de profesor de «aula preparar»\n"
     "  --alumnos-por-minuto N, --alumnos-maximo N, --conexiones-aula N\n"
     "                   los límites de la conexión del aula en «aula preparar»\n"
+    "  --teclado es|latam  el teclado de los alumnos nuevos del aula («aula preparar»)\n"
     "  --help, -h       muestra esta ayuda\n"
     "\n"
     "Estado de salida: 0 hecho, 1 rechazado o fallido (el motivo va a la salida de\n"
@@ -412,13 +417,15 @@ std::optional<std::string> claveDeProfesor(const QString& profesor) {
     }
 }
 
-int aulaPreparar(const QString& conexion, const QString& profesor, const laboratorio::TLimites& limites) {
+int aulaPreparar(const QString& conexion, const QString& profesor, const laboratorio::TLimites& limites,
+                 const std::optional<QString>& teclado) {
     if (!cp1252::puedeCodificar(profesor))
         return fallar(
             QStringLiteral("El nombre «%1» lleva un carácter que Pulsaro no puede guardar.").arg(profesor));
     const std::string nombre = cp1252::deQString(profesor);
     const laboratorio::TPreparacion r =
-        laboratorio::preparar(conexion.toStdString(), nombre, claveDeProfesor(profesor), limites);
+        laboratorio::preparar(conexion.toStdString(), nombre, claveDeProfesor(profesor), limites, 0,
+                              teclado ? std::optional<std::string>(teclado->toStdString()) : std::nullopt);
     decir(stdout, r.versionAntes == 0
                       ? QStringLiteral("Servidor «%1» preparado para Pulsaro (almacén versión %2).")
                             .arg(r.servidor)
@@ -459,6 +466,11 @@ int aulaPreparar(const QString& conexion, const QString& profesor, const laborat
                             "auth_delay está cargado (auth_delay.milliseconds = %1): el servidor espera tras "
                             "cada contraseña errónea.")
                             .arg(QString::fromStdString(r.authDelay)));
+    if (teclado)
+        decir(stdout,
+              *teclado == QLatin1String("latam")
+                  ? QStringLiteral("Los alumnos nuevos del aula empiezan con el teclado latinoamericano.")
+                  : QStringLiteral("Los alumnos nuevos del aula empiezan con el teclado de España."));
     decir(stdout,
           QStringLiteral("Escriba la línea siguiente en /etc/pulsaro/almacen.conf en cada equipo del aula "
                          "(el archivo lo pueden leer todos los usuarios del equipo):"));
@@ -497,6 +509,7 @@ int main(int argc, char** argv) {
     std::optional<QString> alumno;
     QString profesor = QStringLiteral("docente");
     laboratorio::TLimites limites;
+    std::optional<QString> teclado;
     QStringList libres;
     for (int i = 1; i < argc; ++i) {
         const QString a = deArg(argv[i]);
@@ -507,7 +520,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == QLatin1String("--almacen") || a == QLatin1String("--alumno") ||
-            a == QLatin1String("--profesor")) {
+            a == QLatin1String("--profesor") || a == QLatin1String("--teclado")) {
             if (i + 1 >= argc)
                 return usoIncorrecto(QStringLiteral("falta el valor de %1.").arg(a));
             const QString v = deArg(argv[++i]);
@@ -515,7 +528,13 @@ int main(int argc, char** argv) {
                 rutaAlmacen = v;
             else if (a == QLatin1String("--profesor"))
                 profesor = v;
-            else
+            else if (a == QLatin1String("--teclado")) {
+                if (v != QLatin1String("es") && v != QLatin1String("latam"))
+                    return usoIncorrecto(
+                        QStringLiteral("--teclado admite «es» (España) o «latam» (Latinoamérica), no «%1».")
+                            .arg(v));
+                teclado = v;
+            } else
                 alumno = v;
         } else if (a == QLatin1String("--alumnos-por-minuto") || a == QLatin1String("--alumnos-maximo") ||
                    a == QLatin1String("--conexiones-aula")) {
@@ -563,8 +582,10 @@ int main(int argc, char** argv) {
                 return usoIncorrecto(
                     QStringLiteral("«aula» necesita «preparar» o «importar» y la conexión del "
                                    "administrador del servidor."));
+            if (teclado && sub != QLatin1String("preparar"))
+                return usoIncorrecto(QStringLiteral("--teclado solo vale para «aula preparar»."));
             if (sub == QLatin1String("preparar"))
-                return aulaPreparar(libres[1], profesor, limites);
+                return aulaPreparar(libres[1], profesor, limites, teclado);
             return aulaImportar(rutaAlmacen, libres[1]);
         }
         return usoIncorrecto(

@@ -28,9 +28,11 @@ std::set<std::string> nombres(const std::vector<std::string>& v) { return {v.beg
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const std::set<std::string> delAlumno = {
-        "clave",        "leccion",    "puntuacion", "pulsaciones", "aciertos",   "errores", "color panel",
-        "color fuente", "color bien", "color mal",  "tama\xF1o",   "dificultad", "sonido"};
+    const std::set<std::string> delAlumno = {"clave",      "leccion",   "puntuacion",  "pulsaciones",
+                                             "aciertos",   "errores",   "color panel", "color fuente",
+                                             "color bien", "color mal", "tama\xF1o",   "dificultad",
+                                             "sonido",     "teclado"}; // the 13 values and the layout,
+                                                                       // written together at the creation
     std::set<std::string> conOpciones = delAlumno;
     conOpciones.insert({"guia siguiente", "dictar siguiente"});
     const std::set<std::string> deLeccion = {"puntuacion", "pulsaciones", "aciertos", "errores", "leccion"};
@@ -43,7 +45,9 @@ int main(int argc, char** argv) {
                 k.OpenKey(usuarios::claveUsuario(a), false);
                 const std::set<std::string> tiene = nombres(k.GetValueNames());
                 if (tiene != delAlumno && tiene != conOpciones)
-                    return fallar("el alumno " + a + " no tiene sus 13 valores");
+                    return fallar("el alumno " + a + " no tiene sus 13 valores y su teclado");
+                if (const std::string t = k.ReadString("teclado"); t != "es" && t != "latam")
+                    return fallar("el teclado de " + a);
                 if (tiene == conOpciones)
                     for (const char* o : {"guia siguiente", "dictar siguiente"})
                         if (const int v = k.ReadInteger(o); v != 0 && v != 1)

@@ -36,7 +36,7 @@ iniciar_x() {
       PID_X=$!
       export DISPLAY=":$n"
       for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || true
-      for _ in $(seq 1 50); do setxkbmap es 2>/dev/null && return 0; sleep 0.1; done
+      for _ in $(seq 1 50); do setxkbmap "${DISTRIBUCION:-es}" 2>/dev/null && return 0; sleep 0.1; done
       fallo "no arranca Xvfb"
     fi
   done
@@ -120,7 +120,7 @@ declare -A CODIGO=(
   [z]=52 [x]=53 [c]=54 [v]=55 [b]=56 [n]=57 [m]=58 [","]=59 ["."]=60 ["-"]=61
   [1]=10 [2]=11 [3]=12 [4]=13 [5]=14 [6]=15 [7]=16 [8]=17 [9]=18 [0]=19 [" "]=65
 )
-# Accented vowels: the acute dead key (code 48), then the vowel.
+# Accented vowels: the acute dead key (code 48; MUERTA_AGUDA for another layout), then the vowel.
 declare -A ACENTUADA=([á]=a [é]=e [í]=i [ó]=o [ú]=u [Á]=A [É]=E [Í]=I [Ó]=O [Ú]=U)
 # The codes (with Shift for capitals) that type one character.
 codigos_de() {
@@ -128,7 +128,7 @@ codigos_de() {
   if [ -n "${CODIGO[$ch]:-}" ]; then
     echo "${CODIGO[$ch]}"
   elif [ -n "${ACENTUADA[$ch]:-}" ]; then
-    echo "48 $(codigos_de "${ACENTUADA[$ch]}")"
+    echo "${MUERTA_AGUDA:-48} $(codigos_de "${ACENTUADA[$ch]}")"
   else
     base="${ch,,}"
     [ "$base" != "$ch" ] && [ -n "${CODIGO[$base]:-}" ] || fallo "sin código para «$ch»"

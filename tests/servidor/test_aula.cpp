@@ -164,7 +164,7 @@ private Q_SLOTS:
             TRegistry r(*a);
             QVERIFY(r.OpenKey(usuarios::claveUsuario(cp1252::deQString(nombre)), false));
             QCOMPARE(r.ReadInteger("leccion"), 1);
-            QCOMPARE(r.GetValueNames().size(), std::size_t(13));
+            QCOMPARE(r.GetValueNames().size(), std::size_t(14)); // the 13 values and "teclado"
         }
     }
 
@@ -521,7 +521,7 @@ private Q_SLOTS:
         int deIrene = 0;
         for (const auto& f : filas)
             deIrene += f.alumno == "irene";
-        QCOMPARE(deIrene, 13);
+        QCOMPARE(deIrene, 14); // her 13 values and "teclado"
         QVERIFY(c.restablecer("IRENE", "Nueva"));
         QVERIFY(!c.restablecer("nadie", "x"));
         QVERIFY(mensajeDe([&] { c.restablecer("docente", "x"); }).contains(QStringLiteral("administrador")));

@@ -288,6 +288,57 @@ private Q_SLOTS:
                  qPrintable(pl->mensajes.value(0)));
         QVERIFY(otra->cuentas()->entrar("docente", "docente"));
     }
+
+    // A lab's layout for new learners (`aula preparar --teclado`) comes before the
+    // desktop's; without one, the desktop's; a learner may still change it, and the
+    // change follows the learner to another machine.
+    void tecladoDelAula() {
+        auto reglas = [](const char* d) {
+            return std::string("evdev\0pc105\0", 12) + d + std::string("\0\0\0", 3);
+        };
+        auto otroEquipo = [&] {
+            destruirVentanasDePrueba(v, pl, sonidos);
+            almacen::usarPredeterminado(nullptr);
+            almacen_.reset();
+            usar(lab); // new connections see the database's settings as they are now
+            crearVentanasDePrueba(v, pl, sonidos);
+        };
+        pl->reglas = reglas("latam");
+        escribir(QStringLiteral("Luciana"), QStringLiteral("Clave"));
+        v.Form6->Button2Click();
+        QCOMPARE(sesion().teclado, TTeclado::latinoamerica); // the lab set none yet
+
+        laboratorio::preparar(prueba::conexionAdministrador(), "docente", std::string("docente"), {}, 0,
+                              std::string("es"));
+        otroEquipo();
+        pl->reglas = reglas("latam");
+        escribir(QStringLiteral("Mateus"), QStringLiteral("Clave"));
+        v.Form6->Button2Click();
+        QCOMPARE(sesion().teclado, TTeclado::espana);
+
+        laboratorio::preparar(prueba::conexionAdministrador(), "docente", std::string("docente"), {}, 0,
+                              std::string("latam"));
+        otroEquipo();
+        pl->reglas = reglas("es");
+        escribir(QStringLiteral("Sarita"), QStringLiteral("Clave"));
+        v.Form6->Button2Click();
+        QVERIFY2(pl->mensajes.isEmpty(), qPrintable(pl->mensajes.join('|')));
+        QCOMPARE(sesion().teclado, TTeclado::latinoamerica);
+        QVERIFY(v.Form1->TecladoLatinoamerica1->isChecked());
+        v.Form1->TecladoEspana1->trigger();
+        QVERIFY(pl->errores.isEmpty());
+        otroEquipo();
+        escribir(QStringLiteral("sarita"), QStringLiteral("Clave"));
+        v.Form6->Button1Click();
+        QCOMPARE(sesion().teclado, TTeclado::espana);
+        // Preparing again without --teclado keeps the lab's choice.
+        laboratorio::preparar(prueba::conexionAdministrador(), "docente", std::string("docente"));
+        otroEquipo();
+        pl->reglas = reglas("es");
+        escribir(QStringLiteral("Pablito"), QStringLiteral("Clave"));
+        v.Form6->Button2Click();
+        QCOMPARE(sesion().teclado, TTeclado::latinoamerica);
+    }
 };
 
 PULSARO_TEST_MAIN(TestAulaVentanas)

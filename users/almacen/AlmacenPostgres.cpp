@@ -494,6 +494,17 @@ public:
         return servidor::motivoNombreNoValido(nombre);
     }
 
+    std::string tecladoDelAula() override {
+        try {
+            abrirCompartida();
+            // A setting the lab never made reads as empty; a failure too (Spain's then).
+            pg::TFallo f;
+            return compartida_->ajuste(servidor::ajusteTeclado, plazoLectura, f);
+        } catch (const ERegistryException&) {
+            return {}; // the learner's creation that follows says what is wrong
+        }
+    }
+
     bool crear(const std::string& nombre, const std::string& clave,
                const std::vector<TValor>& valores) override {
         abrirCompartida();

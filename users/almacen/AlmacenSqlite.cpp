@@ -41,6 +41,9 @@ const char* const pasosEsquema[] = {
     "CREATE TABLE IF NOT EXISTS confusion(alumno TEXT NOT NULL, esperado INTEGER NOT NULL,"
     " tecleado INTEGER NOT NULL, veces INTEGER NOT NULL,"
     " PRIMARY KEY(alumno, esperado, tecleado)) WITHOUT ROWID;",
+    // 3: the keyboard layout of each attempt; the attempts before it were all made on
+    // Spain's keyboard, the only one the program had.
+    "ALTER TABLE intento ADD COLUMN teclado TEXT NOT NULL DEFAULT 'es';",
 };
 constexpr int versionEsquema = int(std::size(pasosEsquema));
 

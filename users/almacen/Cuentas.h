@@ -64,6 +64,10 @@ public:
     // free again; the server keeps the learner's rows aside. False when there is no such
     // learner; a teacher's account is the administrator's to remove.
     virtual bool borrar(const std::string& nombre) = 0;
+    // The keyboard layout the lab gives its new learners ("latam", "es": the database
+    // setting "pulsaro.teclado" of `pulsaro-datos aula preparar --teclado`); empty when
+    // the lab set none or the server cannot say now.
+    virtual std::string tecladoDelAula() { return {}; }
 };
 
 } // namespace almacen

@@ -1,5 +1,6 @@
 #include "users/almacen/HistorialSqlite.h"
 #include "core/Codec.h"
+#include "lessons/Teclas.h"
 #include "users/almacen/Almacen.h"
 #include <sqlite3.h>
 
@@ -78,12 +79,12 @@ sqlite3_stmt* THistorialSqlite::sentencia(const char* sql) {
 void THistorialSqlite::agregarIntento(const std::string& alumno, const historial::TIntento& i) {
     Uso u(sentencia(
         "INSERT INTO intento(alumno, fecha, origen, leccion, archivo, dificultad, aciertos, errores,"
-        " segundos, pulsaciones, puntuacion, superada) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10,"
-        " ?11, ?12)"));
+        " segundos, pulsaciones, puntuacion, superada, teclado) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9,"
+        " ?10, ?11, ?12, ?13)"));
     u.texto(1, clave(alumno)).entero(2, i.fecha).entero(3, int(i.origen)).entero(4, i.leccion);
     u.texto(5, aUtf8(i.archivo)).entero(6, i.dificultad).entero(7, i.aciertos).entero(8, i.errores);
     u.entero(9, i.segundos).real(10, double(i.pulsaciones)).real(11, double(i.puntuacion));
-    u.entero(12, i.superada ? 1 : 0);
+    u.entero(12, i.superada ? 1 : 0).texto(13, teclas::nombreXkb(i.teclado));
     if (const int rc = u.paso(); rc != SQLITE_DONE)
         fallar(rc, true);
     almacen::escrituraHecha();
@@ -117,8 +118,9 @@ void THistorialSqlite::sumarCifras(const std::string& alumno, const historial::T
 }
 
 std::vector<historial::TIntento> THistorialSqlite::intentos(const std::string& alumno) {
-    Uso u(sentencia("SELECT fecha, origen, leccion, archivo, dificultad, aciertos, errores, segundos,"
-                    " pulsaciones, puntuacion, superada FROM intento WHERE alumno = ?1 ORDER BY id"));
+    Uso u(
+        sentencia("SELECT fecha, origen, leccion, archivo, dificultad, aciertos, errores, segundos,"
+                  " pulsaciones, puntuacion, superada, teclado FROM intento WHERE alumno = ?1 ORDER BY id"));
     u.texto(1, clave(alumno));
     std::vector<historial::TIntento> v;
     int rc;
@@ -135,6 +137,7 @@ std::vector<historial::TIntento> THistorialSqlite::intentos(const std::string& a
         i.pulsaciones = float(sqlite3_column_double(u.s, 8));
         i.puntuacion = float(sqlite3_column_double(u.s, 9));
         i.superada = sqlite3_column_int(u.s, 10) != 0;
+        i.teclado = teclas::tecladoDeNombre(columnaCp(u.s, 11));
         v.push_back(std::move(i));
     }
     if (rc != SQLITE_DONE)

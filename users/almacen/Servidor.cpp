@@ -8,6 +8,7 @@ namespace servidor {
 
 const int versionEsquema = 3;
 const char* const ajusteVersion = "pulsaro.esquema";
+const char* const ajusteTeclado = "pulsaro.teclado";
 const char* const rolAlumnos = "pulsaro";
 const char* const rolProfesores = "pulsaro_profesor";
 const char* const rolLaboratorio = "pulsaro_laboratorio";
@@ -537,6 +538,11 @@ const std::map<std::string, const char*>& ordenes() {
          "DO $f$ BEGIN EXECUTE format('ALTER DATABASE %I SET pulsaro.esquema = %L', current_database(), "
          "current_setting('pulsaro.nueva_version')); END $f$"},
         {"prep_nueva_version", "SELECT set_config('pulsaro.nueva_version', $1, true)"},
+        // The lab's layout for new learners, a database setting like the version.
+        {"prep_poner_teclado",
+         "DO $f$ BEGIN EXECUTE format('ALTER DATABASE %I SET pulsaro.teclado = %L', current_database(), "
+         "current_setting('pulsaro.nuevo_teclado')); END $f$"},
+        {"prep_nuevo_teclado", "SELECT set_config('pulsaro.nuevo_teclado', $1, true)"},
         {"prep_producto", "UPDATE pulsaro.clave SET alumnos = true WHERE id = $1"},
         {"prep_clave_laboratorio", "SELECT clave FROM pulsaro.laboratorio"},
         {"prep_guardar_laboratorio", "INSERT INTO pulsaro.laboratorio(clave) VALUES ($1)"},

@@ -37,6 +37,8 @@ namespace servidor {
 extern const int versionEsquema;
 // The database setting that holds a server's version.
 extern const char* const ajusteVersion; // "pulsaro.esquema"
+// The keyboard layout of the lab's new learners, a database setting like the version.
+extern const char* const ajusteTeclado; // "pulsaro.teclado"
 
 extern const char* const rolAlumnos;     // "pulsaro"
 extern const char* const rolProfesores;  // "pulsaro_profesor"

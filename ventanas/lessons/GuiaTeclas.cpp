@@ -1,15 +1,19 @@
 // The key guide: the exercise window's key-down and key-up place, show and hide the
 // key mark and the finger mark, and flip the caption set of the keyboard window.
 #include "ventanas/lessons/GuiaTeclas.h"
+#include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
 #include "lessons/Teclas.h"
 #include "ventanas/lessons/Dedos.h"
+#include "ventanas/lessons/GuiaTeclas.h"
 #include "ventanas/lessons/Panel.h"
 #include "ventanas/lessons/Teclado.h"
 #include <QLabel>
 
 namespace guia {
+
+TTeclado teclado(const Ventanas& v) { return v.Form1 ? v.sesion().teclado : TTeclado::espana; }
 
 void teclaAbajo(Ventanas& v, bool& mayusculaPulsada, char ultimaLetra, quint16 key, TShiftState shift) {
     if (teclas::volteaAlBajar(key, shift, mayusculaPulsada))
@@ -26,7 +30,7 @@ void teclaArriba(Ventanas& v, bool& mayusculaPulsada, quint16 key) {
 }
 
 void marcarTecla(Ventanas& v, char ultimaLetra, unsigned char codigo) {
-    const teclas::TTecla* t = teclas::buscarTecla(codigo);
+    const teclas::TTecla* t = teclas::buscarTecla(codigo, teclado(v));
     if (v.Form3)
         v.Form3->Shape1->colocar(t ? t->celda : teclas::marcaVacia);
     if (t) {
@@ -45,16 +49,17 @@ void marcarDedo(Ventanas& v, TDedo dedo) {
 }
 
 void pulgarEspacio(Ventanas& v, char ultimaLetra) {
-    if (auto pulgar = teclas::pulgarParaEspacio(ultimaLetra))
+    if (auto pulgar = teclas::pulgarParaEspacio(ultimaLetra, teclado(v)))
         marcarDedo(v, *pulgar);
 }
 
 void mostrarRotulos(Ventanas& v, bool mayusculas) {
     if (!v.Form3)
         return;
-    for (int n = 1; n <= teclas::numEtiquetas; ++n) {
+    const TTeclado t = v.Form3->teclado();
+    for (int n = 1; n <= teclas::numEtiquetasDe(t); ++n) {
         QLabel* l = v.Form3->Label[n];
-        l->setText(cp1252::aQString(std::string(1, teclas::rotulo(n, mayusculas))));
+        l->setText(cp1252::aQString(std::string(1, teclas::rotulo(n, mayusculas, t))));
         l->adjustSize();
     }
     v.Form3->Shape1->olvidar();

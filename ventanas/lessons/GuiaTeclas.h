@@ -10,6 +10,8 @@ struct Ventanas;
 
 namespace guia {
 
+// The learner's layout (Spain's when there is no main window).
+TTeclado teclado(const Ventanas& v);
 void teclaAbajo(Ventanas& v, bool& mayusculaPulsada, char ultimaLetra, quint16 key, TShiftState shift);
 void teclaArriba(Ventanas& v, bool& mayusculaPulsada, quint16 key);
 void marcarTecla(Ventanas& v, char ultimaLetra, unsigned char codigo);

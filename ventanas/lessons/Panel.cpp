@@ -124,7 +124,7 @@ void TForm2::anunciarSiguiente(bool hablar, Lector lector) {
     const int p = enIntroduccion || s.modoJuego ? 0 : motor::siguiente(T, posicion);
     const unsigned char c = p ? static_cast<unsigned char>(T[std::size_t(p - 1)]) : 0;
     if (p && s.guiaSiguiente) {
-        guiaSiguiente = teclas::guiaDe(c, static_cast<unsigned char>(motor::anteriorA(T, p)));
+        guiaSiguiente = teclas::guiaDe(c, static_cast<unsigned char>(motor::anteriorA(T, p)), s.teclado);
         golpeGuia = 0;
         guia::mostrarSiguiente(ventanas, guiaSiguiente.golpes ? &guiaSiguiente.golpe[0] : nullptr);
     } else {
@@ -149,6 +149,17 @@ void TForm2::anunciarSiguiente(bool hablar, Lector lector) {
         ventanas.sonidos->dictar(dictadoPara(c));
 }
 
+void TForm2::cambioDeTeclado() {
+    const TSesion& s = sesionDe(ventanas);
+    if (enIntroduccion && !s.modoJuego && introduccionMostrada >= 0 &&
+        introduccionDe(introduccionMostrada, TTeclado::espana) !=
+            introduccionDe(introduccionMostrada, TTeclado::latinoamerica)) {
+        cargarIntroduccion(introduccionMostrada);
+        return;
+    }
+    anunciarSiguiente(false);
+}
+
 void TForm2::teclaMuerta(quint16 vk) {
     if (guiaSiguiente.golpes < 2)
         return;
@@ -170,7 +181,8 @@ void TForm2::cargarIntroduccion(int n) {
     enIntroduccion = true;
     Memo1->limpiar();
     TAtributos a = atributosNuevos();
-    Memo1->agregarParrafo(introduccionDe(n), a);
+    introduccionMostrada = n;
+    Memo1->agregarParrafo(introduccionDe(n, s.teclado), a);
     a.color = clRojo;
     Memo1->agregarParrafo(std::string(), a);
     Memo1->agregarParrafo(cp1252::deUtf8("Pulsa la tecla c para continuar."), a);
@@ -186,7 +198,7 @@ void TForm2::cargarEjercicio(int n) {
     // button would bring back that old file instead of this lesson.
     sesionDe(ventanas).practicaFichero = false;
     sesionDe(ventanas).practicaDebiles = false;
-    empezarTexto(ejercicioDe(n));
+    empezarTexto(ejercicioDe(n, sesionDe(ventanas).teclado));
 }
 
 bool TForm2::cargarArchivo(const QString& ruta) {

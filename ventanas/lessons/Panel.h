@@ -71,7 +71,11 @@ public:
     // after the dead key the guide shows the letter.
     void teclaMuerta(quint16 vk);
     teclas::TGuiaTecla guiaSiguiente; // the strokes of the next character
-    int golpeGuia = 0;                // which of them the guide shows
+    // The learner switched keyboard layout: the guide and an introduction on screen
+    // follow it (a drill already started goes on with its text).
+    void cambioDeTeclado();
+    int introduccionMostrada = -1; // the entry whose introduction is shown
+    int golpeGuia = 0;             // which of them the guide shows
 
     void FormCreate();
     bool FormCloseQuery() { return false; } // always, on purpose: the exercise window is never closed

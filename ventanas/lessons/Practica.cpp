@@ -52,7 +52,7 @@ void practicarDebiles(Ventanas& v) {
         return;
     }
     const std::string drill =
-        debiles::construir(debiles::palabras(), debiles::caracteresAlcanzados(s.leccion), cifras,
+        debiles::construir(debiles::palabras(), debiles::caracteresAlcanzados(s.leccion, s.teclado), cifras,
                            QRandomGenerator::global()->generate());
     if (drill.empty()) {
         ofrecerLeccion(v, QStringLiteral("Con las teclas de las lecciones que has alcanzado aún no se forman "

@@ -234,12 +234,43 @@ const QColor kAtenuada(0xA0, 0xA0, 0xA0);
 const QColor kFuncion(0xE4, 0xE4, 0xE4);
 const QColor kLeyenda(0x30, 0x30, 0x30);
 
-std::vector<TImagenTeclado::Tecla> construirTeclas() {
+// The legend of a dead key: the accents of its first two levels.
+const char* leyendaMuerta(const teclas::TFisica* f) {
+    if (!f)
+        return "";
+    auto acento = [](teclas::TNivel n) -> const char* {
+        switch (n) {
+        case teclas::mAguda: return "\xC2\xB4";
+        case teclas::mGrave: return "`";
+        case teclas::mCircunfleja: return "^";
+        case teclas::mDieresis: return "\xC2\xA8";
+        default: return "";
+        }
+    };
+    // A handful of combinations; kept for the life of the program (the legends are
+    // pointers to text that outlives the table).
+    static std::vector<std::string> textos;
+    std::string t = std::string(acento(f->nivel[0])) + " " + acento(f->nivel[1]);
+    for (const std::string& x : textos)
+        if (x == t)
+            return x.c_str();
+    textos.push_back(t);
+    return textos.back().c_str();
+}
+
+std::vector<TImagenTeclado::Tecla> construirTeclas(TTeclado teclado) {
     using T = TImagenTeclado::Tipo;
     std::vector<TImagenTeclado::Tecla> v;
     // Every table key is a white blank top on exactly its mark cell.
-    for (const teclas::TTecla& t : teclas::tablaTeclas())
+    for (const teclas::TTecla& t : teclas::tablaTeclas(teclado))
         v.push_back({t.celda, T::blanca, "", t.codigo});
+    // A dead key of the layout is dimmed, with its accents; the other keys at those two
+    // places are in the table, white.
+    auto muerta = [&](const teclas::TCelda& celda, quint16 vk) {
+        if (!teclas::buscarTecla(static_cast<unsigned char>(vk), teclado))
+            v.push_back({celda, T::atenuada,
+                         leyendaMuerta(teclas::fisicaDe(static_cast<unsigned char>(vk), teclado)), vk});
+    };
     // Escape and the function keys, in groups of four.
     v.push_back({{3, 3, 26, 21}, T::funcion, "Esc", teclas::VK_ESCAPE});
     static const char* const efes[12] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
@@ -248,9 +279,9 @@ std::vector<TImagenTeclado::Tecla> construirTeclas() {
     for (int i = 0; i < 12; ++i)
         v.push_back({{xs[i], 3, 24, 21}, T::funcion, efes[i], quint16(0x70 + i)});
     v.push_back({teclas::celdaTabulador, T::blanca, "", teclas::VK_TAB});
-    v.push_back({teclas::celdaGrave, T::atenuada, "` ^", teclas::VK_OEM_1});
+    muerta(teclas::celdaGrave, teclas::VK_OEM_1);
     v.push_back({{3, 75, 53, 22}, T::atenuada, "Bloq May\xC3\xBAs", teclas::VK_CAPITAL});
-    v.push_back({teclas::celdaAguda, T::atenuada, "\xC2\xB4 \xC2\xA8", teclas::VK_OEM_7});
+    muerta(teclas::celdaAguda, teclas::VK_OEM_7);
     v.push_back({teclas::celdaMayusculaIzquierda, T::atenuada, "May\xC3\xBAs", teclas::VK_SHIFT});
     v.push_back({teclas::celdaMayusculaDerecha, T::atenuada, "May\xC3\xBAs", teclas::VK_SHIFT});
     v.push_back({{3, 121, 52, 21}, T::atenuada, "Ctrl", teclas::VK_CONTROL});
@@ -268,12 +299,14 @@ TImagenTeclado::TImagenTeclado(QWidget* padre) : QWidget(padre) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-const std::vector<TImagenTeclado::Tecla>& TImagenTeclado::teclasDibujadas() {
-    static const std::vector<Tecla> v = construirTeclas();
-    return v;
+const std::vector<TImagenTeclado::Tecla>& TImagenTeclado::teclasDibujadas(TTeclado teclado) {
+    static const std::vector<Tecla> espana = construirTeclas(TTeclado::espana);
+    static const std::vector<Tecla> latinoamerica = construirTeclas(TTeclado::latinoamerica);
+    return teclado == TTeclado::latinoamerica ? latinoamerica : espana;
 }
 
-void TImagenTeclado::dibujar(QPainter& p, const Relleno& relleno, double escala, const QRegion& zona) {
+void TImagenTeclado::dibujar(QPainter& p, const Relleno& relleno, double escala, const QRegion& zona,
+                             TTeclado teclado) {
     // Whole-pixel rectangles only, no antialiasing: the edges stay sharp at any
     // device pixel ratio and scale, and every key top covers its cell to the pixel.
     const QRect todo = aPantalla({0, 0, ancho, alto}, escala);
@@ -287,7 +320,7 @@ void TImagenTeclado::dibujar(QPainter& p, const Relleno& relleno, double escala,
     f.setPixelSize(std::max(8, int(std::lround(8 * escala))));
     p.setFont(f);
     p.setPen(kLeyenda);
-    for (const Tecla& t : teclasDibujadas()) {
+    for (const Tecla& t : teclasDibujadas(teclado)) {
         QRect r = aPantalla(t.celda, escala);
         if (!entero && !zona.intersects(r))
             continue;
@@ -306,12 +339,12 @@ void TImagenTeclado::dibujar(QPainter& p, const Relleno& relleno, double escala,
     }
 }
 
-QImage TImagenTeclado::imagen(qreal dpr, double escala) {
+QImage TImagenTeclado::imagen(qreal dpr, double escala, TTeclado teclado) {
     const QRect r = aPantalla({0, 0, ancho, alto}, escala);
     QImage img(QSize(qRound(r.width() * dpr), qRound(r.height() * dpr)), QImage::Format_RGB32);
     img.setDevicePixelRatio(dpr);
     QPainter p(&img);
-    dibujar(p, {}, escala);
+    dibujar(p, {}, escala, {}, teclado);
     return img;
 }
 
@@ -320,12 +353,19 @@ void TImagenTeclado::ponerEscala(double escala) {
     update();
 }
 
+void TImagenTeclado::ponerTeclado(TTeclado teclado) {
+    if (teclado == teclado_)
+        return;
+    teclado_ = teclado;
+    update();
+}
+
 void TImagenTeclado::paintEvent(QPaintEvent* e) {
     // The marks move on every keystroke and each move repaints the picture under
     // them: only the keys in that patch are drawn again (the painter is clipped to it;
     // a copy of the whole picture kept for it would cost as much memory as the window).
     QPainter p(this);
-    dibujar(p, {}, escala_, e->region());
+    dibujar(p, {}, escala_, e->region(), teclado_);
 }
 
 // ---------------------------------------------------------------- TForm3
@@ -345,20 +385,8 @@ TForm3::TForm3(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     Image2 = new TImagenTeclado(this);
     Image2->setGeometry(0, 0, 412, 153);
 
-    QFont negrita = letra;
-    negrita.setBold(true);
-    for (int n = 1; n <= teclas::numEtiquetas; ++n) {
-        const teclas::TTecla* t = teclas::teclaDeEtiqueta(n);
-        QLabel* l = new QLabel(this);
-        l->setObjectName(QStringLiteral("Label%1").arg(n));
-        l->setTextFormat(Qt::PlainText);
-        l->setFont(negrita);
-        l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        l->setText(cp1252::aQString(std::string(1, t->minuscula)));
-        l->move(t->etiquetaX, t->etiquetaY);
-        l->adjustSize();
-        Label[n] = l;
-    }
+    for (int n = 1; n <= teclas::numEtiquetas; ++n)
+        nuevaEtiqueta(n);
 
     // The guide's outlines lie over the captions and under the key mark.
     guiaModificador = new TContorno(TContorno::Forma::rectangulo, this);
@@ -377,6 +405,60 @@ TForm3::TForm3(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     move(0, arriba);
 }
 
+QLabel* TForm3::nuevaEtiqueta(int n) {
+    const teclas::TTecla* t =
+        teclas::teclaDeEtiqueta(n, n > teclas::numEtiquetas ? TTeclado::latinoamerica : TTeclado::espana);
+    QLabel* l = new QLabel(this);
+    l->setObjectName(QStringLiteral("Label%1").arg(n));
+    l->setTextFormat(Qt::PlainText);
+    QFont negrita = font();
+    negrita.setBold(true);
+    l->setFont(negrita);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->setText(cp1252::aQString(std::string(1, t->minuscula)));
+    Label[n] = l;
+    colocarEtiqueta(n);
+    return l;
+}
+
+void TForm3::colocarEtiqueta(int n) {
+    const teclas::TTecla* t =
+        teclas::teclaDeEtiqueta(n, n > teclas::numEtiquetas ? TTeclado::latinoamerica : TTeclado::espana);
+    QFont negrita = Label[n]->font();
+    negrita.setPixelSize(int(std::lround(11 * escala_)));
+    Label[n]->setFont(negrita);
+    Label[n]->move(aPantalla({t->etiquetaX, t->etiquetaY, 0, 0}, escala_).topLeft());
+    Label[n]->adjustSize();
+}
+
+void TForm3::ponerTeclado(TTeclado teclado) {
+    if (teclado == teclado_)
+        return;
+    teclado_ = teclado;
+    Image2->ponerTeclado(teclado);
+    const bool latam = teclado == TTeclado::latinoamerica;
+    if (latam && !Label[teclas::etiquetaLlave]) {
+        // Made on first use, so that Spain's keyboard has the window's children it always
+        // had; stacked under the outlines and the mark, as the other captions.
+        QLabel* l = nuevaEtiqueta(teclas::etiquetaLlave);
+        l->stackUnder(guiaModificador);
+    }
+    if (QLabel* l = Label[teclas::etiquetaLlave])
+        l->setVisible(latam);
+    // The captions of the new layout, in the set on screen (Label1 reads "Q" for the
+    // shifted set).
+    const bool mayusculas = Label[1]->text() == QLatin1String("Q");
+    for (int n = 1; n <= teclas::numEtiquetasDe(teclado); ++n) {
+        Label[n]->setText(cp1252::aQString(std::string(1, teclas::rotulo(n, mayusculas, teclado))));
+        Label[n]->adjustSize();
+    }
+    Shape1->olvidar();
+    for (TContorno* c : {guiaTecla, guiaModificador}) {
+        c->olvidar();
+        c->update();
+    }
+}
+
 void TForm3::colorMarca(TColor c) { Shape1->setColor(c); }
 
 void TForm3::ponerEscala(double escala) {
@@ -386,14 +468,9 @@ void TForm3::ponerEscala(double escala) {
     setFixedSize(aPantalla({0, 0, 411, 143}, escala).size());
     Image2->setGeometry(aPantalla({0, 0, 412, 153}, escala));
     Image2->ponerEscala(escala);
-    QFont negrita = Label[1]->font();
-    negrita.setPixelSize(int(std::lround(11 * escala)));
-    for (int n = 1; n <= teclas::numEtiquetas; ++n) {
-        const teclas::TTecla* t = teclas::teclaDeEtiqueta(n);
-        Label[n]->setFont(negrita);
-        Label[n]->move(aPantalla({t->etiquetaX, t->etiquetaY, 0, 0}, escala).topLeft());
-        Label[n]->adjustSize();
-    }
+    for (int n = 1; n <= teclas::numEtiquetasTodas; ++n)
+        if (Label[n])
+            colocarEtiqueta(n);
     Shape1->ponerEscala(escala);
     guiaTecla->ponerEscala(escala);
     guiaModificador->ponerEscala(escala);

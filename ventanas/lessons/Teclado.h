@@ -128,22 +128,25 @@ public:
 
     explicit TImagenTeclado(QWidget* padre);
     // Every key drawn: the table's keys plus Escape, F1-F12, Tab, the dead keys,
-    // Caps Lock, the Shifts, Ctrl, Alt, Alt Gr and the menu key.
-    static const std::vector<Tecla>& teclasDibujadas();
+    // Caps Lock, the Shifts, Ctrl, Alt, Alt Gr and the menu key, on a layout (its dead
+    // keys are dimmed and carry their accents).
+    static const std::vector<Tecla>& teclasDibujadas(TTeclado teclado = TTeclado::espana);
     // The picture at a scale of its design: key edges on whole pixels, as aPantalla
     // puts the marks. With a zone, only the body and the keys that touch it (the
     // painter is expected to clip to it).
-    static void dibujar(QPainter& p, const Relleno& relleno = {}, double escala = 1,
-                        const QRegion& zona = {});
+    static void dibujar(QPainter& p, const Relleno& relleno = {}, double escala = 1, const QRegion& zona = {},
+                        TTeclado teclado = TTeclado::espana);
     // The picture at a device pixel ratio and scale (for tests and the benchmark).
-    static QImage imagen(qreal dpr = 1.0, double escala = 1);
+    static QImage imagen(qreal dpr = 1.0, double escala = 1, TTeclado teclado = TTeclado::espana);
     void ponerEscala(double escala);
+    void ponerTeclado(TTeclado teclado);
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     double escala_ = 1;
+    TTeclado teclado_ = TTeclado::espana;
 };
 
 class TForm3 : public QWidget {
@@ -153,8 +156,10 @@ public:
 
     Ventanas& ventanas;
     TImagenTeclado* Image2 = nullptr;
-    QLabel* Label[teclas::numEtiquetas + 1] = {}; // Label[1]..Label[45]; Label[0] unused
-    TMarca* Shape1 = nullptr;                     // the key mark
+    // Label[1]..Label[45]; Label[46] (the { [ key of the Latin American keyboard) is made
+    // when that keyboard is first shown; Label[0] unused.
+    QLabel* Label[teclas::numEtiquetasTodas + 1] = {};
+    TMarca* Shape1 = nullptr; // the key mark
     // The next-key guide: the key to press next, and the Shift or AltGr held with it.
     TContorno* guiaTecla = nullptr;
     TContorno* guiaModificador = nullptr;
@@ -165,11 +170,18 @@ public:
     // captions, marks and outlines together.
     void ponerEscala(double escala);
     double escala() const { return escala_; }
+    // Shows the keyboard of a layout: its dead keys, its captions (in the set on
+    // screen), its extra key. Spain's is the one at start.
+    void ponerTeclado(TTeclado teclado);
+    TTeclado teclado() const { return teclado_; }
 
 protected:
     // A key typed here goes back to the main window to be judged there.
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    QLabel* nuevaEtiqueta(int n);
+    void colocarEtiqueta(int n);
     double escala_ = 1;
+    TTeclado teclado_ = TTeclado::espana;
 };

@@ -13,16 +13,19 @@ constexpr int altoLeyenda = 22;
 constexpr double tasaRoja = 0.25;
 
 // The keys that type something a drill can expect: the table's and the dead keys.
-bool cuenta(quint16 vk) { return !historial::caracteresDeTecla(vk).empty(); }
+bool cuenta(quint16 vk, TTeclado teclado) { return !historial::caracteresDeTecla(vk, teclado).empty(); }
 
-QString nombreTecla(quint16 vk) {
-    if (vk == teclas::VK_OEM_7)
+QString nombreTecla(quint16 vk, TTeclado teclado) {
+    // A dead key of the layout by its accent: Spain's two, or the acute one right of P.
+    const teclas::TFisica* f =
+        vk <= 0xFF ? teclas::fisicaDe(static_cast<unsigned char>(vk), teclado) : nullptr;
+    if (f && f->nivel[0] == teclas::mAguda)
         return QStringLiteral("tecla de acento ´ (á, é, í, ó, ú)");
-    if (vk == teclas::VK_OEM_1)
+    if (f && f->nivel[0] == teclas::mGrave)
         return QStringLiteral("tecla de acento grave `");
     if (vk == teclas::VK_SPACE)
         return QStringLiteral("barra espaciadora");
-    const auto c = historial::caracteresDeTecla(vk);
+    const auto c = historial::caracteresDeTecla(vk, teclado);
     return c.empty() ? QString() : historial::nombreCaracter(c.front());
 }
 } // namespace
@@ -49,8 +52,9 @@ QColor TMapaCalor::colorDeTasa(double tasa) {
     return t < 0.5 ? mezcla(verde, amarillo, t * 2) : mezcla(amarillo, rojo, (t - 0.5) * 2);
 }
 
-void TMapaCalor::ponerCifras(const historial::TCifras& c) {
+void TMapaCalor::ponerCifras(const historial::TCifras& c, TTeclado teclado) {
     cifras_ = c;
+    teclado_ = teclado;
     setAccessibleDescription(descripcion());
     update();
 }
@@ -64,17 +68,17 @@ QString TMapaCalor::descripcion() const {
     QStringList pocos;
     const QLocale l;
     std::vector<quint16> vistas;
-    for (const TImagenTeclado::Tecla& t : TImagenTeclado::teclasDibujadas()) {
-        if (!cuenta(t.vk) || std::find(vistas.begin(), vistas.end(), t.vk) != vistas.end())
+    for (const TImagenTeclado::Tecla& t : TImagenTeclado::teclasDibujadas(teclado_)) {
+        if (!cuenta(t.vk, teclado_) || std::find(vistas.begin(), vistas.end(), t.vk) != vistas.end())
             continue;
         vistas.push_back(t.vk);
-        const historial::TCifrasTecla f = historial::cifrasDeTecla(cifras_, t.vk);
+        const historial::TCifrasTecla f = historial::cifrasDeTecla(cifras_, t.vk, teclado_);
         if (const auto tasa = historial::tasaError(f))
             con.push_back({*tasa, QStringLiteral("%1: %2 % de errores en %3 veces")
-                                      .arg(nombreTecla(t.vk), l.toString(*tasa * 100, 'f', 1))
+                                      .arg(nombreTecla(t.vk, teclado_), l.toString(*tasa * 100, 'f', 1))
                                       .arg(f.aciertos + f.errores)});
         else if (f.aciertos + f.errores > 0)
-            pocos << nombreTecla(t.vk);
+            pocos << nombreTecla(t.vk, teclado_);
     }
     std::stable_sort(con.begin(), con.end(), [](const Linea& a, const Linea& b) { return a.tasa > b.tasa; });
     QStringList lineas;
@@ -91,23 +95,26 @@ QString TMapaCalor::descripcion() const {
 void TMapaCalor::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
-    TImagenTeclado::dibujar(p, [this](const TImagenTeclado::Tecla& t) -> QBrush {
-        if (!cuenta(t.vk))
-            return Qt::NoBrush;
-        const historial::TCifrasTecla f = historial::cifrasDeTecla(cifras_, t.vk);
-        if (const auto tasa = historial::tasaError(f))
-            return colorDeTasa(*tasa);
-        // Typed too few times to tell: hatched, never the colour of a perfect key. A
-        // key never expected keeps its plain top.
-        return f.aciertos + f.errores > 0 ? QBrush(QColor(0x9A, 0x9A, 0x9A), Qt::BDiagPattern) : QBrush();
-    });
+    TImagenTeclado::dibujar(
+        p,
+        [this](const TImagenTeclado::Tecla& t) -> QBrush {
+            if (!cuenta(t.vk, teclado_))
+                return Qt::NoBrush;
+            const historial::TCifrasTecla f = historial::cifrasDeTecla(cifras_, t.vk, teclado_);
+            if (const auto tasa = historial::tasaError(f))
+                return colorDeTasa(*tasa);
+            // Typed too few times to tell: hatched, never the colour of a perfect key. A
+            // key never expected keeps its plain top.
+            return f.aciertos + f.errores > 0 ? QBrush(QColor(0x9A, 0x9A, 0x9A), Qt::BDiagPattern) : QBrush();
+        },
+        1, {}, teclado_);
     // The captions of the lower-case set, where the virtual keyboard shows them.
     QFont f = QApplication::font();
     f.setPixelSize(11);
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::black);
-    for (const teclas::TTecla& t : teclas::tablaTeclas())
+    for (const teclas::TTecla& t : teclas::tablaTeclas(teclado_))
         if (t.etiqueta)
             p.drawText(QPoint(t.etiquetaX, t.etiquetaY + QFontMetrics(f).ascent()),
                        cp1252::aQString(std::string(1, t.minuscula)));

@@ -12,7 +12,8 @@ class TMapaCalor : public QWidget {
     Q_OBJECT
 public:
     explicit TMapaCalor(QWidget* padre = nullptr);
-    void ponerCifras(const historial::TCifras& c);
+    // The learner's figures, on the keyboard of their layout.
+    void ponerCifras(const historial::TCifras& c, TTeclado teclado = TTeclado::espana);
     // The colour of an error rate: pale green at 0, through yellow, to red from 25 %.
     static QColor colorDeTasa(double tasa);
     // One line per key with enough samples, worst first, and the keys with too few.
@@ -24,4 +25,5 @@ protected:
 
 private:
     historial::TCifras cifras_;
+    TTeclado teclado_ = TTeclado::espana;
 };

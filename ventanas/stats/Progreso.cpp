@@ -379,7 +379,7 @@ void TFormProgreso::pintarGrafico() {
 }
 
 void TFormProgreso::llenarTeclas() {
-    mapa->ponerCifras(cifras_);
+    mapa->ponerCifras(cifras_, ventanas.sesion().teclado);
     const QLocale l;
     confusiones->clear();
     for (const historial::TConfusion& c : historial::confusionesFrecuentes(cifras_, 15))

@@ -7,6 +7,7 @@
 #include "app/Ventanas.h"
 #include "core/Ajustes.h"
 #include "core/Codec.h"
+#include "lessons/Teclas.h"
 #include "users/Usuarios.h"
 #include "ventanas/lessons/ControlTexto.h"
 #include "ventanas/lessons/Panel.h"
@@ -212,6 +213,7 @@ bool TForm6::cargarUsuario(const std::string& nombre, const std::string& clave) 
     }
     // Before the sound command below, which saves them with the preferences.
     f1.ponerOpciones(leida.guiaSiguiente, leida.dictarSiguiente);
+    f1.ponerTeclado(leida.teclado);
     s.sonido = sonido;
     if (s.sonido == sonidoNinguno)
         f1.Desactivar2Click();
@@ -225,7 +227,16 @@ bool TForm6::cargarUsuario(const std::string& nombre, const std::string& clave) 
 }
 
 bool TForm6::crearUsuario(const std::string& nombre, const std::string& clave) {
-    return usuarios::crearUsuario(nombre, clave);
+    return usuarios::crearUsuario(nombre, clave, tecladoInicial());
+}
+
+TTeclado TForm6::tecladoInicial() const {
+    // A lab's own default first (its teacher chose it for the room); otherwise the
+    // desktop's layout, so the learner sees the keyboard under their hands.
+    if (const std::optional<TTeclado> aula = usuarios::tecladoDelAula())
+        return *aula;
+    return teclas::tecladoDeReglas(ventanas.plataforma ? ventanas.plataforma->reglasTeclado()
+                                                       : std::string());
 }
 
 void TForm6::entrar(int introduccion) {

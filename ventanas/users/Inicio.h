@@ -1,6 +1,7 @@
 #pragma once
 // The login window "Inicio de Sesión": logs in a learner or creates a new one, loads
 // the learner's values into the session and opens the learner's lesson.
+#include "core/Tipos.h"
 #include <QWidget>
 #include <string>
 
@@ -43,6 +44,8 @@ public:
     bool cargarUsuario(const std::string& nombre, const std::string& clave);
     // Creates the learner; false when the name is taken.
     bool crearUsuario(const std::string& nombre, const std::string& clave);
+    // The keyboard layout a new learner starts with.
+    TTeclado tecladoInicial() const;
 
     // Shows the window on top with the keyboard in the name box (start-up,
     // "Cambiar Usuario", "Nuevo Usuario").
