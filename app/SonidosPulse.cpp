@@ -12,9 +12,11 @@
 Q_LOGGING_CATEGORY(registroSonido, "pulsaro.sonido", QtWarningMsg)
 
 namespace {
-// How far ahead the stream is filled, and in what steps: the server asks for 10 ms at a
-// time while a sound plays. A key's sound does not wait behind this (it replaces what is
-// queued), so it only sets how often both sides wake while something plays.
+// How far ahead the stream is filled, and in what steps. A key's sound does not wait
+// behind this (it replaces what is queued), so it only sets how often both sides wake
+// while something plays, and how much the server mixes again when a key cuts in:
+// measured with a null sink, 200/50 ms costs the server least per key (40/10 ms doubles
+// it; 100/50 leaves the server a latency near zero, waking it all the time).
 constexpr int bufferMs = 200;
 constexpr int pasoMs = 50;
 // Silence after the last sound before the stream is corked: long enough that typing at
@@ -30,11 +32,11 @@ struct TReproductorPulse::Datos {
     pa_threaded_mainloop* bucle = nullptr;
     pa_context* contexto = nullptr;
     pa_stream* flujo = nullptr;
-    bool listo = false;       // the stream can take data
-    bool parado = true;       // corked (or not started yet)
-    bool pendiente = false;   // a sound came while the stream was still opening
+    bool listo = false;        // the stream can take data
+    bool parado = true;        // corked (or not started yet)
+    bool pendiente = false;    // a sound came while the stream was still opening
     bool desdeLectura = false; // the next write replaces what the server has queued
-    bool perdido = false;     // no server, or it went away
+    bool perdido = false;      // no server, or it went away
     // What was asked for while the stream was still opening, played once it is open.
     const TPcm* pendienteSonido = nullptr;
     std::array<const TPcm*, 3> pendienteDictado{};
@@ -92,7 +94,10 @@ void alCambiarContexto(pa_context* c, void* p) {
         d->soltar();
         d->perdido = true;
         d->desdePerdida.start();
-    } else if (estado == PA_CONTEXT_READY && d->pendiente) {
+    } else if (estado == PA_CONTEXT_READY) {
+        // Opened (corked) as soon as the server answers, not at the first key: a sink
+        // that nobody has asked for a short latency may be rendering far ahead, and the
+        // first sound would wait behind that. A corked stream costs neither side anything.
         d->abrirFlujo();
     }
 }
@@ -125,11 +130,11 @@ void alCambiarFlujo(pa_stream* s, void* p) {
         pa_stream_set_write_callback(s, nullptr, nullptr);
         pa_stream_unref(s);
         d->flujo = nullptr;
+        d->mezclador.reset();
         d->listo = false;
         d->parado = true;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -155,15 +160,19 @@ bool TReproductorPulse::Datos::conectar() {
     if (!contexto)
         return false;
     pa_context_set_state_callback(contexto, alCambiarContexto, this);
+    perdido = false;
     if (pa_context_connect(contexto, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) {
-        qCDebug(registroSonido, "no se puede conectar: %s", pa_strerror(pa_context_errno(contexto)));
-        pa_context_set_state_callback(contexto, nullptr, nullptr);
-        pa_context_unref(contexto);
-        contexto = nullptr;
+        // The state callback may already have let the context go (it fails at once when
+        // there is no server to be found).
+        if (contexto) {
+            qCDebug(registroSonido, "no se puede conectar: %s", pa_strerror(pa_context_errno(contexto)));
+            soltar();
+        }
+        perdido = true;
+        desdePerdida.start();
         return false;
     }
-    perdido = false;
-    return true;
+    return !perdido;
 }
 
 void TReproductorPulse::Datos::soltar() {
@@ -180,16 +189,18 @@ void TReproductorPulse::Datos::soltar() {
         pa_context_unref(contexto);
         contexto = nullptr;
     }
+    // What it held is gone with the stream; a new stream brings a mixer at its own rate.
+    mezclador.reset();
     listo = false;
     parado = true;
 }
 
-// At the sink's own rate and channels (FIX_RATE, FIX_CHANNELS), so the server resamples
-// nothing; the mixer follows whatever the stream gets.
+// At the sink's own rate (FIX_RATE), so the server resamples nothing; mono, which the
+// server copies to each channel (half the data of stereo, for the same sound).
 void TReproductorPulse::Datos::abrirFlujo() {
     if (flujo || !contexto || pa_context_get_state(contexto) != PA_CONTEXT_READY)
         return;
-    const pa_sample_spec ss{PA_SAMPLE_S16NE, 48000, 2};
+    const pa_sample_spec ss{PA_SAMPLE_S16NE, 48000, 1};
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
     flujo = pa_stream_new_with_proplist(contexto, "Pulsaciones", &ss, nullptr, props);
@@ -200,17 +211,17 @@ void TReproductorPulse::Datos::abrirFlujo() {
     }
     pa_stream_set_state_callback(flujo, alCambiarFlujo, this);
     pa_stream_set_write_callback(flujo, alPedirDatos, this);
-    // The buffer in bytes of the stream the server is asked for (at 48 kHz stereo; the
-    // server scales them if it gives another rate).
-    const std::uint32_t porMs = 48 * 2 * sizeof(std::int16_t);
+    // The buffer in bytes of the stream the server is asked for (at 48 kHz; the server
+    // scales them if it gives another rate).
+    const std::uint32_t porMs = 48 * sizeof(std::int16_t);
     pa_buffer_attr atr;
     atr.maxlength = std::uint32_t(-1);
     atr.tlength = bufferMs * porMs;
     atr.prebuf = pasoMs * porMs;
     atr.minreq = pasoMs * porMs;
     atr.fragsize = std::uint32_t(-1);
-    const auto banderas = pa_stream_flags_t(PA_STREAM_FIX_RATE | PA_STREAM_FIX_CHANNELS | PA_STREAM_ADJUST_LATENCY |
-                                            PA_STREAM_START_CORKED);
+    const auto banderas =
+        pa_stream_flags_t(PA_STREAM_FIX_RATE | PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
     if (pa_stream_connect_playback(flujo, nullptr, &atr, banderas, nullptr, nullptr) < 0) {
         qCWarning(registroSonido, "no se puede abrir el flujo: %s", pa_strerror(pa_context_errno(contexto)));
         pa_stream_set_state_callback(flujo, nullptr, nullptr);
@@ -310,7 +321,8 @@ void TReproductorPulse::reproducir(const char* nombre) {
         return;
     const TPcm* pcm = d_->sonido(i);
     pa_threaded_mainloop_lock(d_->bucle);
-    if (d_->perdido && !d_->contexto && d_->desdePerdida.isValid() && d_->desdePerdida.elapsed() >= reintentoMs)
+    if (d_->perdido && !d_->contexto && d_->desdePerdida.isValid() &&
+        d_->desdePerdida.elapsed() >= reintentoMs)
         d_->conectar();
     if (!d_->perdido && pcm) {
         if (d_->mezclador)

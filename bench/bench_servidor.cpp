@@ -87,12 +87,13 @@ struct TServidor {
         e.insert(QStringLiteral("PULSE_STATE_PATH"), dir.filePath(QStringLiteral("estado")));
         proceso.setProcessEnvironment(e);
         proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proceso.start(pulse, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                              QStringLiteral("--exit-idle-time=30"), QStringLiteral("--use-pid-file=no"),
-                              QStringLiteral("--log-level=error"),
-                              QStringLiteral("--load=module-null-sink sink_name=nulo rate=%1").arg(tasa),
-                              QStringLiteral("--load=module-native-protocol-unix socket=%1/native auth-anonymous=1")
-                                  .arg(run)});
+        proceso.start(pulse,
+                      {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                       QStringLiteral("--exit-idle-time=30"), QStringLiteral("--use-pid-file=no"),
+                       QStringLiteral("--log-level=error"),
+                       QStringLiteral("--load=module-null-sink sink_name=nulo rate=%1").arg(tasa),
+                       QStringLiteral("--load=module-native-protocol-unix socket=%1/native auth-anonymous=1")
+                           .arg(run)});
         if (!proceso.waitForStarted(5000))
             return;
         qputenv("PULSE_SERVER", ("unix:" + run + "/native").toUtf8());
@@ -268,14 +269,16 @@ static bench::Registro servidor("sonido-servidor", [](bench::Tabla& t) {
 
     // Silence: the stream corked, nothing wakes.
     QThread::msleep(1000);
+    const qint64 pidServidor = servidor.proceso.processId();
+    const double r0 = cpuMs(pidServidor);
     const long d0 = despertares();
     QThread::msleep(5000);
     const long d1 = despertares();
-    t.fila("despertares por segundo en silencio (todo el proceso)",
-           double(d1 - d0) / 5, "/s", "<= 1");
+    const double r1 = cpuMs(pidServidor);
+    t.fila("despertares por segundo en silencio (todo el proceso)", double(d1 - d0) / 5, "/s", "<= 1");
 
     // Cost of a key sound at 10 keys a second: this process and the server, per key.
-    const qint64 pidServidor = servidor.proceso.processId();
+    t.fila("CPU del servidor de sonido en silencio, por segundo", (r1 - r0) / 5, "ms", "-");
     const double s0 = cpuMs(pidServidor), p0 = cpuMs(QCoreApplication::applicationPid());
     const char* letrasDrill[] = {"A", "S", "D", "F", "G", "CLIC"};
     for (int i = 0; i < 100; ++i) {
@@ -310,16 +313,17 @@ static bench::Registro servidor("sonido-servidor", [](bench::Tabla& t) {
     todos.insert(todos.end(), tras.begin(), tras.end());
     t.fila("tecla → inicio del sonido, mediana", bench::mediana(todos), "ms", "<= 10");
     t.fila("tecla → inicio del sonido, percentil 99", percentil(todos, 0.99), "ms", "<= 25");
-    t.fila("tecla → inicio del sonido, flujo abierto / tras 1 s de silencio, medianas", bench::mediana(abierto), "ms",
-           "-");
+    t.fila("tecla → inicio del sonido, flujo abierto / tras 1 s de silencio, medianas",
+           bench::mediana(abierto), "ms", "-");
     t.fila("  (tras 1 s de silencio)", bench::mediana(tras), "ms", "-");
     t.fila("tecla → inicio del sonido, sonidos no hallados", double(45 - todos.size()), "", "0");
 
     // The share heard: a key sound and a dictated name after it, further apart than
     // both last, as in a drill with the dictation on.
     const std::pair<const char*, TDictado> rondas[] = {
-        {"CLIC", dictadoPara('U')},  {"A", dictadoPara(0xD1)},  {"U", dictadoPara('1')},   {"CLIC", dictadoPara('@')},
-        {"NX", dictadoPara(' ')},    {"M", dictadoPara(0xE1)},  {"CLIC", dictadoPara('Z')}, {"E", dictadoPara('?')},
+        {"CLIC", dictadoPara('U')}, {"A", dictadoPara(0xD1)}, {"U", dictadoPara('1')},
+        {"CLIC", dictadoPara('@')}, {"NX", dictadoPara(' ')}, {"M", dictadoPara(0xE1)},
+        {"CLIC", dictadoPara('Z')}, {"E", dictadoPara('?')},
     };
     const size_t desde = [&] {
         std::lock_guard<std::mutex> l(grabadora.m);
@@ -361,7 +365,6 @@ static bench::Registro servidor("sonido-servidor", [](bench::Tabla& t) {
     t.fila("parte oída de la peor letra (y nombre de letra dictado)", letras * 100, "%", ">= 95");
     t.fila("parte oída del peor nombre dictado", nombres * 100, "%", ">= 95");
     t.fila("sonidos no hallados en su orden", fuera, "", "0");
-
 });
 
 } // namespace

@@ -49,8 +49,8 @@ inline std::vector<std::int16_t> comoSuena(const TPcm& pcm, int tasa) {
 
 // Share of `ref`'s loud 10 ms windows that the recording holds at `en`: a window counts
 // when what is left after taking the sound away is at most a tenth of its energy.
-inline double parteOida(const std::vector<std::int16_t>& grab, std::int64_t en, const std::vector<std::int16_t>& ref,
-                        int tasa) {
+inline double parteOida(const std::vector<std::int16_t>& grab, std::int64_t en,
+                        const std::vector<std::int16_t>& ref, int tasa) {
     const std::int64_t ventana = tasa / 100;
     double maxima = 0;
     std::vector<double> energias;
@@ -105,8 +105,8 @@ inline std::vector<THallado> escuchar(const std::vector<std::int16_t>& grabacion
             energia += std::abs(double(ref[size_t(fuerte + i)]));
         std::int64_t mejor = -1;
         double menor = 1e300;
-        const std::int64_t hasta =
-            std::min<std::int64_t>(std::int64_t(grab.size()) - largo - fuerte, desde + std::int64_t(busqueda * tasa));
+        const std::int64_t hasta = std::min<std::int64_t>(std::int64_t(grab.size()) - largo - fuerte,
+                                                          desde + std::int64_t(busqueda * tasa));
         const double cerca = energia * 0.05;
         for (std::int64_t o = desde; o <= hasta; ++o) {
             const double limite = std::max(menor, cerca);

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
             std::string error;
             TPcm pcm;
             if (!leer(std::string(argv[3]) + "/" + nombre + ".wav", wav) ||
-                !decodificarWav(reinterpret_cast<const unsigned char*>(wav.data()), wav.size(), pcm, &error)) {
+                !decodificarWav(reinterpret_cast<const unsigned char*>(wav.data()), wav.size(), pcm,
+                                &error)) {
                 std::fprintf(stderr, "no se puede leer el sonido %s %s\n", nombre.c_str(), error.c_str());
                 return 2;
             }
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
     int mal = 0;
     for (const oido::THallado& h : oido::escuchar(grab, tasa, esperados)) {
         const bool bien = h.inicio >= 0 && h.oido >= minimo;
-        std::printf("%-12s %8.3f s %6.1f %%%s\n", h.nombre.c_str(), h.inicio, h.oido * 100, bien ? "" : "  <-");
+        std::printf("%-12s %8.3f s %6.1f %%%s\n", h.nombre.c_str(), h.inicio, h.oido * 100,
+                    bien ? "" : "  <-");
         mal += !bien;
     }
     return mal ? 1 : 0;

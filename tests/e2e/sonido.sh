@@ -3,7 +3,8 @@
 # private PulseAudio (null sink, no sound card), the sink's monitor recorded while a
 # learner types lesson 1's drill ("asdfg asdfg ...") with the keys further apart than
 # the sounds last, the recording matched against the WAVs. Letter sounds, then key
-# clicks, then the dictation of the next key after each click, then after each letter.
+# clicks, then the dictation of the next key after each click, then after each letter;
+# then the server goes away and comes back.
 # Usage: sonido.sh <pulsaro> <oido_e2e> <carpeta de los WAV>
 source "$(dirname "$0")/comun.sh"
 OIDO="$(realpath "${2:?ruta de oido_e2e}")"
@@ -53,5 +54,21 @@ if ! "$OIDO" "$TRABAJO/grabacion.raw" "$PULSE_TASA" "$WAVS" 0.95 "${esperados[@]
     echo "grabación: ${TMPDIR:-/tmp}/pulsaro-e2e-sonido.raw (s16le, mono, $PULSE_TASA Hz)" >&2
   fallo "un sonido no se oyó entero o en su orden"
 fi
+cat "$TRABAJO/oido.txt"
+
+# The sound server goes away: keys are judged as before, in silence. When it is back,
+# the sounds come back (a sound tries to reach it again after 3 s).
+parar_sonido
+for k in s d f; do pulsar "$k" 0.3; done
+kill -0 "$PID_P" 2>/dev/null || fallo "el programa terminó al perder el servidor de sonido"
+iniciar_sonido
+sleep 3
+pulsar g 2.5 # this key reaches the new server; its stream opens
+grabar "$TRABAJO/vuelta.raw"
+pulsar " " 1.0
+pulsar a 1.0
+parar_grabacion
+"$OIDO" "$TRABAJO/vuelta.raw" "$PULSE_TASA" "$WAVS" 0.95 CLIC A >"$TRABAJO/oido.txt" ||
+  { cat "$TRABAJO/oido.txt" >&2; fallo "los sonidos no vuelven con el servidor"; }
 cat "$TRABAJO/oido.txt"
 echo "e2e_sonido: bien"
