@@ -9,8 +9,9 @@
 namespace {
 
 // A WAV file in memory: `frames` frames of the given format, sample k = valor(k).
-std::vector<unsigned char> wav(int frecuencia, int bits, int canales, int frames, int formato = 1,
-                               std::function<int(int)> valor = [](int k) { return 1000 + k; }) {
+std::vector<unsigned char> wav(
+    int frecuencia, int bits, int canales, int frames, int formato = 1,
+    std::function<int(int)> valor = [](int k) { return 1000 + k; }) {
     std::vector<unsigned char> d;
     auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -178,19 +179,30 @@ private Q_SLOTS:
     // Each row: what happens at which frame; the result is which sound (by its level)
     // is heard in each millisecond, as a string of letters ('.' for silence).
     void linea_data() {
-        QTest::addColumn<QString>("guion"); // "<frame>:<event>" ...; events k<x> key, d<xy..> dictation, c stop
+        QTest::addColumn<QString>(
+            "guion"); // "<frame>:<event>" ...; events k<x> key, d<xy..> dictation, c stop
         QTest::addColumn<QString>("oido");
         // Sounds: a, b (keys, 4 ms), x, y (names, 3 ms).
-        QTest::newRow("tecla sola") << "0:ka" << "aaaa......";
-        QTest::newRow("una tecla corta la anterior") << "0:ka 2:kb" << "aabbbb....";
-        QTest::newRow("el dictado tras la tecla") << "0:ka 0:dx" << "aaaaxxx...";
-        QTest::newRow("dos nombres seguidos") << "0:ka 0:dxy" << "aaaaxxxyyy";
-        QTest::newRow("dictado sin tecla, en el acto") << "3:dx" << "...xxx....";
-        QTest::newRow("dictado que llega tarde") << "0:ka 6:dx" << "aaaa..xxx.";
-        QTest::newRow("la tecla corta el dictado") << "0:ka 0:dxy 5:kb" << "aaaaxbbbb.";
-        QTest::newRow("un dictado nuevo reemplaza al viejo, no a la tecla") << "0:ka 0:dx 1:dy" << "aaaayyy...";
-        QTest::newRow("un dictado vacío quita el que espera") << "0:ka 0:dx 1:d" << "aaaa......";
-        QTest::newRow("callar") << "0:ka 0:dx 2:c" << "aa........";
+        QTest::newRow("tecla sola") << "0:ka"
+                                    << "aaaa......";
+        QTest::newRow("una tecla corta la anterior") << "0:ka 2:kb"
+                                                     << "aabbbb....";
+        QTest::newRow("el dictado tras la tecla") << "0:ka 0:dx"
+                                                  << "aaaaxxx...";
+        QTest::newRow("dos nombres seguidos") << "0:ka 0:dxy"
+                                              << "aaaaxxxyyy";
+        QTest::newRow("dictado sin tecla, en el acto") << "3:dx"
+                                                       << "...xxx....";
+        QTest::newRow("dictado que llega tarde") << "0:ka 6:dx"
+                                                 << "aaaa..xxx.";
+        QTest::newRow("la tecla corta el dictado") << "0:ka 0:dxy 5:kb"
+                                                   << "aaaaxbbbb.";
+        QTest::newRow("un dictado nuevo reemplaza al viejo, no a la tecla") << "0:ka 0:dx 1:dy"
+                                                                            << "aaaayyy...";
+        QTest::newRow("un dictado vacío quita el que espera") << "0:ka 0:dx 1:d"
+                                                              << "aaaa......";
+        QTest::newRow("callar") << "0:ka 0:dx 2:c"
+                                << "aa........";
     }
     void linea() {
         QFETCH(QString, guion);
@@ -224,7 +236,12 @@ private Q_SLOTS:
             std::int16_t s = 0;
             m.mezclar(&s, 1);
             ++visto;
-            heard += s == 0 ? '.' : s == 1000 ? 'a' : s == 2000 ? 'b' : s == 3000 ? 'x' : s == 4000 ? 'y' : '?';
+            heard += s == 0      ? '.'
+                     : s == 1000 ? 'a'
+                     : s == 2000 ? 'b'
+                     : s == 3000 ? 'x'
+                     : s == 4000 ? 'y'
+                                 : '?';
         }
         QCOMPARE(heard, oido);
         QCOMPARE(visto, std::int64_t(10));
