@@ -298,12 +298,13 @@ static bench::Registro servidor("sonido-servidor", [](bench::Tabla& t) {
     }
     // Key → sound start: a click 0.3 s after the last one ended (the stream stays open),
     // and a click after 1 s of silence (the stream corked, opened again).
-    std::vector<double> abierto, tras;
+    std::vector<double> abierto, tras, llamada;
     for (int i = 0; i < 45; ++i) {
         const bool largo = i % 3 == 2;
         QThread::msleep(largo ? 1000 : 330);
         const double t0 = ahoraMs();
         r.reproducir("CLIC");
+        llamada.push_back(ahoraMs() - t0);
         QThread::msleep(200);
         const double inicio = grabadora.primerSonido(t0 - 1, t0 + 200);
         if (inicio >= 0)
@@ -316,6 +317,8 @@ static bench::Registro servidor("sonido-servidor", [](bench::Tabla& t) {
     t.fila("tecla → inicio del sonido, flujo abierto / tras 1 s de silencio, medianas",
            bench::mediana(abierto), "ms", "-");
     t.fila("  (tras 1 s de silencio)", bench::mediana(tras), "ms", "-");
+    t.fila("lo que tarda la llamada en la pulsación, mediana", bench::mediana(llamada), "ms", "<= 0.05");
+    t.fila("lo que tarda la llamada en la pulsación, máximo", bench::maximo(llamada), "ms", "-");
     t.fila("tecla → inicio del sonido, sonidos no hallados", double(45 - todos.size()), "", "0");
 
     // The share heard: a key sound and a dictated name after it, further apart than

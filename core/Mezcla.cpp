@@ -135,13 +135,21 @@ void TMezclador::mezclar(std::int16_t* salida, int frames) {
         const std::int64_t n = std::int64_t(v.pcm->muestras.size());
         const std::int16_t* m = v.pcm->muestras.data();
         const std::int64_t fr = v.pcm->frecuencia;
+        // Position in the recording: a whole sample and a fraction in out-rate parts,
+        // divided once per block and then stepped (a division per frame cost more than
+        // the rest of the mixing).
+        const std::int64_t p = (a - v.inicio) * fr;
+        std::int64_t i = p / frecuencia_, resto = p % frecuencia_;
+        const std::int64_t salida = frecuencia_;
         for (std::int64_t t = a; t < b; ++t) {
-            // Position in the recording as a whole sample and a fraction of out-rate parts.
-            const std::int64_t p = (t - v.inicio) * fr;
-            const std::int64_t i = p / frecuencia_, resto = p % frecuencia_;
             const std::int32_t x0 = m[std::min(i, n - 1)];
             const std::int32_t x1 = i + 1 < n ? m[i + 1] : x0;
-            suma[std::size_t(t - desde)] += x0 + std::int32_t((x1 - x0) * resto / frecuencia_);
+            suma[std::size_t(t - desde)] += x0 + std::int32_t((x1 - x0) * resto / salida);
+            resto += fr;
+            while (resto >= salida) {
+                resto -= salida;
+                ++i;
+            }
         }
     }
     for (int f = 0; f < frames; ++f) {
