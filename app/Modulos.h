@@ -1,6 +1,6 @@
 #pragma once
-// The program's own modules: parts with heavy libraries of their own (Qt Multimedia for
-// the sounds, Qt Charts for the "Progreso" chart) that the program loads when they are
+// The program's own modules: parts with heavy libraries of their own (the sound server's
+// library for the sounds, Qt Charts for the "Progreso" chart) that the program loads when they are
 // first needed, so that a learner who never needs them never maps those libraries.
 #include <QFunctionPointer>
 #include <QString>

@@ -1,5 +1,5 @@
 #pragma once
-// The program's sound player as the windows see it. The real player (Qt Multimedia,
+// The program's sound player as the windows see it. The real player (the sound engine,
 // in the module pulsaro-sonido.so) is loaded once a learner's sound mode is on and a
 // sound server is there to play it; before that, and without a server, every sound is
 // silence, as on a machine without sound output.
@@ -24,7 +24,7 @@ public:
     bool cargado() const { return real_ != nullptr; }
 
     // Whether a sound server may answer (PulseAudio or PipeWire's PulseAudio service,
-    // which is what Qt Multimedia plays through on Linux): a server named in the
+    // which is what the engine plays through): a server named in the
     // environment or a client.conf, a socket in the usual places, or a pulseaudio
     // program that can be started on demand.
     static bool haySonidoPosible();

@@ -2,8 +2,9 @@
 // composition of dead keys that comes before it on the same road.
 #include "../tests/Dobles.h"
 #include "Bench.h"
-#include "app/SonidosQt.h"
+#include "app/SonidosPulse.h"
 #include "core/Composicion.h"
+#include "core/Sonidos.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -38,17 +39,17 @@ static bench::Registro sonidos("sonidos", [](bench::Tabla& t) {
 
     QElapsedTimer reloj;
     reloj.start();
-    TReproductorQt qt;
+    TReproductorPulse qt;
     const double construir = double(reloj.nsecsElapsed()) / 1e6;
     reloj.start();
     qt.cargar();
     const double cargar = double(reloj.nsecsElapsed()) / 1e6;
-    t.fila("TReproductorQt: construir", construir, "ms", "-");
-    t.fila(std::string("TReproductorQt: cargar") + (qt.silencioso() ? " (sin salida de sonido)" : ""), cargar,
-           "ms", "-");
+    t.fila("TReproductorPulse: construir", construir, "ms", "-");
+    t.fila(std::string("TReproductorPulse: cargar") + (qt.silencioso() ? " (sin salida de sonido)" : ""),
+           cargar, "ms", "-");
     QCoreApplication::processEvents();
-    filas(t, "Qt, modo letra", pulsaciones(qt, 1, 2000));
-    filas(t, "Qt, modo tecla", pulsaciones(qt, 2, 2000));
+    filas(t, "motor, modo letra", pulsaciones(qt, 1, 2000));
+    filas(t, "motor, modo tecla", pulsaciones(qt, 2, 2000));
 });
 
 static bench::Registro composicion("composicion", [](bench::Tabla& t) {

@@ -5,6 +5,9 @@
 # resident memory 3 s after start, private memory in a drill (pages no other process
 # shares: Private_Clean + Private_Dirty; MEDIR_MAPAS=file lists it per mapping), processor time per keystroke at 10 and at 200
 # keys per second, and how often the process wakes while a drill waits.
+# MEDIR_SONIDO=1: the same with a private sound server (PulseAudio, a null sink: as on a
+# desktop, where the learner's sounds are played), plus the processor time of the drill
+# waiting and of the sound server per keystroke.
 set -euo pipefail
 PULSARO="$(realpath "${1:?ruta del programa pulsaro}")"
 VECES="${2:-7}"
@@ -30,6 +33,7 @@ parar_pulsaro() {
 }
 terminar() {
   parar_pulsaro
+  parar_sonido
   [ -n "$PID_V" ] && kill "$PID_V" 2>/dev/null || true
   [ -n "$PID_X" ] && kill "$PID_X" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -37,6 +41,14 @@ terminar() {
 }
 trap terminar EXIT
 fallo() { echo "FALLO: $*" >&2; exit 1; }
+source "$(dirname "$0")/../tests/e2e/servidor_sonido.sh"
+CON_SONIDO="${MEDIR_SONIDO:-}"
+if [ -n "$CON_SONIDO" ]; then
+  iniciar_sonido
+else
+  # No sound server at all, whatever the desktop has.
+  export PULSE_SERVER=unix:/nonexistent/pulsaro-medir
+fi
 
 # A free display of our own; -noreset keeps the layout when the last client leaves.
 n=""
@@ -115,7 +127,11 @@ medir_ritmo() { # delay in ms, number of keys ('a' against the drill: right or w
 # Three rounds of each, for the median: a shared machine lends its processor unevenly.
 # The 450 keys in all stay inside lesson 1's drill.
 ritmo_mediano() { for _ in 1 2 3; do medir_ritmo "$@"; echo; done | mediana; }
+# The sound server's processor time (all its threads) in ns.
+cpu_servidor() { [ -n "$PID_PULSE" ] && cat /proc/"$PID_PULSE"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}' || echo 0; }
+s0=$(cpu_servidor)
 cpu10=$(ritmo_mediano 100 50)
+s1=$(cpu_servidor)
 cpu200=$(ritmo_mediano 5 100)
 kill -0 "$PID_P" 2>/dev/null || fallo "el programa terminó durante las pulsaciones"
 # Memory of this process alone, in a drill: what another Qt program does not share.
@@ -141,6 +157,9 @@ if command -v strace >/dev/null; then
   [ -s "$TRABAJO/esperas.txt" ] && esperas=$(LC_ALL=C awk 'match($0, /<[0-9.]+>$/) && substr($0, RSTART + 1, RLENGTH - 2) + 0 > 0.001 {n++}
                          END {printf "%.1f", n / 5}' "$TRABAJO/esperas.txt")
 fi
+# Processor time over 10 s of that wait, the drill's clock running.
+c0=$(cpu_ns); sleep 10; c1=$(cpu_ns)
+reposo10=$(LC_ALL=C awk -v a="$c0" -v b="$c1" 'BEGIN {printf "%.1f", (b - a) / 1e6}')
 porSegundo() { LC_ALL=C awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", (b - a) / 5}'; }
 # Threads that came or went meanwhile are left out.
 porSegundoProceso() {
@@ -162,3 +181,11 @@ fila "CPU por pulsación a 200 por segundo" "$cpu200" ms "<= 0.7"
 fila "esperas del bucle por segundo, ejercicio en espera" "$esperas" "/s" "<= 1"
 fila "cambios de contexto por segundo, ejercicio en espera (hilo principal)" "$(porSegundo "$h0" "$h1")" "/s" "-"
 fila "cambios de contexto por segundo, ejercicio en espera (proceso)" "$(porSegundoProceso "$d0" "$d1")" "/s" "-"
+fila "CPU en 10 s de un ejercicio en espera" "$reposo10" ms "<= 3"
+if [ -n "$CON_SONIDO" ]; then
+  fila "CPU del servidor de sonido por pulsación a 10 por segundo" \
+    "$(LC_ALL=C awk -v a="$s0" -v b="$s1" 'BEGIN {printf "%.3f", (b - a) / 150 / 1e6}')" ms "<= 0.2"
+  echo "(con un servidor de sonido privado: PulseAudio, salida nula a $PULSE_TASA Hz)"
+else
+  echo "(sin servidor de sonido)"
+fi

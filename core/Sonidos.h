@@ -1,6 +1,6 @@
 #pragma once
 // Keystroke sounds: which of the 28 embedded sounds a typed character plays. The
-// player behind TReproductor lives with the windows (app/SonidosQt.h).
+// player behind TReproductor lives with the windows (app/SonidosPulse.h); the mixing is core/Mezcla.h.
 #include "core/Reproductor.h"
 #include "core/Tipos.h"
 

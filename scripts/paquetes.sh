@@ -9,7 +9,7 @@ PULSARO_PAQUETES=(
   # the fuzz harnesses: clang with libFuzzer and the sanitizers' runtimes
   clang libclang-rt-14-dev
   # Qt 6 and the libraries the program links
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 libqt6multimedia6
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
   qt6-translations-l10n qt6-qpa-plugins libgl-dev
   # the "Progreso" chart (Qt Charts needs Qt OpenGL's CMake files to be found)
   qt6-charts-dev libqt6charts6 libqt6opengl6-dev
@@ -28,6 +28,9 @@ PULSARO_PAQUETES=(
   orca speech-dispatcher python3-speechd
   # sound assets and their checks
   espeak-ng sox
+  # the sound engine's output (libpulse), and a private sound server with a null sink that
+  # the sound tests and benchmarks record from (pulseaudio, parec)
+  libpulse-dev pulseaudio pulseaudio-utils
   # desktop integration checks, the Debian package's check, and the desktop opener help needs
   desktop-file-utils appstream lintian xdg-utils
   # a Wayland session with XWayland, and Qt's Wayland platform to show the choice matters

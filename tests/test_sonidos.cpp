@@ -1,13 +1,12 @@
-// Keystroke sounds: the choice of sound per key, the embedded WAVs and the Qt player.
+// Keystroke sounds: the choice of sound per key, the embedded WAVs and the sound engine.
 #include "ComunVentanas.h"
 #include "Dobles.h"
 #include "app/SonidosDiferidos.h"
-#include "app/SonidosQt.h"
+#include "app/SonidosPulse.h"
+#include "core/Sonidos.h"
 #include <QApplication>
-#include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMediaDevices>
 #include <QtEndian>
 #include <QtTest>
 
@@ -238,10 +237,10 @@ private Q_SLOTS:
         QVERIFY(bytes.size() < 16 * 1024);
     }
 
-    // The Qt player must never fail or wait, whatever the machine offers; the test forces
-    // a machine without sound output (see main below) so it plays nothing aloud.
-    void reproductorQt() {
-        TReproductorQt r;
+    // The engine must never fail or wait, whatever the machine offers; the test forces a
+    // machine without a sound server (see main below), so it plays nothing aloud.
+    void sinServidor() {
+        TReproductorPulse r;
         r.reproducir("A"); // before cargar(): skipped
         QElapsedTimer reloj;
         reloj.start();
@@ -258,9 +257,10 @@ private Q_SLOTS:
             r.dictar(dictadoPara(uchar(c)));
         }
         QVERIFY2(reloj.elapsed() < 2000, "el reproductor hace esperar");
-        if (QMediaDevices::audioOutputs().isEmpty())
-            QVERIFY(r.silencioso());
-        QTest::qWait(50); // let any background loading run and end while r is alive
+        QTRY_VERIFY(r.silencioso());
+        QVERIFY(!r.abierto());
+        r.reproducir("A"); // and after the server was found missing
+        r.dictar(dictadoPara('A'));
     }
 
     // The program's player loads the real one only once a sound mode is on, from the
@@ -312,8 +312,8 @@ private Q_SLOTS:
     }
 };
 
-// Points PulseAudio at a socket that does not exist before Qt Multimedia starts, so the
-// tests see a machine without sound output even where the desktop has one.
+// Points the sound engine at a socket that does not exist, so the tests see a machine
+// without a sound server even where the desktop has one.
 [[maybe_unused]] static const bool sinSalidaDeSonido =
     qputenv("PULSE_SERVER", "unix:/nonexistent/pulsaro-prueba");
 

@@ -51,7 +51,7 @@ deb=$(ls "$TMP"/paquete/pulsaro_*.deb 2>/dev/null | head -n1)
 [ -n "$deb" ] || fallo "no se creó el paquete .deb"
 control=$(dpkg-deb -f "$deb")
 echo "$control" | grep -q '^Package: pulsaro$' || fallo "nombre del paquete"
-for dep in libqt6widgets6 libqt6multimedia6 libsqlite3-0 libsodium23 qt6-qpa-plugins; do
+for dep in libqt6widgets6 libpulse0 libsqlite3-0 libsodium23 qt6-qpa-plugins; do
   echo "$control" | grep '^Depends:' | grep -q "$dep" || fallo "falta la dependencia $dep"
 done
 echo "$control" | grep '^Depends:' | grep -q 'xdg-utils' || fallo "falta la dependencia xdg-utils"
