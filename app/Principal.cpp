@@ -12,12 +12,14 @@
 #include "core/Composicion.h"
 #include "core/Reproductor.h"
 #include "core/Sonidos.h"
+#include "lessons/Prueba.h"
 #include "lessons/Teclas.h"
 #include "users/Usuarios.h"
 #include "ventanas/game/PanelJuego.h"
 #include "ventanas/lessons/ControlTexto.h"
 #include "ventanas/lessons/Dedos.h"
 #include "ventanas/lessons/Panel.h"
+#include "ventanas/lessons/PanelPrueba.h"
 #include "ventanas/lessons/Practica.h"
 #include "ventanas/lessons/Teclado.h"
 #include "ventanas/stats/Aula.h"
@@ -32,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
@@ -162,6 +165,14 @@ void TForm1::crearMenu() {
     Lecciones1->addSeparator();
     item(Lecciones1, PracticaDebiles1, "PracticaDebiles1", QStringLiteral("Práctica de teclas débiles"),
          false, false, &TForm1::PracticaDebiles1Click);
+    PruebaVelocidad1 = Lecciones1->addMenu(QStringLiteral("Prueba de velocidad"));
+    PruebaVelocidad1->setObjectName(QStringLiteral("PruebaVelocidad1"));
+    for (int m : velocidad::duraciones) {
+        QAction* a = PruebaVelocidad1->addAction(m == 1 ? QStringLiteral("&1 minuto")
+                                                        : QStringLiteral("&%1 minutos").arg(m));
+        a->setObjectName(QStringLiteral("Prueba%1Minutos1").arg(m));
+        connect(a, &QAction::triggered, this, [this, m] { PruebaVelocidadClick(m); });
+    }
     QMenu* Juegos1 = barra->addMenu(QStringLiteral("Juegos"));
     Juegos1->setObjectName(QStringLiteral("Juegos1"));
     item(Juegos1, Misiles1, "Misiles1", QStringLiteral("Misiles Alfabéticos"), false, false,
@@ -539,6 +550,11 @@ void TForm1::Aula1Click() {
 }
 
 void TForm1::PracticaDebiles1Click() { practicarDebiles(ventanas); }
+void TForm1::PruebaVelocidadClick(int minutos) {
+    if (!ventanas.FormPrueba)
+        ventanas.FormPrueba = new TFormPrueba(ventanas);
+    ventanas.FormPrueba->empezar(minutos, QRandomGenerator::global()->generate());
+}
 
 void TForm1::ponerOpciones(bool guiaSiguiente, bool dictarSiguiente) {
     sesion.guiaSiguiente = guiaSiguiente;

@@ -24,6 +24,7 @@
 
 struct Ventanas;
 class QAction;
+class QMenu;
 class QToolButton;
 class QKeyEvent;
 class TComposicion;
@@ -69,6 +70,7 @@ public:
     // Additions at the end of the menus.
     QAction* Progreso1 = nullptr;        // "Progreso", end of "&Estadísticas"
     QAction* PracticaDebiles1 = nullptr; // "Práctica de teclas débiles", end of "Lecciones"
+    QMenu* PruebaVelocidad1 = nullptr;   // "Prueba de velocidad", after it: "1 minuto", "2 minutos", "5 minutos"
     QAction* Aula1 = nullptr;            // "Aula…", end of "&Estadísticas", for teachers only
     QAction* GuiaSiguiente1 = nullptr;   // "Guía de la siguiente tecla", end of "&Ver"
     QAction* DictarSiguiente1 = nullptr; // "Dictar la siguiente tecla", end of "&Sonido"
@@ -145,6 +147,7 @@ public:
     void acercadeClick();
     void Progreso1Click();
     void PracticaDebiles1Click();
+    void PruebaVelocidadClick(int minutos);
     void Aula1Click();
     void GuiaSiguiente1Click();
     void DictarSiguiente1Click();

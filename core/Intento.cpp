@@ -41,3 +41,14 @@ std::optional<double> msMedios(const TCifrasTecla& c) {
 }
 
 } // namespace historial
+
+namespace historial {
+TOrigen origenDeNumero(long long n) {
+    switch (n) {
+    case 1: return TOrigen::archivo;
+    case 2: return TOrigen::debiles;
+    case 3: return TOrigen::prueba;
+    default: return TOrigen::leccion;
+    }
+}
+} // namespace historial

@@ -13,7 +13,10 @@
 namespace historial {
 
 // What the finished drill was.
-enum class TOrigen : int { leccion = 0, archivo = 1, debiles = 2 };
+enum class TOrigen : int { leccion = 0, archivo = 1, debiles = 2, prueba = 3 };
+// The origin a stored number names; an unknown number is read as a lesson, as every
+// attempt was before there were other kinds.
+TOrigen origenDeNumero(long long n);
 
 // One finished drill.
 struct TIntento {

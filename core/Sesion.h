@@ -31,6 +31,9 @@ struct TSesion {
     // who never turned them on.
     bool guiaSiguiente = false;   // "Guía de la siguiente tecla": outline the next key and finger
     bool dictarSiguiente = false; // "Dictar la siguiente tecla": say the next character
+    // The exercise is a timed test ("Prueba de velocidad") of that many minutes; 0 when
+    // it is not. A test has no lesson record, as a practice of weak keys.
+    std::int32_t pruebaMinutos = 0;
 
     // Starts a new exercise: the five per-exercise figures go back to 0 together.
     void empezarEjercicio() {

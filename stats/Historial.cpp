@@ -105,6 +105,7 @@ bool pasa(const TIntento& i, const TFiltro& f) {
     case TFiltro::Tipo::leccion: return i.origen == TOrigen::leccion && i.leccion == f.leccion;
     case TFiltro::Tipo::archivos: return i.origen == TOrigen::archivo;
     case TFiltro::Tipo::debiles: return i.origen == TOrigen::debiles;
+    case TFiltro::Tipo::pruebas: return i.origen == TOrigen::prueba;
     }
     return false;
 }
@@ -219,6 +220,7 @@ QString nombreEjercicio(const TIntento& i) {
     case TOrigen::leccion: return QStringLiteral("Lección %1").arg(i.leccion);
     case TOrigen::archivo: return cp1252::aQString(i.archivo);
     case TOrigen::debiles: return QStringLiteral("Práctica de teclas débiles");
+    case TOrigen::prueba: return QStringLiteral("Prueba de velocidad");
     }
     return QString();
 }

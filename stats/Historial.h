@@ -71,7 +71,7 @@ std::optional<double> tendencia(const std::vector<double>& valores, std::size_t 
 
 // Which attempts a chart or summary takes.
 struct TFiltro {
-    enum class Tipo { todos, leccion, archivos, debiles };
+    enum class Tipo { todos, leccion, archivos, debiles, pruebas };
     Tipo tipo = Tipo::todos;
     std::int32_t leccion = 0; // for Tipo::leccion
 };
@@ -93,7 +93,7 @@ TCifrasTecla cifrasDeTecla(const TCifras& c, quint16 vk);
 QString nombreCaracter(unsigned char c);
 // "Pulsas r en lugar de t: 12 veces".
 QString textoConfusion(const TConfusion& c);
-// "Lección 3", the file's name, or "Práctica de teclas débiles".
+// "Lección 3", the file's name, "Práctica de teclas débiles" or "Prueba de velocidad".
 QString nombreEjercicio(const TIntento& i);
 
 } // namespace historial

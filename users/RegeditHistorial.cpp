@@ -58,7 +58,7 @@ QString leerValor(const std::string& nombreCp, const std::string& textoCp, THist
             return QStringLiteral("el intento %1 no tiene sus once campos").arg(n);
         historial::TIntento i;
         qint64 v[7];
-        const qint64 limites[7][2] = {{0, maximo},     {0, 2},          {0, 1000000},   {0, 1000000},
+        const qint64 limites[7][2] = {{0, maximo},     {0, 3},          {0, 1000000},   {0, 1000000},
                                       {0, 1000000000}, {0, 1000000000}, {0, 1000000000}};
         for (int k = 0; k < 7; ++k)
             if (!entero(f[k], limites[k][0], limites[k][1], v[k]))

@@ -633,9 +633,7 @@ private:
                 historial::TIntento i;
                 i.fecha = n(0);
                 const long long origen = n(1);
-                i.origen = origen == 1   ? historial::TOrigen::archivo
-                           : origen == 2 ? historial::TOrigen::debiles
-                                         : historial::TOrigen::leccion;
+                i.origen = historial::origenDeNumero(origen);
                 i.leccion = std::int32_t(n(2));
                 i.archivo = deUtf8(f.en(r, 3).value_or(""));
                 i.dificultad = std::int32_t(n(4));

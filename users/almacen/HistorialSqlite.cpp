@@ -127,9 +127,7 @@ std::vector<historial::TIntento> THistorialSqlite::intentos(const std::string& a
         i.fecha = sqlite3_column_int64(u.s, 0);
         const int origen = sqlite3_column_int(u.s, 1);
         // A row from outside with an unknown kind still counts, as a lesson.
-        i.origen = origen == 1   ? historial::TOrigen::archivo
-                   : origen == 2 ? historial::TOrigen::debiles
-                                 : historial::TOrigen::leccion;
+        i.origen = historial::origenDeNumero(origen);
         i.leccion = sqlite3_column_int(u.s, 2);
         i.archivo = columnaCp(u.s, 3);
         i.dificultad = sqlite3_column_int(u.s, 4);

@@ -12,6 +12,7 @@
 #include "users/Usuarios.h"
 #include "ventanas/game/PanelJuego.h"
 #include "ventanas/lessons/GuiaTeclas.h"
+#include "ventanas/lessons/PanelPrueba.h"
 #include "ventanas/lessons/Practica.h"
 #include "ventanas/stats/Estadisticas.h"
 #include "ventanas/stats/Final.h"
@@ -111,6 +112,8 @@ void TForm2::empezarTexto(const std::string& texto) {
     Memo1->ponerCursor(0);
     posicion = 1;
     enIntroduccion = false;
+    // Any new text ends a timed test that was running (cargarPrueba sets it again).
+    sesionDe(ventanas).pruebaMinutos = 0;
     conteo.empezar();
     sesionDe(ventanas).empezarEjercicio();
     anunciarSiguiente(true);
@@ -147,6 +150,7 @@ void TForm2::teclaMuerta(quint16 vk) {
 void TForm2::cargarIntroduccion(int n) {
     TSesion& s = sesionDe(ventanas);
     s.modoJuego = false;
+    s.pruebaMinutos = 0; // a timed test left for a lesson is over, unsaved
     if (TPanelJuego* p = pjuego.siExiste())
         p->hide();
     Memo1->show();
@@ -198,6 +202,19 @@ void TForm2::cargarPractica(const std::string& texto) {
     enIntroduccion = false;
 }
 
+void TForm2::cargarPrueba(const std::string& texto, int minutos) {
+    TSesion& s = sesionDe(ventanas);
+    s.modoJuego = false;
+    if (TPanelJuego* p = pjuego.siExiste())
+        p->hide();
+    Memo1->show();
+    s.practicaFichero = false;
+    s.practicaDebiles = false;
+    empezarTexto(texto);
+    s.pruebaMinutos = minutos;
+    enIntroduccion = false;
+}
+
 void TForm2::Memo1KeyPress(QObject* sender, char& key) {
     TForm1* f1 = ventanas.Form1;
     TSesion& s = f1->sesion;
@@ -229,6 +246,8 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
     if (posicion < 1 || posicion > std::int32_t(T.size()) + 1)
         return; // the drill has ended; the lesson-finished window holds the keyboard
     ventanas.Form5->encenderReloj();
+    if (s.pruebaMinutos)
+        ventanas.FormPrueba->tecla(); // a test's clock starts at its first key
     motor::Juicio j = motor::juzgar(T, posicion, key, ultimaLetra, s);
     const int celda = Memo1->celdaDePosicion(j.posicion);
     switch (j.veredicto) {
@@ -250,6 +269,11 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
         break;
     }
     case motor::Veredicto::Fin:
+        if (s.pruebaMinutos) {
+            // A test whose text runs out before its time ends there.
+            ventanas.FormPrueba->terminar();
+            break;
+        }
         // The cursor moves past the end only once the end's work is done: should the
         // store fail here, the next keystroke ends the drill again.
         posicion = j.posicion;

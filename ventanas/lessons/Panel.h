@@ -42,6 +42,8 @@ public:
     bool cargarArchivo(const QString& ruta);
     // --- practice of weak keys: a drill made for the learner, typed at once ---
     void cargarPractica(const std::string& texto);
+    // --- the timed test: its text, typed at once, for `minutos` minutes from the first key ---
+    void cargarPrueba(const std::string& texto, int minutos);
     // --- lesson results ---
     void guardarLeccion(int n);
 
