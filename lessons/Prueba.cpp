@@ -1,7 +1,9 @@
 #include "lessons/Prueba.h"
 #include "core/ArchivoDatos.h"
 #include "lessons/Teclas.h"
+#include <QDateTime>
 #include <QFile>
+#include <QLocale>
 #include <algorithm>
 #include <deque>
 #include <random>
@@ -134,6 +136,21 @@ std::optional<std::size_t> mejor(const std::vector<historial::TIntento>& intento
         }
     }
     return m;
+}
+
+QString textoMejor(const std::vector<historial::TIntento>& intentos) {
+    const auto m = mejor(intentos);
+    if (!m)
+        return QString();
+    const historial::TIntento& i = intentos[*m];
+    const TResultado r = resultado(i);
+    const QLocale l;
+    const int minutos = (i.segundos + 30) / 60;
+    return QStringLiteral("Tu mejor prueba: %1 palabras por minuto netas (%2 brutas, %3 % de precisión), "
+                          "de %4, el %5.")
+        .arg(l.toString(r.netas, 'f', 1), l.toString(r.brutas, 'f', 1), l.toString(r.precision, 'f', 1),
+             minutos <= 1 ? QStringLiteral("1 minuto") : QStringLiteral("%1 minutos").arg(minutos),
+             QDateTime::fromSecsSinceEpoch(i.fecha).toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 } // namespace velocidad

@@ -7,6 +7,7 @@
 // give the same text.
 #include "core/Intento.h"
 #include "lessons/Debiles.h"
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,5 +62,9 @@ std::vector<TTeclaFallada> peoresTeclas(const historial::TCifras& c, std::size_t
 // The test with the most net words per minute (the earliest of equals); none
 // without a test.
 std::optional<std::size_t> mejor(const std::vector<historial::TIntento>& intentos);
+// The best test in words, for a screen and a screen reader: "Tu mejor prueba: 41,5
+// palabras por minuto netas (43,0 brutas, 96,5 % de precisión), de 1 minuto, el
+// 02/01/2027."; empty without a test.
+QString textoMejor(const std::vector<historial::TIntento>& intentos);
 
 } // namespace velocidad

@@ -107,7 +107,9 @@ private Q_SLOTS:
         QCOMPARE(v.Form1->Progreso1->text(), QStringLiteral("Progreso"));
         const QList<QAction*> lecciones =
             qobject_cast<QMenu*>(v.Form1->Leccin[20]->associatedObjects().first())->actions();
-        QCOMPARE(lecciones.last(), v.Form1->PracticaDebiles1);
+        // The practice, then the timed test after it.
+        QCOMPARE(lecciones[lecciones.size() - 2], v.Form1->PracticaDebiles1);
+        QCOMPARE(lecciones.last()->menu(), v.Form1->PruebaVelocidad1);
         QCOMPARE(v.Form1->PracticaDebiles1->text(), QStringLiteral("Práctica de teclas débiles"));
         QVERIFY(v.Form1->SpeedButtonProgreso->x() > v.Form1->SpeedButton5->x());
         QCOMPARE(v.Form1->SpeedButton5->x(), 13 * 24); // the first row is as it was

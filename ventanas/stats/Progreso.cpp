@@ -4,6 +4,7 @@
 #include "app/Ventanas.h"
 #include "core/Codec.h"
 #include "core/Sesion.h"
+#include "lessons/Prueba.h"
 #include "users/Intentos.h"
 #include "users/Registro.h"
 #include "ventanas/stats/Grafico.h"
@@ -205,12 +206,13 @@ void TFormProgreso::mostrar() {
 
 void TFormProgreso::llenarFiltro() {
     std::set<int> lecciones;
-    bool archivos = false, practicas = false;
+    bool archivos = false, practicas = false, pruebas = false;
     for (const TIntento& i : intentos_) {
         if (i.origen == historial::TOrigen::leccion)
             lecciones.insert(i.leccion);
         archivos |= i.origen == historial::TOrigen::archivo;
         practicas |= i.origen == historial::TOrigen::debiles;
+        pruebas |= i.origen == historial::TOrigen::prueba;
     }
     filtro->clear();
     filtro->addItem(QStringLiteral("Todos los intentos (%1)").arg(intentos_.size()),
@@ -224,6 +226,9 @@ void TFormProgreso::llenarFiltro() {
     if (practicas)
         filtro->addItem(QStringLiteral("Práctica de teclas débiles"),
                         QVariant::fromValue(QPoint(int(historial::TFiltro::Tipo::debiles), 0)));
+    if (pruebas)
+        filtro->addItem(QStringLiteral("Pruebas de velocidad"),
+                        QVariant::fromValue(QPoint(int(historial::TFiltro::Tipo::pruebas), 0)));
     filtro->setCurrentIndex(0);
 }
 
@@ -271,7 +276,10 @@ void TFormProgreso::pintarGrafico() {
     if (!filas.empty())
         tabla->scrollToBottom();
 
-    const QString texto = historial::resumen(intentos_, f);
+    QString texto = historial::resumen(intentos_, f);
+    // The timed tests: their own series, and the best of them.
+    if (f.tipo == historial::TFiltro::Tipo::pruebas)
+        texto += QLatin1Char(' ') + velocidad::textoMejor(intentos_);
     resumen->setText(texto);
     // The chart in words, for a screen reader: how many attempts, first, last and best.
     QString descripcion;
