@@ -116,6 +116,13 @@ void TForm1::crearMenu() {
     Ver1->addSeparator();
     item(Ver1, GuiaSiguiente1, "GuiaSiguiente1", QStringLiteral("Guía de la siguiente tecla"), true, false,
          &TForm1::GuiaSiguiente1Click);
+    item(Ver1, RetirarAyuda1, "RetirarAyuda1", QStringLiteral("Retirar la ayuda poco a poco"), true, false,
+         &TForm1::RetirarAyuda1Click);
+    // The learner's own mark, read when the menu opens: the login does not know of it.
+    connect(Ver1, &QMenu::aboutToShow, this, [this] {
+        ventanas.Form2->ayudas.asegurar(ventanas);
+        RetirarAyuda1->setChecked(ventanas.Form2->ayudas.activa());
+    });
     QMenu* formato = barra->addMenu(QStringLiteral("&Formato"));
     formato->setObjectName(QStringLiteral("formato"));
     item(formato, fpanel, "fpanel", QStringLiteral("Formato del Panel"), false, false, &TForm1::fpanelClick);
@@ -550,6 +557,18 @@ void TForm1::Aula1Click() {
 }
 
 void TForm1::PracticaDebiles1Click() { practicarDebiles(ventanas); }
+void TForm1::RetirarAyuda1Click() {
+    if (sesion.usuario.empty()) {
+        ventanas.plataforma->mensaje(
+            this, QStringLiteral("Entra con tu nombre de usuario: la ayuda se retira según lo que escribe cada alumno."),
+            QStringLiteral("Retirar la ayuda poco a poco"));
+        return;
+    }
+    TAyudas& a = ventanas.Form2->ayudas;
+    a.poner(ventanas, !a.activa());
+    RetirarAyuda1->setChecked(a.activa());
+    ventanas.Form2->anunciarSiguiente(false);
+}
 void TForm1::PruebaVelocidadClick(int minutos) {
     if (!ventanas.FormPrueba)
         ventanas.FormPrueba = new TFormPrueba(ventanas);

@@ -70,6 +70,7 @@ public:
     // Additions at the end of the menus.
     QAction* Progreso1 = nullptr;        // "Progreso", end of "&Estadísticas"
     QAction* PracticaDebiles1 = nullptr; // "Práctica de teclas débiles", end of "Lecciones"
+    QAction* RetirarAyuda1 = nullptr;    // "Retirar la ayuda poco a poco", end of "&Ver"
     QMenu* PruebaVelocidad1 = nullptr;   // "Prueba de velocidad", after it: "1 minuto", "2 minutos", "5 minutos"
     QAction* Aula1 = nullptr;            // "Aula…", end of "&Estadísticas", for teachers only
     QAction* GuiaSiguiente1 = nullptr;   // "Guía de la siguiente tecla", end of "&Ver"
@@ -148,6 +149,7 @@ public:
     void Progreso1Click();
     void PracticaDebiles1Click();
     void PruebaVelocidadClick(int minutos);
+    void RetirarAyuda1Click();
     void Aula1Click();
     void GuiaSiguiente1Click();
     void DictarSiguiente1Click();

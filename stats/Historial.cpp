@@ -9,6 +9,7 @@ namespace historial {
 
 void TConteo::empezar() {
     cifras_ = TCifras();
+    cola_.fill(0);
     anterior_ = -1;
 }
 
@@ -16,6 +17,7 @@ void TConteo::anotar(unsigned char esperado, unsigned char tecleado, std::int64_
     TCifrasTecla& t = cifras_.teclas[esperado];
     if (esperado == tecleado) {
         ++t.aciertos;
+        ++cola_[esperado];
         // The first keystroke of a drill has no keystroke before it, and a long pause
         // is the learner resting, not the key being slow.
         const std::int64_t intervalo = ms - anterior_;
@@ -25,6 +27,7 @@ void TConteo::anotar(unsigned char esperado, unsigned char tecleado, std::int64_
         }
     } else {
         ++t.errores;
+        cola_[esperado] = 0;
         ++cifras_.confusiones[{esperado, tecleado}];
     }
     anterior_ = ms;

@@ -28,9 +28,13 @@ public:
     // One judged keystroke; `ms` is any steadily rising clock in milliseconds.
     void anotar(unsigned char esperado, unsigned char tecleado, std::int64_t ms);
     const TCifras& cifras() const { return cifras_; }
+    // Per expected byte, the right keystrokes since its last error in this drill (the
+    // run the fading aids look at, stats/Ayudas.h).
+    const std::array<std::int32_t, 256>& cola() const { return cola_; }
 
 private:
     TCifras cifras_;
+    std::array<std::int32_t, 256> cola_{};
     std::int64_t anterior_ = -1;
 };
 

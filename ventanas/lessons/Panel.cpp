@@ -116,6 +116,7 @@ void TForm2::empezarTexto(const std::string& texto) {
     sesionDe(ventanas).pruebaMinutos = 0;
     conteo.empezar();
     sesionDe(ventanas).empezarEjercicio();
+    ayudas.asegurar(ventanas);
     anunciarSiguiente(true);
 }
 
@@ -124,7 +125,8 @@ void TForm2::anunciarSiguiente(bool hablar) {
     const std::string& T = Memo1->textoEjercicio();
     const int p = enIntroduccion || s.modoJuego ? 0 : motor::siguiente(T, posicion);
     const unsigned char c = p ? static_cast<unsigned char>(T[std::size_t(p - 1)]) : 0;
-    if (p && s.guiaSiguiente) {
+    // A character the learner has mastered is not outlined when the aids fade.
+    if (p && s.guiaSiguiente && !ayudas.caracterRetirado(c)) {
         guiaSiguiente = teclas::guiaDe(c, static_cast<unsigned char>(motor::anteriorA(T, p)));
         golpeGuia = 0;
         guia::mostrarSiguiente(ventanas, guiaSiguiente.golpes ? &guiaSiguiente.golpe[0] : nullptr);
@@ -295,4 +297,5 @@ void TForm2::guardarLeccion(int n) {
         return;
     // The record, the attempt and the drill's key figures together.
     guardarFinalDeEjercicio(ventanas, n, conteo.cifras());
+    ayudas.terminarEjercicio(ventanas, conteo);
 }

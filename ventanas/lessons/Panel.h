@@ -5,6 +5,7 @@
 #include "core/Tipos.h"
 #include "lessons/Teclas.h"
 #include "stats/Historial.h"
+#include "ventanas/lessons/Ayudas.h"
 #include "ventanas/lessons/ControlTexto.h"
 #include <QElapsedTimer>
 #include <QTimer>
@@ -31,6 +32,7 @@ public:
     TAtributos estilo;             // bold, italic, strike-out of new text (chosen in the font dialog)
     historial::TConteo conteo;     // the drill's key figures, kept in memory until its end
     QElapsedTimer relojTeclas;     // the time each judged keystroke is counted at
+    TAyudas ayudas;                // "Retirar la ayuda poco a poco": the keys no longer marked
 
     // --- the exercise engine ---
     void cargarIntroduccion(int n);

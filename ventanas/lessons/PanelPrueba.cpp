@@ -35,7 +35,7 @@ constexpr int esperaBotonesMs = 1000;
 
 TFormPrueba::TFormPrueba(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas(v) {
     setObjectName(QStringLiteral("FormPrueba"));
-    setWindowTitle(titulo);
+    setWindowTitle(QStringLiteral("Resultado de la prueba"));
     setWindowModality(Qt::ApplicationModal);
     auto etiqueta = [this](const QString& nombre) {
         auto* l = new QLabel(this);
