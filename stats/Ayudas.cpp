@@ -33,13 +33,16 @@ void avanzar(TEstado& estado, const TEjercicio& ejercicio, const TRegla& regla) 
         e.siguiente = std::uint8_t((e.siguiente + 1) % ventana);
         if (e.usadas < ventana)
             ++e.usadas;
-        const double tasa = tasaReciente(e).value_or(1.0);
+        std::int64_t a = 0, f = 0;
+        for (int k = 0; k < e.usadas; ++k) {
+            a += e.aciertos[std::size_t(k)];
+            f += e.errores[std::size_t(k)];
+        }
+        // The rate under the threshold, without a division: f / (a + f) < umbral.
+        const bool tasaBaja = double(f) < regla.umbral * double(a + f);
         // Goes with a long run and a low rate; comes back only when the rate rises, not
         // at a single slip, so the aid does not flicker on and off.
-        if (!e.retirada)
-            e.retirada = e.racha >= regla.racha && tasa < regla.umbral;
-        else
-            e.retirada = tasa < regla.umbral;
+        e.retirada = tasaBaja && (e.retirada || e.racha >= regla.racha);
     }
 }
 
