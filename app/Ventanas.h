@@ -16,6 +16,7 @@ class TForm10;
 class TFormProgreso;
 class TFormAula;
 class TFormPrueba;
+class TFormEleccion;
 class TPlataforma;
 class TReproductor;
 class RitmoPintado;
@@ -54,6 +55,7 @@ struct Ventanas {
     TFormProgreso* FormProgreso = nullptr; // "Progreso"
     TFormAula* FormAula = nullptr;         // "Aula", for teachers
     TFormPrueba* FormPrueba = nullptr;     // "Prueba de velocidad": the test's clock and result
+    TFormEleccion* FormEleccion = nullptr; // "Elegir las teclas" of the practice of weak keys
 
     // Creates the windows in order, showing the visible ones as they come; the hidden
     // ones are made when first needed, in the same way.

@@ -12,6 +12,7 @@
 #include "users/Intentos.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
+#include "ventanas/lessons/EleccionTeclas.h"
 #include "ventanas/lessons/Panel.h"
 #include "ventanas/stats/Final.h"
 #include "ventanas/stats/Grafico.h"
@@ -205,6 +206,9 @@ private Q_SLOTS:
         QCOMPARE(registro, -1); // lesson 2 never finished
 
         v.Form1->PracticaDebiles1->trigger();
+        // The keys are chosen first (the weak ones already are): "&Practicar".
+        QVERIFY(v.FormEleccion && v.FormEleccion->isVisible());
+        v.FormEleccion->practicar->click();
         QVERIFY(pl->preguntas.isEmpty());
         QVERIFY(s().practicaDebiles);
         QVERIFY(!v.Form2->enIntroduccion);
@@ -225,7 +229,9 @@ private Q_SLOTS:
         QCOMPARE(hechos[1].origen, historial::TOrigen::debiles);
         QCOMPARE(hechos[1].aciertos, int(drill.size()));
 
-        v.Form7->Button2Click(); // "&Repetir lección": a new practice drill
+        v.Form7->Button2Click(); // "&Repetir lección": a new practice drill, from the same choice
+        QVERIFY(v.FormEleccion->isVisible());
+        v.FormEleccion->practicar->click();
         QVERIFY(s().practicaDebiles);
         QCOMPARE(v.Form2->posicion, 1);
         QVERIFY(!v.Form2->enIntroduccion);
