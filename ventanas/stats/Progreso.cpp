@@ -5,6 +5,8 @@
 #include "core/Codec.h"
 #include "core/Sesion.h"
 #include "lessons/Prueba.h"
+#include "stats/Constancia.h"
+#include "users/MetaAlumno.h"
 #include "users/Intentos.h"
 #include "users/Registro.h"
 #include "ventanas/stats/Grafico.h"
@@ -23,6 +25,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTableView>
 #include <set>
 
@@ -137,6 +141,28 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), 
     lentas = lista(QStringLiteral("Teclas más lentas"));
     errores = lista(QStringLiteral("Teclas con más errores"));
 
+    meta = new QSpinBox;
+    meta->setRange(constancia::metaMinima, constancia::metaMaxima);
+    meta->setSuffix(QStringLiteral(" min"));
+    meta->setAccessibleName(QStringLiteral("Meta diaria en minutos"));
+    auto* etiquetaMeta = new QLabel(QStringLiteral("&Meta diaria:"));
+    etiquetaMeta->setBuddy(meta);
+    constancia = new QLabel;
+    constancia->setWordWrap(true);
+    constancia->setFocusPolicy(Qt::StrongFocus);
+    constancia->setAccessibleName(QStringLiteral("Días seguidos"));
+    connect(meta, qOverload<int>(&QSpinBox::valueChanged), this, [this](int m) {
+        const TSesion& s = ventanas.sesion();
+        if (s.usuario.empty() || m == metaalumno::leer(s.usuario))
+            return;
+        try {
+            metaalumno::guardar(s.usuario, m);
+        } catch (const ERegistryException& e) {
+            ventanas.plataforma->mensaje(this, QString::fromUtf8(e.what()), QStringLiteral("Progreso"));
+        }
+        pintarConstancia();
+    });
+
     cerrar = new QPushButton(QStringLiteral("&Cerrar"));
     connect(cerrar, &QPushButton::clicked, this, &QWidget::hide);
 
@@ -147,6 +173,11 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), 
     izquierda->addLayout(fila);
     izquierda->addWidget(grafico, 3);
     izquierda->addWidget(resumen);
+    auto* filaMeta = new QHBoxLayout;
+    filaMeta->addWidget(etiquetaMeta);
+    filaMeta->addWidget(meta);
+    filaMeta->addWidget(constancia, 1);
+    izquierda->addLayout(filaMeta);
     izquierda->addWidget(grupo(QStringLiteral("Cifras del gráfico"), tabla), 2);
 
     auto* derecha = new QVBoxLayout;
@@ -197,6 +228,11 @@ void TFormProgreso::mostrar() {
     llenarFiltro();
     pintarGrafico();
     llenarTeclas();
+    {
+        const QSignalBlocker sinGuardar(meta);
+        meta->setValue(metaalumno::leer(s.usuario));
+    }
+    pintarConstancia();
     show();
     TColocador::meterEnElArea(this);
     raise();
@@ -324,6 +360,18 @@ void TFormProgreso::llenarTeclas() {
                             .arg(historial::nombreCaracter(t.caracter), l.toString(t.ms, 'f', 0)));
     if (lentas->count() == 0)
         lentas->addItem(QStringLiteral("Sin datos bastantes todavía."));
+}
+
+void TFormProgreso::pintarConstancia() {
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const constancia::TDias d =
+        constancia::dias(intentos_, meta->value(), ahora.toSecsSinceEpoch(), ahora.offsetFromUtc());
+    constancia->setText(
+        QStringLiteral("Hoy llevas %1 de %2 minutos%3. Días seguidos cumpliendo la meta: %4.")
+            .arg(d.minutosHoy)
+            .arg(meta->value())
+            .arg(d.cumplidaHoy ? QStringLiteral(": meta cumplida") : QString())
+            .arg(d.seguidos));
 }
 
 void TFormProgreso::keyPressEvent(QKeyEvent* e) {

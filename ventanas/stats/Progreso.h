@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 class QTableView;
 class TMapaCalor;
 class TModeloIntentos;
@@ -37,6 +38,8 @@ public:
     QListWidget* lentas = nullptr;      // slowest keys
     QListWidget* errores = nullptr;     // keys with the highest error rate
     QPushButton* cerrar = nullptr;
+    QSpinBox* meta = nullptr;           // the daily goal, in minutes
+    QLabel* constancia = nullptr;       // today's minutes and the days in a row the goal was met
 
     // Reads the logged-in learner's history and shows the window. Without a learner,
     // or with a history that cannot be read, it says so in a message instead.
@@ -55,6 +58,8 @@ private:
     // A model reset gives the columns back their default widths.
     void anchosDeColumnas();
     void llenarTeclas();
+    // The daily goal's line, from the attempts and the clock now.
+    void pintarConstancia();
     historial::TFiltro filtroElegido() const;
 
     std::vector<historial::TIntento> intentos_;

@@ -9,6 +9,7 @@
 #include "users/Usuarios.h"
 #include "ventanas/lessons/ControlTexto.h"
 #include "ventanas/lessons/Panel.h"
+#include "ventanas/users/Repaso.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
@@ -224,6 +225,7 @@ void TForm6::entrar(int introduccion) {
     ventanas.Form2->cargarIntroduccion(introduccion);
     ventanas.devolverTeclado();
     ventanas.Form2->Memo1->ponerFondo(ventanas.sesion().colorPanel);
+    sugerirRepaso(ventanas); // back after a week away: a lesson to review
 }
 
 void TForm6::Button1Click() {
