@@ -560,7 +560,9 @@ void TForm1::PracticaDebiles1Click() { practicarDebiles(ventanas); }
 void TForm1::RetirarAyuda1Click() {
     if (sesion.usuario.empty()) {
         ventanas.plataforma->mensaje(
-            this, QStringLiteral("Entra con tu nombre de usuario: la ayuda se retira según lo que escribe cada alumno."),
+            this,
+            QStringLiteral(
+                "Entra con tu nombre de usuario: la ayuda se retira según lo que escribe cada alumno."),
             QStringLiteral("Retirar la ayuda poco a poco"));
         return;
     }

@@ -71,8 +71,9 @@ public:
     QAction* Progreso1 = nullptr;        // "Progreso", end of "&Estadísticas"
     QAction* PracticaDebiles1 = nullptr; // "Práctica de teclas débiles", end of "Lecciones"
     QAction* RetirarAyuda1 = nullptr;    // "Retirar la ayuda poco a poco", end of "&Ver"
-    QMenu* PruebaVelocidad1 = nullptr;   // "Prueba de velocidad", after it: "1 minuto", "2 minutos", "5 minutos"
-    QAction* Aula1 = nullptr;            // "Aula…", end of "&Estadísticas", for teachers only
+    QMenu* PruebaVelocidad1 =
+        nullptr;              // "Prueba de velocidad", after it: "1 minuto", "2 minutos", "5 minutos"
+    QAction* Aula1 = nullptr; // "Aula…", end of "&Estadísticas", for teachers only
     QAction* GuiaSiguiente1 = nullptr;   // "Guía de la siguiente tecla", end of "&Ver"
     QAction* DictarSiguiente1 = nullptr; // "Dictar la siguiente tecla", end of "&Sonido"
 

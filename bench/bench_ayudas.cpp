@@ -26,8 +26,9 @@ static bench::Registro r("ayudas", [](bench::Tabla& t) {
         for (int b = 0; b < 256; ++b)
             if (veces[std::size_t(b)]) {
                 const int errores = int(azar() % 100) < 30 ? int(azar() % 3) : 0;
-                x.push_back({static_cast<unsigned char>(b), veces[std::size_t(b)] - errores, errores,
-                             errores ? int(azar() % std::uint32_t(veces[std::size_t(b)])) : veces[std::size_t(b)]});
+                x.push_back(
+                    {static_cast<unsigned char>(b), veces[std::size_t(b)] - errores, errores,
+                     errores ? int(azar() % std::uint32_t(veces[std::size_t(b)])) : veces[std::size_t(b)]});
             }
         caracteres += x.size();
         historia.push_back(std::move(x));
@@ -47,7 +48,8 @@ static bench::Registro r("ayudas", [](bench::Tabla& t) {
     t.fila("retirar la ayuda: la regla sobre 10.000 ejercicios (" + std::to_string(caracteres) +
                " caracteres) y las dos tablas, mediana",
            bench::mediana(regla), "ms", "<= 5");
-    t.fila("retirar la ayuda: la regla sobre 10.000 ejercicios, peor caso", bench::maximo(regla), "ms", "<= 5");
+    t.fila("retirar la ayuda: la regla sobre 10.000 ejercicios, peor caso", bench::maximo(regla), "ms",
+           "<= 5");
 
     // One drill's end: the state moved on by a drill and the tables made again.
     std::vector<double> fin;

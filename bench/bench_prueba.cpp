@@ -17,17 +17,19 @@ static bench::Registro r("prueba", [](bench::Tabla& t) {
         for (std::uint32_t semilla = 1; semilla <= 41; ++semilla) {
             QElapsedTimer uno;
             uno.start();
-            const std::string texto = velocidad::construir(lista, velocidad::caracteresPermitidos(leccion), semilla,
-                                                           velocidad::largoPara(5));
+            const std::string texto = velocidad::construir(lista, velocidad::caracteresPermitidos(leccion),
+                                                           semilla, velocidad::largoPara(5));
             veces.push_back(double(uno.nsecsElapsed()) / 1e6);
             if (texto.empty())
                 qFatal("sin texto de prueba");
         }
-        const std::string cual = "prueba de velocidad, texto de 5 minutos, lección " + std::to_string(leccion);
+        const std::string cual =
+            "prueba de velocidad, texto de 5 minutos, lección " + std::to_string(leccion);
         t.fila(cual + ": mediana", bench::mediana(veces), "ms", "<= 20");
         t.fila(cual + ": peor caso", bench::maximo(veces), "ms", "<= 20");
         if (leccion == 21)
-            t.fila("prueba de velocidad: primera vez (leer " + std::to_string(lista.size()) + " frases y construir)",
+            t.fila("prueba de velocidad: primera vez (leer " + std::to_string(lista.size()) +
+                       " frases y construir)",
                    carga + veces[0], "ms", "<= 20");
     }
 });

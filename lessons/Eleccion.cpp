@@ -53,7 +53,8 @@ std::vector<historial::TPar> pares(const historial::TCifras& c, const debiles::T
         if (veces >= 2 && par.first != par.second && permitidos[par.first] && permitidos[par.second] &&
             esLetra(par.first) && esLetra(par.second))
             todos.push_back({veces, par});
-    std::stable_sort(todos.begin(), todos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(todos.begin(), todos.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<historial::TPar> v;
     for (const auto& t : todos) {
         if (v.size() >= maximo)

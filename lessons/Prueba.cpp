@@ -57,9 +57,8 @@ std::string construir(const std::vector<std::string>& lista, const debiles::TCon
     std::vector<std::uint32_t> validas;
     for (std::size_t i = 0; i < lista.size(); ++i) {
         const std::string& f = lista[i];
-        if (!f.empty() && std::all_of(f.begin(), f.end(), [&](char ch) {
-                return permitidos[static_cast<unsigned char>(ch)];
-            }))
+        if (!f.empty() && std::all_of(f.begin(), f.end(),
+                                      [&](char ch) { return permitidos[static_cast<unsigned char>(ch)]; }))
             validas.push_back(std::uint32_t(i));
     }
     if (validas.size() < minimoFrases)
@@ -75,8 +74,8 @@ std::string construir(const std::vector<std::string>& lista, const debiles::TCon
     std::string texto;
     while (texto.size() < largo) {
         std::uint32_t i = validas[std::size_t((std::uint64_t(azar()) * n) >> 32)];
-        for (int intento = 0; intento < 16 && std::find(recientes.begin(), recientes.end(), i) != recientes.end();
-             ++intento)
+        for (int intento = 0;
+             intento < 16 && std::find(recientes.begin(), recientes.end(), i) != recientes.end(); ++intento)
             i = validas[std::size_t((std::uint64_t(azar()) * n) >> 32)];
         if (!texto.empty())
             texto += ' ';

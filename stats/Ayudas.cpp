@@ -146,7 +146,8 @@ std::optional<TEstado> deBytes(const std::string& s) {
         x.usadas = static_cast<std::uint8_t>(s[i++]);
         x.siguiente = static_cast<std::uint8_t>(s[i++]);
         const auto retirada = static_cast<unsigned char>(s[i++]);
-        bool valido = x.racha >= 0 && x.usadas >= 1 && x.usadas <= ventana && x.siguiente < ventana && retirada <= 1;
+        bool valido =
+            x.racha >= 0 && x.usadas >= 1 && x.usadas <= ventana && x.siguiente < ventana && retirada <= 1;
         for (int k = 0; k < ventana; ++k)
             valido = valido && x.aciertos[std::size_t(k)] >= 0 && x.errores[std::size_t(k)] >= 0;
         if (!valido)

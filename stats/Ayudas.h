@@ -33,14 +33,14 @@ using TEjercicio = std::vector<TCaracterEjercicio>;
 
 // The rule's numbers.
 struct TRegla {
-    std::int32_t racha = 40;  // right in a row, over drills, before the aid goes
-    double umbral = 0.03;     // error rate of the last drills the aid goes under and comes back at
+    std::int32_t racha = 40; // right in a row, over drills, before the aid goes
+    double umbral = 0.03;    // error rate of the last drills the aid goes under and comes back at
 };
 // How many of the last drills that expected a character its error rate is taken over.
 constexpr int ventana = 5;
 
 struct TEstadoCaracter {
-    std::int32_t racha = 0;                      // right keystrokes in a row up to now
+    std::int32_t racha = 0;                       // right keystrokes in a row up to now
     std::array<std::int32_t, ventana> aciertos{}; // the last drills that expected it (a ring)
     std::array<std::int32_t, ventana> errores{};
     std::uint8_t usadas = 0;    // drills in the ring

@@ -17,7 +17,9 @@ namespace {
 TEjercicio a(int aciertos, int errores = 0, int cola = -1) {
     return {{'a', aciertos, errores, cola < 0 ? (errores ? 0 : aciertos) : cola}};
 }
-std::vector<TEjercicio> repetir(int veces, const TEjercicio& x) { return std::vector<TEjercicio>(std::size_t(veces), x); }
+std::vector<TEjercicio> repetir(int veces, const TEjercicio& x) {
+    return std::vector<TEjercicio>(std::size_t(veces), x);
+}
 std::vector<TEjercicio> operator+(std::vector<TEjercicio> x, const std::vector<TEjercicio>& y) {
     x.insert(x.end(), y.begin(), y.end());
     return x;
@@ -38,7 +40,8 @@ private Q_SLOTS:
         QTest::newRow("la racha sigue de un ejercicio a otro") << repetir(4, a(10)) << true << 40;
         QTest::newRow("un error corta la racha: cuenta lo de después")
             << std::vector<TEjercicio>{a(30), a(15, 1, 5)} << false << 5;
-        QTest::newRow("racha larga pero tasa alta") << std::vector<TEjercicio>{a(10, 5, 0), a(60)} << false << 60;
+        QTest::newRow("racha larga pero tasa alta")
+            << std::vector<TEjercicio>{a(10, 5, 0), a(60)} << false << 60;
         QTest::newRow("tasa baja tras varios ejercicios limpios")
             << std::vector<TEjercicio>{a(10, 5, 0)} + repetir(5, a(20)) << true << 100;
         QTest::newRow("retirada, un desliz no la devuelve")
@@ -77,7 +80,8 @@ private Q_SLOTS:
         const char* esperado = "aaaaabbb";
         const char* tecleado = "aaxaabbb";
         for (int i = 0; i < 8; ++i)
-            c.anotar(static_cast<unsigned char>(esperado[i]), static_cast<unsigned char>(tecleado[i]), i * 100);
+            c.anotar(static_cast<unsigned char>(esperado[i]), static_cast<unsigned char>(tecleado[i]),
+                     i * 100);
         const TEjercicio x = ayudas::ejercicioDe(c.cifras(), c.cola());
         QCOMPARE(x.size(), std::size_t(2));
         QCOMPARE(x[0].caracter, (unsigned char)'a');

@@ -43,19 +43,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("seguidos");
         QTest::addColumn<bool>("cumplida");
         QTest::newRow("sin intentos") << std::vector<TIntento>{} << 0 << 0 << 0 << false;
-        QTest::newRow("hoy cumplida en dos ratos") << std::vector<TIntento>{hace(0, 10), hace(0, 6)} << 0 << 16 << 1
-                                                   << true;
-        QTest::newRow("tres días seguidos") << std::vector<TIntento>{hace(2, 15), hace(1, 20), hace(0, 15)} << 0 << 15
-                                            << 3 << true;
+        QTest::newRow("hoy cumplida en dos ratos")
+            << std::vector<TIntento>{hace(0, 10), hace(0, 6)} << 0 << 16 << 1 << true;
+        QTest::newRow("tres días seguidos")
+            << std::vector<TIntento>{hace(2, 15), hace(1, 20), hace(0, 15)} << 0 << 15 << 3 << true;
         QTest::newRow("hoy aún no: la racha sigue hasta ayer")
             << std::vector<TIntento>{hace(2, 15), hace(1, 20), hace(0, 5)} << 0 << 5 << 2 << false;
         QTest::newRow("un día sin llegar corta la racha")
-            << std::vector<TIntento>{hace(3, 30), hace(2, 14), hace(1, 20), hace(0, 15)} << 0 << 15 << 2 << true;
+            << std::vector<TIntento>{hace(3, 30), hace(2, 14), hace(1, 20), hace(0, 15)} << 0 << 15 << 2
+            << true;
         QTest::newRow("un día sin practicar corta la racha")
             << std::vector<TIntento>{hace(2, 30), hace(0, 15)} << 0 << 15 << 1 << true;
         // 23:30 UTC is already the next day at UTC+2.
-        QTest::newRow("el día es el local") << std::vector<TIntento>{hace(1, 15, 23) /* 23:00 UTC yesterday */}
-                                            << 2 << 15 << 1 << true;
+        QTest::newRow("el día es el local")
+            << std::vector<TIntento>{hace(1, 15, 23) /* 23:00 UTC yesterday */} << 2 << 15 << 1 << true;
     }
     void dias() {
         QFETCH(std::vector<TIntento>, intentos);
@@ -80,7 +81,8 @@ private Q_SLOTS:
         QFETCH(int, esperada);
         const std::int64_t antes = hoy - std::int64_t(diasFuera) * dia;
         // Lessons 1 to 3 passed; lesson 2's keys (ñ l k j h) typed wrong most.
-        std::vector<TIntento> v{superada(1, antes - 3 * dia), superada(2, antes - 2 * dia), superada(3, antes)};
+        std::vector<TIntento> v{superada(1, antes - 3 * dia), superada(2, antes - 2 * dia),
+                                superada(3, antes)};
         historial::TCifras c;
         for (unsigned char b : {'a', 's', 'd', 'f', 'g'})
             c.teclas[b] = {100, 2, 0, 0};

@@ -64,8 +64,9 @@ private Q_SLOTS:
                  QStringLiteral("Hoy llevas 5 de 15 minutos. Días seguidos cumpliendo la meta: 0."));
         p->meta->setValue(5);
         QCOMPARE(metaalumno::leer("ana"), 5);
-        QCOMPARE(p->constancia->text(),
-                 QStringLiteral("Hoy llevas 5 de 5 minutos: meta cumplida. Días seguidos cumpliendo la meta: 1."));
+        QCOMPARE(
+            p->constancia->text(),
+            QStringLiteral("Hoy llevas 5 de 5 minutos: meta cumplida. Días seguidos cumpliendo la meta: 1."));
     }
 
     void repasoAlEntrar_data() {
@@ -102,7 +103,8 @@ private Q_SLOTS:
         v.Form6->Edit2->setText(QStringLiteral("x"));
         v.Form6->Button1Click();
         QCOMPARE(pl->preguntas.size(), 1);
-        QVERIFY2(pl->preguntas[0].startsWith(QStringLiteral("Hace 10 días que no practicas")), qPrintable(pl->preguntas[0]));
+        QVERIFY2(pl->preguntas[0].startsWith(QStringLiteral("Hace 10 días que no practicas")),
+                 qPrintable(pl->preguntas[0]));
         QVERIFY(pl->preguntas[0].contains(QStringLiteral("la lección 2")));
         QCOMPARE(s().leccion, acepta ? 2 : 3);
         QVERIFY(v.Form2->enIntroduccion);

@@ -52,10 +52,14 @@ private Q_SLOTS:
     void preseleccion_data() {
         QTest::addColumn<QString>("malas"); // letter and errors, as "r20 t10"
         QTest::addColumn<QString>("esperadas");
-        QTest::newRow("ninguna débil") << "" << "";
-        QTest::newRow("una débil") << "r20" << "r";
-        QTest::newRow("la más débil primero") << "t10 r30" << "rt";
-        QTest::newRow("un poco peor que la media no basta") << "e3" << "";
+        QTest::newRow("ninguna débil") << ""
+                                       << "";
+        QTest::newRow("una débil") << "r20"
+                                   << "r";
+        QTest::newRow("la más débil primero") << "t10 r30"
+                                              << "rt";
+        QTest::newRow("un poco peor que la media no basta") << "e3"
+                                                            << "";
     }
     void preseleccion() {
         QFETCH(QString, malas);
@@ -78,9 +82,9 @@ private Q_SLOTS:
         TCifras c;
         c.confusiones[{'t', 'r'}] = 5;
         c.confusiones[{'a', 's'}] = 9;
-        c.confusiones[{'d', 'f'}] = 1;   // once: a slip
-        c.confusiones[{'a', ' '}] = 20;  // not a letter
-        c.confusiones[{'t', 'q'}] = 7;   // q not reached
+        c.confusiones[{'d', 'f'}] = 1;  // once: a slip
+        c.confusiones[{'a', ' '}] = 20; // not a letter
+        c.confusiones[{'t', 'q'}] = 7;  // q not reached
         const auto v = eleccion::pares(c, conjunto("asdfrt "));
         QCOMPARE(v.size(), std::size_t(2));
         QCOMPARE(v[0], historial::TPar('a', 's'));

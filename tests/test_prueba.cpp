@@ -48,17 +48,21 @@ private Q_SLOTS:
             QVERIFY(x.find('\n') == std::string::npos && x.find('\t') == std::string::npos);
             QVERIFY(x.find("  ") == std::string::npos);
         }
-        QVERIFY(std::find(f.begin(), f.end(), cp1252::deUtf8("Según hagas tu cama, así dormirás.")) != f.end());
+        QVERIFY(std::find(f.begin(), f.end(), cp1252::deUtf8("Según hagas tu cama, así dormirás.")) !=
+                f.end());
     }
 
     void permitidos_data() {
         QTest::addColumn<int>("leccion");
         QTest::addColumn<QString>("dentro");
         QTest::addColumn<QString>("fuera");
-        QTest::newRow("lección 1") << 1 << "asdf" << "qtTá¿";
-        QTest::newRow("lección 20: los caracteres del curso") << 20 << "asdfqtT" << "";
+        QTest::newRow("lección 1") << 1 << "asdf"
+                                   << "qtTá¿";
+        QTest::newRow("lección 20: los caracteres del curso") << 20 << "asdfqtT"
+                                                              << "";
         QTest::newRow("después del curso: todo lo que escribe el teclado")
-            << 21 << "aqQ¿¡áéíóúüÁÉÍÓÚÑñ,.;:-_()\"'!?çÇ" << "\x01";
+            << 21 << "aqQ¿¡áéíóúüÁÉÍÓÚÑñ,.;:-_()\"'!?çÇ"
+            << "\x01";
     }
     void permitidos() {
         QFETCH(int, leccion);
@@ -95,7 +99,8 @@ private Q_SLOTS:
     // The built-in list gives a learner past the course a text for five minutes.
     void textoReal() {
         const auto permitidos = velocidad::caracteresPermitidos(21);
-        const std::string t = velocidad::construir(velocidad::frases(), permitidos, 12345, velocidad::largoPara(5));
+        const std::string t =
+            velocidad::construir(velocidad::frases(), permitidos, 12345, velocidad::largoPara(5));
         QVERIFY(t.size() >= velocidad::largoPara(5) && t.size() <= 10500);
         for (char b : t)
             QVERIFY(permitidos[static_cast<unsigned char>(b)]);

@@ -85,8 +85,8 @@ private Q_SLOTS:
 
     void sinAlumno() {
         v.Form1->PruebaVelocidad1->actions().first()->trigger();
-        QCOMPARE(pl->mensajes,
-                 QStringList{QStringLiteral("Entra con tu nombre de usuario para hacer una prueba de velocidad.")});
+        QCOMPARE(pl->mensajes, QStringList{QStringLiteral(
+                                   "Entra con tu nombre de usuario para hacer una prueba de velocidad.")});
         QCOMPARE(s().pruebaMinutos, 0);
     }
 
@@ -110,7 +110,8 @@ private Q_SLOTS:
         entrar(3);
         empezar(1);
         QCOMPARE(pl->mensajes.size(), 2);
-        QVERIFY(pl->mensajes[0].startsWith(QStringLiteral("Con las teclas de las lecciones que has alcanzado")));
+        QVERIFY(
+            pl->mensajes[0].startsWith(QStringLiteral("Con las teclas de las lecciones que has alcanzado")));
         QCOMPARE(s().pruebaMinutos, 0);
     }
 
@@ -138,7 +139,8 @@ private Q_SLOTS:
         QCOMPARE(hechos[0].errores, 2);
         QCOMPARE(enteroDe(usuarios::claveLeccion(alumno, 21), "aciertos"), -1);
         QCOMPARE(v.FormPrueba->brutas->text(), QStringLiteral("Palabras por minuto: 50,0"));
-        QCOMPARE(v.FormPrueba->netas->text(), QStringLiteral("Palabras por minuto netas (sin los errores): 48,0"));
+        QCOMPARE(v.FormPrueba->netas->text(),
+                 QStringLiteral("Palabras por minuto netas (sin los errores): 48,0"));
         QCOMPARE(v.FormPrueba->precision->text(), QStringLiteral("Precisión: 99,2 %"));
         QVERIFY2(v.FormPrueba->peores->text().startsWith(QStringLiteral("Teclas con más errores: ")),
                  qPrintable(v.FormPrueba->peores->text()));
@@ -156,8 +158,9 @@ private Q_SLOTS:
         const int indice = p->filtro->findText(QStringLiteral("Pruebas de velocidad"));
         QVERIFY(indice > 0);
         p->elegirFiltro(indice);
-        QVERIFY2(p->resumen->text().contains(QStringLiteral("Tu mejor prueba: 48,0 palabras por minuto netas")),
-                 qPrintable(p->resumen->text()));
+        QVERIFY2(
+            p->resumen->text().contains(QStringLiteral("Tu mejor prueba: 48,0 palabras por minuto netas")),
+            qPrintable(p->resumen->text()));
         p->hide();
 
         // "Cerrar": back to the lesson's introduction.

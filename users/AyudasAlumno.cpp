@@ -30,9 +30,10 @@ TLeido leer(const std::string& alumno) {
             if (e)
                 l.estado = *e;
             else
-                l.aviso = QStringLiteral("Lo que Pulsaro sabía de las teclas que ya dominas estaba dañado en el "
-                                         "almacén; la ayuda vuelve a marcar todas las teclas y se irá retirando "
-                                         "de nuevo según escribas.");
+                l.aviso =
+                    QStringLiteral("Lo que Pulsaro sabía de las teclas que ya dominas estaba dañado en el "
+                                   "almacén; la ayuda vuelve a marcar todas las teclas y se irá retirando "
+                                   "de nuevo según escribas.");
         }
         r.CloseKey();
     } catch (const ERegistryException& e) {
@@ -44,23 +45,25 @@ TLeido leer(const std::string& alumno) {
 void guardarOpcion(const std::string& alumno, bool activa) {
     if (alumno.empty())
         return;
-    usuarios::guardarGrupo(QStringLiteral("No se ha guardado la opción «Retirar la ayuda poco a poco» de «%1».")
-                               .arg(nombre(alumno)),
-                           [&](TRegistry& r) {
-                               if (r.OpenKey(usuarios::claveUsuario(alumno), false))
-                                   r.WriteInteger(vOpcion, activa ? 1 : 0);
-                           });
+    usuarios::guardarGrupo(
+        QStringLiteral("No se ha guardado la opción «Retirar la ayuda poco a poco» de «%1».")
+            .arg(nombre(alumno)),
+        [&](TRegistry& r) {
+            if (r.OpenKey(usuarios::claveUsuario(alumno), false))
+                r.WriteInteger(vOpcion, activa ? 1 : 0);
+        });
 }
 
 void guardarEstado(const std::string& alumno, const ayudas::TEstado& e) {
     if (alumno.empty())
         return;
     const std::string b = ayudas::aBytes(e);
-    usuarios::guardarGrupo(QStringLiteral("No se han guardado las teclas que «%1» ya domina.").arg(nombre(alumno)),
-                           [&](TRegistry& r) {
-                               if (r.OpenKey(usuarios::claveUsuario(alumno), false))
-                                   r.WriteBinaryData(vEstado, b.data(), int(b.size()));
-                           });
+    usuarios::guardarGrupo(
+        QStringLiteral("No se han guardado las teclas que «%1» ya domina.").arg(nombre(alumno)),
+        [&](TRegistry& r) {
+            if (r.OpenKey(usuarios::claveUsuario(alumno), false))
+                r.WriteBinaryData(vEstado, b.data(), int(b.size()));
+        });
 }
 
 } // namespace ayudasalumno

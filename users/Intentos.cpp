@@ -41,11 +41,11 @@ void guardarFinal(const TSesion& s, int n, const historial::TIntento& intento,
         if (conRegistro)
             usuarios::guardarLeccion(s, n, historia);
         else
-            usuarios::guardarGrupo(
-                (s.pruebaMinutos ? QStringLiteral("No se ha guardado la prueba de velocidad de «%1».")
-                                 : QStringLiteral("No se ha guardado la práctica de «%1»."))
-                    .arg(cp1252::aQString(s.usuario)),
-                historia);
+            usuarios::guardarGrupo((s.pruebaMinutos
+                                        ? QStringLiteral("No se ha guardado la prueba de velocidad de «%1».")
+                                        : QStringLiteral("No se ha guardado la práctica de «%1»."))
+                                       .arg(cp1252::aQString(s.usuario)),
+                                   historia);
     } catch (const historial::EHistorial& e) {
         // The group is undone; the record goes in alone, as it did before there was a
         // history, and the learner is told what was not kept.

@@ -23,7 +23,8 @@ int leer(const std::string& alumno) {
         std::string datos;
         int m = constancia::metaPredeterminada;
         if (r.ReadRaw(vMeta, tipo, datos) && tipo == almacen::tipoEntero && datos.size() == 4) {
-            const auto v = std::int32_t(almacen::leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 4));
+            const auto v =
+                std::int32_t(almacen::leerLE(reinterpret_cast<const unsigned char*>(datos.data()), 4));
             if (v >= constancia::metaMinima && v <= constancia::metaMaxima)
                 m = v;
         }

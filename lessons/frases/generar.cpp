@@ -2,8 +2,8 @@
 // separated by a line with "%", the author on lines that start with "--") and writes
 // each saying as one line of CP-1252: its lines joined by single blanks, the author
 // left out. Only sayings Windows-1252 can hold, between 20 and 300 characters, without
-// repeats, no drawings made of signs, in the order of the files (sorted by name) and of their entries, so every
-// build from the same package makes the same list. The program embeds the result.
+// repeats, no drawings made of signs, in the order of the files (sorted by name) and of their entries, so
+// every build from the same package makes the same list. The program embeds the result.
 //   generar-frases CARPETA SALIDA
 #include "core/Codec.h"
 #include <QDir>
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
             ++descartadas;
             return;
         }
-        if (frase.size() < 20 || frase.size() > 300 || !cp1252::puedeCodificar(frase) || vistas.contains(frase)) {
+        if (frase.size() < 20 || frase.size() > 300 || !cp1252::puedeCodificar(frase) ||
+            vistas.contains(frase)) {
             ++descartadas;
             return;
         }

@@ -22,9 +22,10 @@ TFormEleccion::TFormEleccion(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), 
     setObjectName(QStringLiteral("FormEleccion"));
     setWindowTitle(QStringLiteral("Elegir las teclas"));
     setWindowModality(Qt::ApplicationModal);
-    auto* explicacion = new QLabel(QStringLiteral("Marca las teclas que quieres practicar. Las más débiles ya "
-                                                  "vienen marcadas; puedes añadir o quitar las que quieras."),
-                                   this);
+    auto* explicacion =
+        new QLabel(QStringLiteral("Marca las teclas que quieres practicar. Las más débiles ya "
+                                  "vienen marcadas; puedes añadir o quitar las que quieras."),
+                   this);
     explicacion->setWordWrap(true);
     lista = new QListWidget(this);
     lista->setAccessibleName(QStringLiteral("Teclas que se practican"));
@@ -77,12 +78,12 @@ void TFormEleccion::mostrar(const historial::TCifras& cifras) {
             orden.push_back(b);
     for (unsigned char b : orden) {
         const bool debil = std::find(debiles.begin(), debiles.end(), b) != debiles.end();
-        auto* item = new QListWidgetItem(historial::nombreCaracter(b) + (debil ? QStringLiteral(" (débil)") : QString()),
-                                         lista);
+        auto* item = new QListWidgetItem(
+            historial::nombreCaracter(b) + (debil ? QStringLiteral(" (débil)") : QString()), lista);
         item->setData(Qt::UserRole, int(b));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(std::find(marcadas.begin(), marcadas.end(), b) != marcadas.end() ? Qt::Checked
-                                                                                               : Qt::Unchecked);
+                                                                                             : Qt::Unchecked);
     }
     pares_ = eleccion::pares(cifras, permitidos);
     QStringList textos;
@@ -116,7 +117,8 @@ void TFormEleccion::practicarClick() {
     const TSesion& s = ventanas.sesion();
     const std::vector<unsigned char> v = elegidas();
     if (v.empty()) {
-        ventanas.plataforma->mensaje(this, QStringLiteral("Marca al menos una tecla para practicar."), titulo);
+        ventanas.plataforma->mensaje(this, QStringLiteral("Marca al menos una tecla para practicar."),
+                                     titulo);
         return;
     }
     debiles::TConjunto elegidas{};
@@ -128,7 +130,8 @@ void TFormEleccion::practicarClick() {
     if (drill.empty()) {
         ventanas.plataforma->mensaje(
             this,
-            QStringLiteral("Con esas teclas no se forman bastantes palabras para una práctica. Marca alguna más."),
+            QStringLiteral(
+                "Con esas teclas no se forman bastantes palabras para una práctica. Marca alguna más."),
             titulo);
         return;
     }

@@ -38,6 +38,6 @@ protected:
 private:
     historial::TCifras cifras_;
     std::vector<historial::TPar> pares_;
-    std::string alumno_;                 // whose choice is remembered
-    std::vector<unsigned char> ultima_;  // the last choice practised
+    std::string alumno_;                // whose choice is remembered
+    std::vector<unsigned char> ultima_; // the last choice practised
 };

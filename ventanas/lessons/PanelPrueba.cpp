@@ -25,7 +25,9 @@ const QString titulo = QStringLiteral("Prueba de velocidad");
 
 QString cifra(double x) { return QLocale().toString(x, 'f', 1); }
 
-QString textoMinutos(int m) { return m == 1 ? QStringLiteral("1 minuto") : QStringLiteral("%1 minutos").arg(m); }
+QString textoMinutos(int m) {
+    return m == 1 ? QStringLiteral("1 minuto") : QStringLiteral("%1 minutos").arg(m);
+}
 
 // A key held or typed on when the time runs out must not press a button of the
 // result: they wait this long.
@@ -94,16 +96,19 @@ void TFormPrueba::empezar(int minutos, std::uint32_t semilla) {
         return;
     }
     if (velocidad::frases().empty()) {
-        ventanas.plataforma->error(f1, datos::faltaArchivo(QStringLiteral("las frases de la prueba de velocidad")));
+        ventanas.plataforma->error(
+            f1, datos::faltaArchivo(QStringLiteral("las frases de la prueba de velocidad")));
         return;
     }
-    const std::string texto = velocidad::construir(velocidad::frases(), velocidad::caracteresPermitidos(s.leccion),
-                                                semilla, velocidad::largoPara(minutos));
+    const std::string texto =
+        velocidad::construir(velocidad::frases(), velocidad::caracteresPermitidos(s.leccion), semilla,
+                             velocidad::largoPara(minutos));
     if (texto.empty()) {
         ventanas.plataforma->mensaje(
             f1,
-            QStringLiteral("Con las teclas de las lecciones que has alcanzado aún no se forman bastantes "
-                           "frases para una prueba. Sigue con el curso: después de la lección 20 valen todas."),
+            QStringLiteral(
+                "Con las teclas de las lecciones que has alcanzado aún no se forman bastantes "
+                "frases para una prueba. Sigue con el curso: después de la lección 20 valen todas."),
             titulo);
         return;
     }
@@ -137,7 +142,8 @@ void TFormPrueba::terminarTras(std::int64_t transcurrido) {
     const bool completa = ms >= std::int64_t(minutos_) * 60000 - 500;
     s.segundos = completa ? minutos_ * 60 : std::max<std::int32_t>(1, std::int32_t((ms + 500) / 1000));
     const std::int32_t pulsaciones = s.aciertosLeccion + s.erroresLeccion;
-    s.pulsacionesLeccion = float(pulsaciones / s.segundos); // whole keystrokes over whole seconds, as the clock
+    s.pulsacionesLeccion =
+        float(pulsaciones / s.segundos); // whole keystrokes over whole seconds, as the clock
     ventanas.Form5->apagarReloj();
     ventanas.Form5->actualizarEstadisticas();
     // No key is awaited any more: the keys typed on until the result shows are ignored.
@@ -158,13 +164,15 @@ void TFormPrueba::mostrarResultado(const historial::TCifras& cifras) {
                                 .arg(textoMinutos(minutos_))
                                 .arg(s.segundos));
     brutas->setText(QStringLiteral("Palabras por minuto: %1").arg(cifra(resultado_.brutas)));
-    netas->setText(QStringLiteral("Palabras por minuto netas (sin los errores): %1").arg(cifra(resultado_.netas)));
+    netas->setText(
+        QStringLiteral("Palabras por minuto netas (sin los errores): %1").arg(cifra(resultado_.netas)));
     precision->setText(QStringLiteral("Precisión: %1 %").arg(cifra(resultado_.precision)));
     QStringList lista;
     for (const velocidad::TTeclaFallada& t : velocidad::peoresTeclas(cifras, 5))
         lista << QStringLiteral("%1 (%2)").arg(historial::nombreCaracter(t.caracter)).arg(t.errores);
-    peores->setText(lista.isEmpty() ? QStringLiteral("Teclas con más errores: ninguna, no has fallado.")
-                                    : QStringLiteral("Teclas con más errores: ") + lista.join(QStringLiteral(", ")));
+    peores->setText(lista.isEmpty()
+                        ? QStringLiteral("Teclas con más errores: ninguna, no has fallado.")
+                        : QStringLiteral("Teclas con más errores: ") + lista.join(QStringLiteral(", ")));
     // The best test, the one just saved included (when the history could be read).
     QString textoMejor;
     try {

@@ -20,12 +20,12 @@ public:
     explicit TFormPrueba(Ventanas& v);
 
     Ventanas& ventanas;
-    QLabel* duracion = nullptr;   // "Prueba de 1 minuto"
-    QLabel* brutas = nullptr;     // gross words per minute
-    QLabel* netas = nullptr;      // net words per minute
-    QLabel* precision = nullptr;  // accuracy
-    QLabel* peores = nullptr;     // worst keys of the test
-    QLabel* mejor = nullptr;      // the best test so far
+    QLabel* duracion = nullptr;  // "Prueba de 1 minuto"
+    QLabel* brutas = nullptr;    // gross words per minute
+    QLabel* netas = nullptr;     // net words per minute
+    QLabel* precision = nullptr; // accuracy
+    QLabel* peores = nullptr;    // worst keys of the test
+    QLabel* mejor = nullptr;     // the best test so far
     QPushButton* repetir = nullptr;
     QPushButton* cerrar = nullptr;
 

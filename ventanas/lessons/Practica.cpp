@@ -53,7 +53,8 @@ void practicarDebiles(Ventanas& v) {
         return;
     }
     // Whether the keys reached make words at all, before the learner chooses among them.
-    if (debiles::construir(debiles::palabras(), debiles::caracteresAlcanzados(s.leccion), cifras, 1, 1).empty()) {
+    if (debiles::construir(debiles::palabras(), debiles::caracteresAlcanzados(s.leccion), cifras, 1, 1)
+            .empty()) {
         ofrecerLeccion(v, QStringLiteral("Con las teclas de las lecciones que has alcanzado aún no se forman "
                                          "bastantes palabras para una práctica."));
         return;

@@ -6,8 +6,8 @@
 #include "core/Sesion.h"
 #include "lessons/Prueba.h"
 #include "stats/Constancia.h"
-#include "users/MetaAlumno.h"
 #include "users/Intentos.h"
+#include "users/MetaAlumno.h"
 #include "users/Registro.h"
 #include "ventanas/stats/Grafico.h"
 #include "ventanas/stats/MapaCalor.h"
@@ -366,12 +366,11 @@ void TFormProgreso::pintarConstancia() {
     const QDateTime ahora = QDateTime::currentDateTime();
     const constancia::TDias d =
         constancia::dias(intentos_, meta->value(), ahora.toSecsSinceEpoch(), ahora.offsetFromUtc());
-    constancia->setText(
-        QStringLiteral("Hoy llevas %1 de %2 minutos%3. Días seguidos cumpliendo la meta: %4.")
-            .arg(d.minutosHoy)
-            .arg(meta->value())
-            .arg(d.cumplidaHoy ? QStringLiteral(": meta cumplida") : QString())
-            .arg(d.seguidos));
+    constancia->setText(QStringLiteral("Hoy llevas %1 de %2 minutos%3. Días seguidos cumpliendo la meta: %4.")
+                            .arg(d.minutosHoy)
+                            .arg(meta->value())
+                            .arg(d.cumplidaHoy ? QStringLiteral(": meta cumplida") : QString())
+                            .arg(d.seguidos));
 }
 
 void TFormProgreso::keyPressEvent(QKeyEvent* e) {

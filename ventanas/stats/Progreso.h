@@ -38,8 +38,8 @@ public:
     QListWidget* lentas = nullptr;      // slowest keys
     QListWidget* errores = nullptr;     // keys with the highest error rate
     QPushButton* cerrar = nullptr;
-    QSpinBox* meta = nullptr;           // the daily goal, in minutes
-    QLabel* constancia = nullptr;       // today's minutes and the days in a row the goal was met
+    QSpinBox* meta = nullptr;     // the daily goal, in minutes
+    QLabel* constancia = nullptr; // today's minutes and the days in a row the goal was met
 
     // Reads the logged-in learner's history and shows the window. Without a learner,
     // or with a history that cannot be read, it says so in a message instead.
