@@ -34,7 +34,9 @@ TFormEleccion::TFormEleccion(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), 
     lista->setWrapping(true);
     lista->setResizeMode(QListView::Adjust);
     lista->setMovement(QListView::Static);
-    lista->setGridSize(QSize(64, 26));
+    // Room for the widest entry, "espacio" or a weak key's note, with its box.
+    const QFontMetrics fm = lista->fontMetrics();
+    lista->setGridSize(QSize(fm.horizontalAdvance(QStringLiteral("W (débil)")) + 40, fm.height() + 10));
     pares = new QLabel(this);
     pares->setWordWrap(true);
     pares->setFocusPolicy(Qt::StrongFocus);
