@@ -109,9 +109,26 @@ private Q_SLOTS:
         QVERIFY(!ayudasalumno::leer(s().usuario).activa);
     }
 
-    // Every finished drill goes into the state, with the option off too.
+    // With the option on every finished drill goes into the state; a learner who never
+    // turned it on has no such value.
     void finDeEjercicio() {
+        const std::string otro = entrar();
+        v.Form1->LeccinClick(1);
+        tecla('c');
+        for (char c : ejercicioDe(1))
+            tecla(c);
+        tecla(' ');
+        {
+            TRegistry r;
+            QVERIFY(r.OpenKey(usuarios::claveUsuario(otro), false));
+            int tipo = 0;
+            std::string datos;
+            QVERIFY(!r.ReadRaw("ayudas teclas", tipo, datos));
+            QVERIFY(!r.ReadRaw("retirar ayuda", tipo, datos));
+            r.CloseKey();
+        }
         const std::string alumno = entrar();
+        v.Form1->RetirarAyuda1->trigger();
         v.Form1->LeccinClick(1);
         tecla('c');
         for (char c : ejercicioDe(1))
@@ -121,7 +138,6 @@ private Q_SLOTS:
         QCOMPARE(e.caracteres['a'].usadas, std::uint8_t(1));
         QVERIFY(e.caracteres['a'].racha > 40);
         QVERIFY(e.caracteres['a'].retirada);
-        QVERIFY(!ayudasalumno::leer(alumno).activa);
     }
 
     // A damaged state: told once, the aids mark everything again, nothing else lost.

@@ -112,7 +112,8 @@ private Q_SLOTS:
         };
         QCOMPARE(v.Form1->GuiaSiguiente1->text(), QStringLiteral("Guía de la siguiente tecla"));
         QCOMPARE(v.Form1->DictarSiguiente1->text(), QStringLiteral("Dictar la siguiente tecla"));
-        QCOMPARE(ultimo(v.Form1->verdedos), v.Form1->GuiaSiguiente1);
+        // The guide, then "Retirar la ayuda poco a poco" after it.
+        QCOMPARE(ultimo(v.Form1->verdedos), v.Form1->RetirarAyuda1);
         QCOMPARE(ultimo(v.Form1->Desactivar2), v.Form1->DictarSiguiente1);
         QVERIFY(v.Form1->GuiaSiguiente1->isCheckable());
         QVERIFY(!v.Form1->GuiaSiguiente1->isChecked());

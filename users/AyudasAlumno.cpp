@@ -36,8 +36,9 @@ TLeido leer(const std::string& alumno) {
                                    "de nuevo según escribas.");
         }
         r.CloseKey();
-    } catch (const ERegistryException& e) {
-        l.aviso = QString::fromUtf8(e.what());
+    } catch (const ERegistryException&) {
+        l = TLeido{};
+        l.leido = false;
     }
     return l;
 }

@@ -14,8 +14,11 @@ struct TLeido {
     bool activa = false;
     ayudas::TEstado estado;
     // What the learner should be told: a damaged state (the aids start again from
-    // nothing) or a store that could not be read; empty when all went well.
+    // nothing); empty when all went well.
     QString aviso;
+    // False when the store could not be read (a lab's server away): nothing is known,
+    // and the caller asks again later.
+    bool leido = true;
 };
 TLeido leer(const std::string& alumno);
 

@@ -59,10 +59,11 @@ alumno_en_leccion 13
 TECLADO=$(ventana "Teclado virtual")
 DEDOS=$(ventana "Posición de los dedos")
 
-# "&Ver", its last item ("Guía de la siguiente tecla"), Enter.
+# "&Ver", its last item but one ("Guía de la siguiente tecla"; "Retirar la ayuda poco a
+# poco" is the last), Enter.
 tecla alt+55
 sleep 0.3
-tecla Up Return
+tecla Up Up Return
 sleep 0.3
 [ "$(valor_entero 'software\tavelko\pulsaro\alumno' 'guia siguiente')" = 1 ] || fallo "la opción no se guarda"
 teclear "c"

@@ -21,6 +21,9 @@ void TAyudas::asegurar(Ventanas& v) {
     leido_ = true;
     alumno_ = alumno;
     const ayudasalumno::TLeido l = ayudasalumno::leer(alumno);
+    // A store that does not answer now is asked again at the next drill; until then
+    // the aids mark every key, as without the option.
+    leido_ = l.leido;
     activa_ = l.activa;
     estado_ = l.estado;
     calcular();
@@ -41,14 +44,16 @@ void TAyudas::poner(Ventanas& v, bool activa) {
 
 void TAyudas::terminarEjercicio(Ventanas& v, const historial::TConteo& conteo) {
     asegurar(v);
-    if (alumno_.empty())
+    // Only for a learner who uses the option: the store of the others stays as it was.
+    if (alumno_.empty() || !activa_)
         return;
     ayudas::avanzar(estado_, ayudas::ejercicioDe(conteo.cifras(), conteo.cola()));
     calcular();
     try {
         ayudasalumno::guardarEstado(alumno_, estado_);
-    } catch (const ERegistryException& e) {
-        // Kept in memory: the next drill's end tries again with everything since.
-        v.plataforma->mensaje(v.principal(), QString::fromUtf8(e.what()), titulo);
+    } catch (const ERegistryException&) {
+        // Quietly kept in memory: the state is only a help, drawn from the drills, and the
+        // next drill's end writes it with everything since. The learner is not stopped
+        // for it, least of all in a lab whose server is away.
     }
 }

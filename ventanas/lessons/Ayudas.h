@@ -2,8 +2,8 @@
 // The windows' side of the fading aids ("Retirar la ayuda poco a poco", in "&Ver"):
 // the logged-in learner's option and the rule's state, read from the store when a
 // learner's drill starts, and what the keyboard and the guide must no longer mark, as
-// two tables looked up on each keystroke. At the end of every drill (the option on or
-// off, so that turning it on knows the drills before) the drill goes into the state.
+// two tables looked up on each keystroke. While the option is on, every finished drill
+// goes into the state (the store of a learner who never turns it on is not touched).
 #include "stats/Ayudas.h"
 #include "stats/Historial.h"
 #include <array>

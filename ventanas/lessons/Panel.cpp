@@ -248,7 +248,7 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
     if (posicion < 1 || posicion > std::int32_t(T.size()) + 1)
         return; // the drill has ended; the lesson-finished window holds the keyboard
     ventanas.Form5->encenderReloj();
-    if (s.pruebaMinutos)
+    if (s.pruebaMinutos && ventanas.FormPrueba)
         ventanas.FormPrueba->tecla(); // a test's clock starts at its first key
     motor::Juicio j = motor::juzgar(T, posicion, key, ultimaLetra, s);
     const int celda = Memo1->celdaDePosicion(j.posicion);
@@ -271,7 +271,7 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
         break;
     }
     case motor::Veredicto::Fin:
-        if (s.pruebaMinutos) {
+        if (s.pruebaMinutos && ventanas.FormPrueba) {
             // A test whose text runs out before its time ends there.
             ventanas.FormPrueba->terminar();
             break;
