@@ -66,6 +66,13 @@ private Q_SLOTS:
         QCOMPARE(item(QStringLiteral("g"))->checkState(), Qt::Unchecked);
         QVERIFY2(e->pares->text().contains(QStringLiteral("d en lugar de f")), qPrintable(e->pares->text()));
 
+        // From the keyboard: the list has the focus, Space checks and unchecks its entry.
+        QCOMPARE(e->lista->currentRow(), 0);
+        QTest::keyClick(e->lista, Qt::Key_Space);
+        QCOMPARE(e->lista->item(0)->checkState(), Qt::Unchecked);
+        QTest::keyClick(e->lista, Qt::Key_Space);
+        QCOMPARE(e->lista->item(0)->checkState(), Qt::Checked);
+
         // Nothing checked: told, and the window stays.
         for (int i = 0; i < e->lista->count(); ++i)
             e->lista->item(i)->setCheckState(Qt::Unchecked);
