@@ -12,12 +12,14 @@
 #include "core/Composicion.h"
 #include "core/Reproductor.h"
 #include "core/Sonidos.h"
+#include "lessons/Prueba.h"
 #include "lessons/Teclas.h"
 #include "users/Usuarios.h"
 #include "ventanas/game/PanelJuego.h"
 #include "ventanas/lessons/ControlTexto.h"
 #include "ventanas/lessons/Dedos.h"
 #include "ventanas/lessons/Panel.h"
+#include "ventanas/lessons/PanelPrueba.h"
 #include "ventanas/lessons/Practica.h"
 #include "ventanas/lessons/Teclado.h"
 #include "ventanas/stats/Aula.h"
@@ -33,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
@@ -114,6 +117,13 @@ void TForm1::crearMenu() {
     Ver1->addSeparator();
     item(Ver1, GuiaSiguiente1, "GuiaSiguiente1", QStringLiteral("Guía de la siguiente tecla"), true, false,
          &TForm1::GuiaSiguiente1Click);
+    item(Ver1, RetirarAyuda1, "RetirarAyuda1", QStringLiteral("Retirar la ayuda poco a poco"), true, false,
+         &TForm1::RetirarAyuda1Click);
+    // The learner's own mark, read when the menu opens: the login does not know of it.
+    connect(Ver1, &QMenu::aboutToShow, this, [this] {
+        ventanas.Form2->ayudas.asegurar(ventanas);
+        RetirarAyuda1->setChecked(ventanas.Form2->ayudas.activa());
+    });
     Ver1->addSeparator();
     {
         // The keyboard layout, one of two: the command sets both marks itself.
@@ -193,6 +203,14 @@ void TForm1::crearMenu() {
     Lecciones1->addSeparator();
     item(Lecciones1, PracticaDebiles1, "PracticaDebiles1", QStringLiteral("Práctica de teclas débiles"),
          false, false, &TForm1::PracticaDebiles1Click);
+    PruebaVelocidad1 = Lecciones1->addMenu(QStringLiteral("Prueba de velocidad"));
+    PruebaVelocidad1->setObjectName(QStringLiteral("PruebaVelocidad1"));
+    for (int m : velocidad::duraciones) {
+        QAction* a = PruebaVelocidad1->addAction(m == 1 ? QStringLiteral("&1 minuto")
+                                                        : QStringLiteral("&%1 minutos").arg(m));
+        a->setObjectName(QStringLiteral("Prueba%1Minutos1").arg(m));
+        connect(a, &QAction::triggered, this, [this, m] { PruebaVelocidadClick(m); });
+    }
     QMenu* Juegos1 = barra->addMenu(QStringLiteral("Juegos"));
     Juegos1->setObjectName(QStringLiteral("Juegos1"));
     item(Juegos1, Misiles1, "Misiles1", QStringLiteral("Misiles Alfabéticos"), false, false,
@@ -576,6 +594,25 @@ void TForm1::Aula1Click() {
 }
 
 void TForm1::PracticaDebiles1Click() { practicarDebiles(ventanas); }
+void TForm1::RetirarAyuda1Click() {
+    if (sesion.usuario.empty()) {
+        ventanas.plataforma->mensaje(
+            this,
+            QStringLiteral(
+                "Entra con tu nombre de usuario: la ayuda se retira según lo que escribe cada alumno."),
+            QStringLiteral("Retirar la ayuda poco a poco"));
+        return;
+    }
+    TAyudas& a = ventanas.Form2->ayudas;
+    a.poner(ventanas, !a.activa());
+    RetirarAyuda1->setChecked(a.activa());
+    ventanas.Form2->anunciarSiguiente(false);
+}
+void TForm1::PruebaVelocidadClick(int minutos) {
+    if (!ventanas.FormPrueba)
+        ventanas.FormPrueba = new TFormPrueba(ventanas);
+    ventanas.FormPrueba->empezar(minutos, QRandomGenerator::global()->generate());
+}
 
 void TForm1::ponerOpciones(bool guiaSiguiente, bool dictarSiguiente) {
     sesion.guiaSiguiente = guiaSiguiente;

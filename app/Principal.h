@@ -24,6 +24,7 @@
 
 struct Ventanas;
 class QAction;
+class QMenu;
 class QToolButton;
 class QKeyEvent;
 class TComposicion;
@@ -69,8 +70,10 @@ public:
     // Additions at the end of the menus.
     QAction* Progreso1 = nullptr;         // "Progreso", end of "&Estadísticas"
     QAction* PracticaDebiles1 = nullptr;  // "Práctica de teclas débiles", end of "Lecciones"
+    QMenu* PruebaVelocidad1 = nullptr;    // "Prueba de velocidad": "1 minuto", "2 minutos", "5 minutos"
     QAction* Aula1 = nullptr;             // "Aula…", end of "&Estadísticas", for teachers only
     QAction* GuiaSiguiente1 = nullptr;    // "Guía de la siguiente tecla", end of "&Ver"
+    QAction* RetirarAyuda1 = nullptr;     // "Retirar la ayuda poco a poco", after it
     QAction* DictarSiguiente1 = nullptr;  // "Dictar la siguiente tecla", end of "&Sonido"
     QAction* LeerEstadisticas1 = nullptr; // "Leer las estadísticas" (F2), end of "&Estadísticas"
     // "Teclado: España" and "Teclado: Latinoamérica", radio items at the end of "&Ver".
@@ -149,6 +152,8 @@ public:
     void acercadeClick();
     void Progreso1Click();
     void PracticaDebiles1Click();
+    void PruebaVelocidadClick(int minutos);
+    void RetirarAyuda1Click();
     void Aula1Click();
     void GuiaSiguiente1Click();
     void DictarSiguiente1Click();

@@ -14,11 +14,11 @@
 namespace historial {
 
 // What the finished drill was.
-enum class TOrigen : int { leccion = 0, archivo = 1, debiles = 2 };
+enum class TOrigen : int { leccion = 0, archivo = 1, debiles = 2, prueba = 3 };
 // The highest code a stored attempt's origin may carry.
-constexpr int origenMaximo = int(TOrigen::debiles);
+constexpr int origenMaximo = int(TOrigen::prueba);
 // The origin a stored code stands for; an unknown code (a row written by someone else)
-// still counts, as a lesson.
+// still counts, as a lesson, as every attempt was before there were other kinds.
 TOrigen origenDe(long long codigo);
 
 // One finished drill.

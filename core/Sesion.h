@@ -34,6 +34,9 @@ struct TSesion {
     // The learner's keyboard layout ("teclado"): the keyboard, hands, guide, course texts
     // and dictation follow it. Spain's for a learner from before the choice.
     TTeclado teclado = TTeclado::espana;
+    // The exercise is a timed test ("Prueba de velocidad") of that many minutes; 0 when
+    // it is not. A test has no lesson record, as a practice of weak keys.
+    std::int32_t pruebaMinutos = 0;
 
     // Starts a new exercise: the five per-exercise figures go back to 0 together.
     void empezarEjercicio() {

@@ -18,6 +18,8 @@ PULSARO_PAQUETES=(
   libpq-dev postgresql postgresql-client
   # the Spanish word list of the practice of weak keys (read at build time)
   wspanish
+  # the Spanish sentences of the timed test (the clean set; read at build time)
+  fortunes-es
   # help document compiler and viewer
   fp-utils xchm
   # desktop under test: X server, Spanish layout, key sender, screenshots

@@ -21,6 +21,7 @@ const char* nombreOrigen(historial::TOrigen o) {
     case historial::TOrigen::leccion: return "leccion";
     case historial::TOrigen::archivo: return "archivo";
     case historial::TOrigen::debiles: return "practica";
+    case historial::TOrigen::prueba: return "prueba";
     }
     return "";
 }

@@ -11,6 +11,7 @@ namespace historial {
 
 void TConteo::empezar() {
     cifras_ = TCifras();
+    cola_.fill(0);
     anterior_ = -1;
 }
 
@@ -18,6 +19,7 @@ void TConteo::anotar(unsigned char esperado, unsigned char tecleado, std::int64_
     TCifrasTecla& t = cifras_.teclas[esperado];
     if (esperado == tecleado) {
         ++t.aciertos;
+        ++cola_[esperado];
         // The first keystroke of a drill has no keystroke before it, and a long pause
         // is the learner resting, not the key being slow.
         const std::int64_t intervalo = ms - anterior_;
@@ -27,6 +29,7 @@ void TConteo::anotar(unsigned char esperado, unsigned char tecleado, std::int64_
         }
     } else {
         ++t.errores;
+        cola_[esperado] = 0;
         ++cifras_.confusiones[{esperado, tecleado}];
     }
     anterior_ = ms;
@@ -155,6 +158,7 @@ bool pasa(const TIntento& i, const TFiltro& f) {
     case TFiltro::Tipo::leccion: return i.origen == TOrigen::leccion && i.leccion == f.leccion;
     case TFiltro::Tipo::archivos: return i.origen == TOrigen::archivo;
     case TFiltro::Tipo::debiles: return i.origen == TOrigen::debiles;
+    case TFiltro::Tipo::pruebas: return i.origen == TOrigen::prueba;
     }
     return false;
 }
@@ -305,6 +309,7 @@ QString nombreEjercicio(const TIntento& i) {
     case TOrigen::leccion: return QStringLiteral("Lección %1").arg(i.leccion);
     case TOrigen::archivo: return cp1252::aQString(i.archivo);
     case TOrigen::debiles: return QStringLiteral("Práctica de teclas débiles");
+    case TOrigen::prueba: return QStringLiteral("Prueba de velocidad");
     }
     return QString();
 }

@@ -29,9 +29,13 @@ public:
     // One judged keystroke; `ms` is any steadily rising clock in milliseconds.
     void anotar(unsigned char esperado, unsigned char tecleado, std::int64_t ms);
     const TCifras& cifras() const { return cifras_; }
+    // Per expected byte, the right keystrokes since its last error in this drill (the
+    // run the fading aids look at, stats/Ayudas.h).
+    const std::array<std::int32_t, 256>& cola() const { return cola_; }
 
 private:
     TCifras cifras_;
+    std::array<std::int32_t, 256> cola_{};
     std::int64_t anterior_ = -1;
 };
 
@@ -91,7 +95,7 @@ std::optional<double> tendencia(const std::vector<double>& valores, std::size_t 
 
 // Which attempts a chart or summary takes.
 struct TFiltro {
-    enum class Tipo { todos, leccion, archivos, debiles };
+    enum class Tipo { todos, leccion, archivos, debiles, pruebas };
     Tipo tipo = Tipo::todos;
     std::int32_t leccion = 0; // for Tipo::leccion
 };
@@ -117,7 +121,7 @@ TCifrasTecla cifrasDeTecla(const TCifras& c, quint16 vk, TTeclado teclado);
 QString nombreCaracter(unsigned char c);
 // "Pulsas r en lugar de t: 12 veces".
 QString textoConfusion(const TConfusion& c);
-// "Lección 3", the file's name, or "Práctica de teclas débiles".
+// "Lección 3", the file's name, "Práctica de teclas débiles" or "Prueba de velocidad".
 QString nombreEjercicio(const TIntento& i);
 
 } // namespace historial

@@ -12,6 +12,7 @@
 #include "users/Intentos.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
+#include "ventanas/lessons/EleccionTeclas.h"
 #include "ventanas/lessons/Panel.h"
 #include "ventanas/stats/Final.h"
 #include "ventanas/stats/Grafico.h"
@@ -110,7 +111,9 @@ private Q_SLOTS:
         QCOMPARE(v.Form1->Progreso1->text(), QStringLiteral("Progreso"));
         const QList<QAction*> lecciones =
             qobject_cast<QMenu*>(v.Form1->Leccin[20]->associatedObjects().first())->actions();
-        QCOMPARE(lecciones.last(), v.Form1->PracticaDebiles1);
+        // The practice, then the timed test after it.
+        QCOMPARE(lecciones[lecciones.size() - 2], v.Form1->PracticaDebiles1);
+        QCOMPARE(lecciones.last()->menu(), v.Form1->PruebaVelocidad1);
         QCOMPARE(v.Form1->PracticaDebiles1->text(), QStringLiteral("Práctica de teclas débiles"));
         QVERIFY(v.Form1->SpeedButton14->x() > v.Form1->SpeedButton5->x());
         QCOMPARE(v.Form1->SpeedButton5->x(), 13 * 24); // the first row is as it was
@@ -270,6 +273,9 @@ private Q_SLOTS:
         QCOMPARE(registro, -1); // lesson 2 never finished
 
         v.Form1->PracticaDebiles1->trigger();
+        // The keys are chosen first (the weak ones already are): "&Practicar".
+        QVERIFY(v.FormEleccion && v.FormEleccion->isVisible());
+        v.FormEleccion->practicar->click();
         QVERIFY(pl->preguntas.isEmpty());
         QVERIFY(s().practicaDebiles);
         QVERIFY(!v.Form2->enIntroduccion);
@@ -290,7 +296,9 @@ private Q_SLOTS:
         QCOMPARE(hechos[1].origen, historial::TOrigen::debiles);
         QCOMPARE(hechos[1].aciertos, int(drill.size()));
 
-        v.Form7->Button2Click(); // "&Repetir lección": a new practice drill
+        v.Form7->Button2Click(); // "&Repetir lección": a new practice drill, from the same choice
+        QVERIFY(v.FormEleccion->isVisible());
+        v.FormEleccion->practicar->click();
         QVERIFY(s().practicaDebiles);
         QCOMPARE(v.Form2->posicion, 1);
         QVERIFY(!v.Form2->enIntroduccion);

@@ -112,13 +112,14 @@ private Q_SLOTS:
         };
         QCOMPARE(v.Form1->GuiaSiguiente1->text(), QStringLiteral("Guía de la siguiente tecla"));
         QCOMPARE(v.Form1->DictarSiguiente1->text(), QStringLiteral("Dictar la siguiente tecla"));
-        // "&Ver" ends with the guide, then the two keyboard layouts.
+        // "&Ver" ends with the guide, "Retirar la ayuda poco a poco", then the two layouts.
         QCOMPARE(ultimo(v.Form1->verdedos), v.Form1->TecladoLatinoamerica1);
         {
             const QList<QAction*> ver =
                 qobject_cast<QMenu*>(v.Form1->verdedos->associatedObjects().first())->actions();
             QVERIFY(ver.indexOf(v.Form1->GuiaSiguiente1) > ver.indexOf(v.Form1->verdedos));
-            QCOMPARE(ver.indexOf(v.Form1->TecladoEspana1), ver.indexOf(v.Form1->GuiaSiguiente1) + 2);
+            QCOMPARE(ver.indexOf(v.Form1->RetirarAyuda1), ver.indexOf(v.Form1->GuiaSiguiente1) + 1);
+            QCOMPARE(ver.indexOf(v.Form1->TecladoEspana1), ver.indexOf(v.Form1->GuiaSiguiente1) + 3);
         }
         QCOMPARE(ultimo(v.Form1->Desactivar2), v.Form1->DictarSiguiente1);
         QVERIFY(v.Form1->GuiaSiguiente1->isCheckable());

@@ -10,7 +10,8 @@ namespace intentos {
 historial::TIntento intentoDe(const TSesion& s, std::int64_t fecha, const std::string& archivo) {
     historial::TIntento i;
     i.fecha = fecha;
-    i.origen = s.practicaDebiles   ? historial::TOrigen::debiles
+    i.origen = s.pruebaMinutos     ? historial::TOrigen::prueba
+               : s.practicaDebiles ? historial::TOrigen::debiles
                : s.practicaFichero ? historial::TOrigen::archivo
                                    : historial::TOrigen::leccion;
     i.leccion = s.leccion;
@@ -31,7 +32,7 @@ void guardarFinal(const TSesion& s, int n, const historial::TIntento& intento,
                   const historial::TCifras& cifras) {
     if (s.usuario.empty())
         return;
-    const bool conRegistro = !s.practicaDebiles;
+    const bool conRegistro = !s.practicaDebiles && !s.pruebaMinutos;
     const auto historia = [&](TRegistry& r) {
         historial::TAlmacenHistorial& h = r.historial();
         h.agregarIntento(s.usuario, intento);
@@ -41,9 +42,11 @@ void guardarFinal(const TSesion& s, int n, const historial::TIntento& intento,
         if (conRegistro)
             usuarios::guardarLeccion(s, n, historia);
         else
-            usuarios::guardarGrupo(
-                QStringLiteral("No se ha guardado la práctica de «%1».").arg(cp1252::aQString(s.usuario)),
-                historia);
+            usuarios::guardarGrupo((s.pruebaMinutos
+                                        ? QStringLiteral("No se ha guardado la prueba de velocidad de «%1».")
+                                        : QStringLiteral("No se ha guardado la práctica de «%1»."))
+                                       .arg(cp1252::aQString(s.usuario)),
+                                   historia);
     } catch (const historial::EHistorial& e) {
         // The group is undone; the record goes in alone, as it did before there was a
         // history, and the learner is told what was not kept.

@@ -1,11 +1,13 @@
 // comprobar_almacen [alumnos [alumno clave]]: checks the store of $XDG_DATA_HOME after
 // the program was killed: every learner's key holds its 13 values whole and readable
-// (and, once the preferences were saved, both next-key options, 0 or 1, never one alone),
+// (and, once the preferences were saved, both next-key options, 0 or 1, never one alone;
+// the fading aids' state and option and the daily goal, when there, each readable),
 // every lesson record its 5, the progress is one save or another, never a mixture;
 // there are at least `alumnos` learners (those whose creation the program had shown
 // done), and the learner named logs in with that password. A name or password typed
 // wrong by the test's own keys (X may lose one under load) is said, not failed: the
 // count tells a lost learner. Exit status 0 when all is whole, 1 with the fault.
+#include "stats/Ayudas.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include <QCoreApplication>
@@ -43,7 +45,17 @@ int main(int argc, char** argv) {
             for (const std::string& a : r.GetKeyNames()) {
                 TRegistry k;
                 k.OpenKey(usuarios::claveUsuario(a), false);
-                const std::set<std::string> tiene = nombres(k.GetValueNames());
+                std::set<std::string> tiene = nombres(k.GetValueNames());
+                // The values of the later options stand apart: each whole on its own.
+                if (tiene.erase("ayudas teclas")) {
+                    int tipo = 0;
+                    std::string datos;
+                    if (!k.ReadRaw("ayudas teclas", tipo, datos) || !ayudas::deBytes(datos))
+                        return fallar("el estado de la ayuda de " + a + " está a medias");
+                }
+                for (const char* o : {"retirar ayuda", "meta diaria"})
+                    if (tiene.erase(o))
+                        k.ReadInteger(o);
                 if (tiene != delAlumno && tiene != conOpciones)
                     return fallar("el alumno " + a + " no tiene sus 13 valores y su teclado");
                 if (const std::string t = k.ReadString("teclado"); t != "es" && t != "latam")

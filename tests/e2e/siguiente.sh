@@ -59,11 +59,11 @@ alumno_en_leccion 13
 TECLADO=$(ventana "Teclado virtual")
 DEDOS=$(ventana "Posición de los dedos")
 
-# "&Ver", its item "Guía de la siguiente tecla" (the third from the end, before the two
-# keyboards), Enter.
+# "&Ver", its item "Guía de la siguiente tecla" (the fourth from the end, before
+# "Retirar la ayuda poco a poco" and the two keyboards), Enter.
 tecla alt+55
 sleep 0.3
-tecla Up Up Up Return
+tecla Up Up Up Up Return
 sleep 0.3
 [ "$(valor_entero 'software\tavelko\pulsaro\alumno' 'guia siguiente')" = 1 ] || fallo "la opción no se guarda"
 teclear "c"

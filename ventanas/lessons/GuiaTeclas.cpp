@@ -122,6 +122,9 @@ void mostrarSiguiente(Ventanas& v, const teclas::TGolpe* golpe) {
 
 void TForm2::Memo1KeyDown(QObject*, quint16& key, TShiftState shift) {
     guia::teclaAbajo(ventanas, mayusculaPulsada, ultimaLetra, key, shift);
+    // A mastered key is no longer marked when the aids fade; it stays drawn.
+    if (ayudas.teclaRetirada(static_cast<unsigned char>(key & 0xFF)) && ventanas.Form3)
+        ventanas.Form3->Shape1->hide();
 }
 
 void TForm2::Memo1KeyUp(QObject*, quint16& key, TShiftState) {

@@ -13,6 +13,7 @@
 #include "users/Usuarios.h"
 #include "ventanas/game/PanelJuego.h"
 #include "ventanas/lessons/GuiaTeclas.h"
+#include "ventanas/lessons/PanelPrueba.h"
 #include "ventanas/lessons/Practica.h"
 #include "ventanas/stats/Estadisticas.h"
 #include "ventanas/stats/Final.h"
@@ -113,8 +114,11 @@ void TForm2::empezarTexto(const std::string& texto) {
     Memo1->ponerCursor(0);
     posicion = 1;
     enIntroduccion = false;
+    // Any new text ends a timed test that was running (cargarPrueba sets it again).
+    sesionDe(ventanas).pruebaMinutos = 0;
     conteo.empezar();
     sesionDe(ventanas).empezarEjercicio();
+    ayudas.asegurar(ventanas);
     anunciarSiguiente(true, Lector::Comienzo);
 }
 
@@ -123,7 +127,8 @@ void TForm2::anunciarSiguiente(bool hablar, Lector lector) {
     const std::string& T = Memo1->textoEjercicio();
     const int p = enIntroduccion || s.modoJuego ? 0 : motor::siguiente(T, posicion);
     const unsigned char c = p ? static_cast<unsigned char>(T[std::size_t(p - 1)]) : 0;
-    if (p && s.guiaSiguiente) {
+    // A character the learner has mastered is not outlined when the aids fade.
+    if (p && s.guiaSiguiente && !ayudas.caracterRetirado(c)) {
         guiaSiguiente = teclas::guiaDe(c, static_cast<unsigned char>(motor::anteriorA(T, p)), s.teclado);
         golpeGuia = 0;
         guia::mostrarSiguiente(ventanas, guiaSiguiente.golpes ? &guiaSiguiente.golpe[0] : nullptr);
@@ -173,6 +178,7 @@ void TForm2::teclaMuerta(quint16 vk) {
 void TForm2::cargarIntroduccion(int n) {
     TSesion& s = sesionDe(ventanas);
     s.modoJuego = false;
+    s.pruebaMinutos = 0; // a timed test left for a lesson is over, unsaved
     if (TPanelJuego* p = pjuego.siExiste())
         p->hide();
     Memo1->show();
@@ -227,6 +233,19 @@ void TForm2::cargarPractica(const std::string& texto) {
     enIntroduccion = false;
 }
 
+void TForm2::cargarPrueba(const std::string& texto, int minutos) {
+    TSesion& s = sesionDe(ventanas);
+    s.modoJuego = false;
+    if (TPanelJuego* p = pjuego.siExiste())
+        p->hide();
+    Memo1->show();
+    s.practicaFichero = false;
+    s.practicaDebiles = false;
+    empezarTexto(texto);
+    s.pruebaMinutos = minutos;
+    enIntroduccion = false;
+}
+
 void TForm2::Memo1KeyPress(QObject* sender, char& key) {
     TForm1* f1 = ventanas.Form1;
     TSesion& s = f1->sesion;
@@ -258,6 +277,8 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
     if (posicion < 1 || posicion > std::int32_t(T.size()) + 1)
         return; // the drill has ended; the lesson-finished window holds the keyboard
     ventanas.Form5->encenderReloj();
+    if (s.pruebaMinutos && ventanas.FormPrueba)
+        ventanas.FormPrueba->tecla(); // a test's clock starts at its first key
     motor::Juicio j = motor::juzgar(T, posicion, key, ultimaLetra, s);
     const int celda = Memo1->celdaDePosicion(j.posicion);
     switch (j.veredicto) {
@@ -279,6 +300,11 @@ void TForm2::Memo1KeyPress(QObject* sender, char& key) {
         break;
     }
     case motor::Veredicto::Fin:
+        if (s.pruebaMinutos && ventanas.FormPrueba) {
+            // A test whose text runs out before its time ends there.
+            ventanas.FormPrueba->terminar();
+            break;
+        }
         // The cursor moves past the end only once the end's work is done: should the
         // store fail here, the next keystroke ends the drill again.
         posicion = j.posicion;
@@ -300,4 +326,5 @@ void TForm2::guardarLeccion(int n) {
         return;
     // The record, the attempt and the drill's key figures together.
     guardarFinalDeEjercicio(ventanas, n, conteo.cifras());
+    ayudas.terminarEjercicio(ventanas, conteo);
 }

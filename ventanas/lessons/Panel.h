@@ -5,6 +5,7 @@
 #include "core/Tipos.h"
 #include "lessons/Teclas.h"
 #include "stats/Historial.h"
+#include "ventanas/lessons/Ayudas.h"
 #include "ventanas/lessons/ControlTexto.h"
 #include <QElapsedTimer>
 #include <QTimer>
@@ -31,6 +32,7 @@ public:
     TAtributos estilo;             // bold, italic, strike-out of new text (chosen in the font dialog)
     historial::TConteo conteo;     // the drill's key figures, kept in memory until its end
     QElapsedTimer relojTeclas;     // the time each judged keystroke is counted at
+    TAyudas ayudas;                // "Retirar la ayuda poco a poco": the keys no longer marked
 
     // --- the exercise engine ---
     void cargarIntroduccion(int n);
@@ -42,6 +44,8 @@ public:
     bool cargarArchivo(const QString& ruta);
     // --- practice of weak keys: a drill made for the learner, typed at once ---
     void cargarPractica(const std::string& texto);
+    // --- the timed test: its text, typed at once, for `minutos` minutes from the first key ---
+    void cargarPrueba(const std::string& texto, int minutos);
     // --- lesson results ---
     void guardarLeccion(int n);
 

@@ -6,6 +6,7 @@
 #include "core/Codec.h"
 #include "lessons/Debiles.h"
 #include "users/Intentos.h"
+#include "ventanas/lessons/EleccionTeclas.h"
 #include "ventanas/lessons/Panel.h"
 #include <QDateTime>
 #include <QFileInfo>
@@ -51,17 +52,18 @@ void practicarDebiles(Ventanas& v) {
         v.plataforma->error(f1, datos::faltaArchivo(QStringLiteral("la lista de palabras para practicar")));
         return;
     }
-    const std::string drill =
-        debiles::construir(debiles::palabras(), debiles::caracteresAlcanzados(s.leccion, s.teclado), cifras,
-                           QRandomGenerator::global()->generate());
-    if (drill.empty()) {
+    // Whether the keys reached make words at all, before the learner chooses among them.
+    if (debiles::construir(debiles::palabras(), debiles::caracteresAlcanzados(s.leccion, s.teclado), cifras,
+                           1, 1)
+            .empty()) {
         ofrecerLeccion(v, QStringLiteral("Con las teclas de las lecciones que has alcanzado aún no se forman "
                                          "bastantes palabras para una práctica."));
         return;
     }
-    v.Form2->cargarPractica(drill);
-    v.Form2->activateWindow();
-    v.Form2->Memo1->setFocus(Qt::OtherFocusReason);
+    // The learner chooses the keys; the drill is built from the choice (EleccionTeclas).
+    if (!v.FormEleccion)
+        v.FormEleccion = new TFormEleccion(v);
+    v.FormEleccion->mostrar(cifras);
 }
 
 void guardarFinalDeEjercicio(Ventanas& v, int n, const historial::TCifras& cifras) {

@@ -4,8 +4,11 @@
 #include "app/Ventanas.h"
 #include "core/Codec.h"
 #include "core/Sesion.h"
+#include "lessons/Prueba.h"
+#include "stats/Constancia.h"
 #include "stats/Formulas.h"
 #include "users/Intentos.h"
+#include "users/MetaAlumno.h"
 #include "users/Registro.h"
 #include "ventanas/stats/Grafico.h"
 #include "ventanas/stats/MapaCalor.h"
@@ -27,6 +30,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
 #include <algorithm>
@@ -152,6 +157,28 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), 
     lentas = lista(QStringLiteral("Teclas más lentas"));
     errores = lista(QStringLiteral("Teclas con más errores"));
 
+    meta = new QSpinBox;
+    meta->setRange(constancia::metaMinima, constancia::metaMaxima);
+    meta->setSuffix(QStringLiteral(" min"));
+    meta->setAccessibleName(QStringLiteral("Meta diaria en minutos"));
+    auto* etiquetaMeta = new QLabel(QStringLiteral("&Meta diaria:"));
+    etiquetaMeta->setBuddy(meta);
+    constancia = new QLabel;
+    constancia->setWordWrap(true);
+    constancia->setFocusPolicy(Qt::StrongFocus);
+    constancia->setAccessibleName(QStringLiteral("Días seguidos"));
+    connect(meta, qOverload<int>(&QSpinBox::valueChanged), this, [this](int m) {
+        const TSesion& s = ventanas.sesion();
+        if (s.usuario.empty() || m == metaalumno::leer(s.usuario))
+            return;
+        try {
+            metaalumno::guardar(s.usuario, m);
+        } catch (const ERegistryException& e) {
+            ventanas.plataforma->mensaje(this, QString::fromUtf8(e.what()), QStringLiteral("Progreso"));
+        }
+        pintarConstancia();
+    });
+
     cerrar = new QPushButton(QStringLiteral("&Cerrar"));
     connect(cerrar, &QPushButton::clicked, this, &QWidget::hide);
 
@@ -163,6 +190,11 @@ TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), 
     izquierda->addWidget(grafico, 3);
     izquierda->addWidget(cadaIntento);
     izquierda->addWidget(resumen);
+    auto* filaMeta = new QHBoxLayout;
+    filaMeta->addWidget(etiquetaMeta);
+    filaMeta->addWidget(meta);
+    filaMeta->addWidget(constancia, 1);
+    izquierda->addLayout(filaMeta);
     izquierda->addWidget(grupo(QStringLiteral("Cifras del gráfico"), tabla), 2);
 
     auto* derecha = new QVBoxLayout;
@@ -240,6 +272,11 @@ void TFormProgreso::mostrar() {
     pintarGrafico();
     llenarTeclas();
     ajustarAPantalla();
+    {
+        const QSignalBlocker sinGuardar(meta);
+        meta->setValue(metaalumno::leer(s.usuario));
+    }
+    pintarConstancia();
     show();
     TColocador::meterEnElArea(this);
     raise();
@@ -265,12 +302,13 @@ void TFormProgreso::irAlUltimo() {
 
 void TFormProgreso::llenarFiltro() {
     std::set<int> lecciones;
-    bool archivos = false, practicas = false;
+    bool archivos = false, practicas = false, pruebas = false;
     for (const TIntento& i : intentos_) {
         if (i.origen == historial::TOrigen::leccion)
             lecciones.insert(i.leccion);
         archivos |= i.origen == historial::TOrigen::archivo;
         practicas |= i.origen == historial::TOrigen::debiles;
+        pruebas |= i.origen == historial::TOrigen::prueba;
     }
     filtro->clear();
     filtro->addItem(QStringLiteral("Todos los intentos (%1)").arg(intentos_.size()),
@@ -284,6 +322,9 @@ void TFormProgreso::llenarFiltro() {
     if (practicas)
         filtro->addItem(QStringLiteral("Práctica de teclas débiles"),
                         QVariant::fromValue(QPoint(int(historial::TFiltro::Tipo::debiles), 0)));
+    if (pruebas)
+        filtro->addItem(QStringLiteral("Pruebas de velocidad"),
+                        QVariant::fromValue(QPoint(int(historial::TFiltro::Tipo::pruebas), 0)));
     filtro->setCurrentIndex(0);
 }
 
@@ -354,7 +395,10 @@ void TFormProgreso::pintarGrafico() {
     if (isVisible())
         irAlUltimo();
 
-    const QString texto = historial::resumen(intentos_, f);
+    QString texto = historial::resumen(intentos_, f);
+    // The timed tests: their own series, and the best of them.
+    if (f.tipo == historial::TFiltro::Tipo::pruebas)
+        texto += QLatin1Char(' ') + velocidad::textoMejor(intentos_);
     resumen->setText(texto);
     // The chart in words, for a screen reader: how many attempts, first, last and best.
     QString descripcion;
@@ -399,6 +443,17 @@ void TFormProgreso::llenarTeclas() {
                             .arg(historial::nombreCaracter(t.caracter), l.toString(t.ms, 'f', 0)));
     if (lentas->count() == 0)
         lentas->addItem(QStringLiteral("Sin datos bastantes todavía."));
+}
+
+void TFormProgreso::pintarConstancia() {
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const constancia::TDias d =
+        constancia::dias(intentos_, meta->value(), ahora.toSecsSinceEpoch(), ahora.offsetFromUtc());
+    constancia->setText(QStringLiteral("Hoy llevas %1 de %2 minutos%3. Días seguidos cumpliendo la meta: %4.")
+                            .arg(d.minutosHoy)
+                            .arg(meta->value())
+                            .arg(d.cumplidaHoy ? QStringLiteral(": meta cumplida") : QString())
+                            .arg(d.seguidos));
 }
 
 void TFormProgreso::keyPressEvent(QKeyEvent* e) {

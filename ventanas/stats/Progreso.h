@@ -18,6 +18,7 @@ class QScrollArea;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 class QTableView;
 class TMapaCalor;
 class TModeloIntentos;
@@ -44,6 +45,8 @@ public:
 
     // Up to this many attempts the chart shows each one; past it, means of runs.
     static constexpr std::size_t puntosMaximos = 300;
+    QSpinBox* meta = nullptr;     // the daily goal, in minutes
+    QLabel* constancia = nullptr; // today's minutes and the days in a row the goal was met
 
     // Reads the logged-in learner's history and shows the window. Without a learner,
     // or with a history that cannot be read, it says so in a message instead.
@@ -67,6 +70,8 @@ private:
     // A model reset gives the columns back their default widths.
     void anchosDeColumnas();
     void llenarTeclas();
+    // The daily goal's line, from the attempts and the clock now.
+    void pintarConstancia();
     historial::TFiltro filtroElegido() const;
 
     std::vector<historial::TIntento> intentos_;

@@ -14,6 +14,7 @@
 #include "ventanas/stats/Aula.h"
 #include "ventanas/stats/Estadisticas.h"
 #include "ventanas/stats/Progreso.h"
+#include "ventanas/users/Repaso.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
@@ -251,6 +252,7 @@ void TForm6::entrar(int introduccion) {
         ventanas.FormProgreso->mostrar();
     ventanas.devolverTeclado();
     ventanas.Form2->Memo1->ponerFondo(ventanas.sesion().colorPanel);
+    sugerirRepaso(ventanas); // back after a week away: a lesson to review
 }
 
 void TForm6::Button1Click() {
