@@ -15,7 +15,7 @@
 #define PULSARO_VERSION "0"
 #endif
 
-TForm8::TForm8(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
+TForm8::TForm8(TVentanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Acerca de..."));
     setFixedSize(423, 249);

@@ -2,7 +2,7 @@
 // The About window: who made the program and how to reach them, in green on black.
 #include <QWidget>
 
-struct Ventanas;
+struct TVentanas;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -10,8 +10,8 @@ class QPushButton;
 class TForm8 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm8(Ventanas& v);
-    Ventanas& ventanas;
+    explicit TForm8(TVentanas& v);
+    TVentanas& ventanas;
     QPlainTextEdit* Memo1 = nullptr; // the fixed About text
     QPushButton* Button1 = nullptr;  // "Aceptar"
     QLabel* version = nullptr;       // added: the program's version, on the logo's band

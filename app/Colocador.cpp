@@ -103,7 +103,7 @@ private:
     xcb_atom_t marcos_ = 0, admitidos_ = 0;
 };
 
-TColocador::TColocador(Ventanas& v) : QObject(v.Form1), v_(v) {
+TColocador::TColocador(TVentanas& v) : QObject(v.Form1), v_(v) {
     for (QWidget* w : std::initializer_list<QWidget*>{v.Form1, v.Form2, v.Form3, v.Form4, v.Form5})
         if (w)
             w->installEventFilter(this);

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <memory>
 
-struct Ventanas;
+struct TVentanas;
 class QWidget;
 
 class TColocador : public QObject {
 public:
-    explicit TColocador(Ventanas& v);
+    explicit TColocador(TVentanas& v);
     ~TColocador() override;
     // Arranges the five windows now.
     void colocar();
@@ -36,7 +36,7 @@ private:
     void revisarMarcos();
     // Whether the native window is one of the five.
     bool esDelGrupo(std::uintptr_t ventana) const;
-    Ventanas& v_;
+    TVentanas& v_;
     std::array<colocacion::TMarcos, 5> marcos_{}; // the frames of the last arrangement
     bool pedido_ = false;
     bool colocando_ = false;

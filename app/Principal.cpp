@@ -41,7 +41,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-TForm1::TForm1(Ventanas& v) : QMainWindow(nullptr), ventanas(v) {
+TForm1::TForm1(TVentanas& v) : QMainWindow(nullptr), ventanas(v) {
     // Before anything asks for this window's accessibility interface: the exercise text
     // (made next) will be its focus child for screen readers.
     accesible::ponerDelegado(this, nullptr);
@@ -442,7 +442,7 @@ void TForm1::SpeedButton4Click() {
 // Commands
 
 namespace {
-void darFocoEjercicio(Ventanas& v) {
+void darFocoEjercicio(TVentanas& v) {
     v.Form2->activateWindow();
     v.Form2->Memo1->setFocus(Qt::OtherFocusReason);
 }

@@ -5,7 +5,7 @@
 // the judging of a keystroke, the formulas, the store, the game's rules, CP-1252
 // text); `ventanas` holds the nine windows, which translate Qt events into the
 // program's operations, call nucleo and paint what it returns. The windows live in
-// `Ventanas` (created in a fixed order) and call each other's operations directly;
+// `TVentanas` (created in a fixed order) and call each other's operations directly;
 // the session state `TSesion` is a plain member of this window, read and written in
 // place by all of them. Everything runs on the GUI thread, driven by events and two
 // timers (the live statistics' second and the game's 100 ms tick).
@@ -22,7 +22,7 @@
 #include <set>
 #include <utility>
 
-struct Ventanas;
+struct TVentanas;
 class QAction;
 class QMenu;
 class QToolButton;
@@ -32,10 +32,10 @@ class TComposicion;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(Ventanas& v);
+    explicit TForm1(TVentanas& v);
     ~TForm1() override;
 
-    Ventanas& ventanas;
+    TVentanas& ventanas;
     TSesion sesion;
 
     // Its height as created, which the exercise window places itself below, and as

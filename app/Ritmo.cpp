@@ -7,21 +7,21 @@
 #include <algorithm>
 #include <cmath>
 
-RitmoPintado::RitmoPintado(QObject* padre) : QObject(padre) {
+TRitmoPintado::TRitmoPintado(QObject* padre) : QObject(padre) {
     reloj_.setSingleShot(true);
     reloj_.setTimerType(Qt::PreciseTimer);
-    connect(&reloj_, &QTimer::timeout, this, &RitmoPintado::soltar);
+    connect(&reloj_, &QTimer::timeout, this, &TRitmoPintado::soltar);
 }
 
-void RitmoPintado::vigilar(QWidget* ventana) { ventana->installEventFilter(this); }
+void TRitmoPintado::vigilar(QWidget* ventana) { ventana->installEventFilter(this); }
 
-void RitmoPintado::ponerIntervalo(int ms) {
+void TRitmoPintado::ponerIntervalo(int ms) {
     intervalo_ = std::max(0, ms);
     if (intervalo_ == 0)
         soltar();
 }
 
-int RitmoPintado::intervaloDePantalla() {
+int TRitmoPintado::intervaloDePantalla() {
     const QScreen* s = QGuiApplication::primaryScreen();
     qreal hz = s ? s->refreshRate() : 0;
     if (!(hz >= 30 && hz <= 500))
@@ -29,7 +29,7 @@ int RitmoPintado::intervaloDePantalla() {
     return std::clamp(int(std::floor(1000.0 / hz)), 2, 33);
 }
 
-void RitmoPintado::abrirCuadro() {
+void TRitmoPintado::abrirCuadro() {
     ultimo_.start();
     if (!abierto_) {
         abierto_ = true;
@@ -38,7 +38,7 @@ void RitmoPintado::abrirCuadro() {
     }
 }
 
-void RitmoPintado::soltar() {
+void TRitmoPintado::soltar() {
     reloj_.stop();
     if (esperando_.empty())
         return;
@@ -56,7 +56,7 @@ void RitmoPintado::soltar() {
     enviando_ = false;
 }
 
-bool RitmoPintado::eventFilter(QObject* o, QEvent* e) {
+bool TRitmoPintado::eventFilter(QObject* o, QEvent* e) {
     if (e->type() != QEvent::UpdateRequest || enviando_ || intervalo_ == 0 || abierto_)
         return false;
     if (!ultimo_.isValid() || ultimo_.elapsed() >= intervalo_) {

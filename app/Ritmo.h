@@ -17,9 +17,9 @@
 
 class QWidget;
 
-class RitmoPintado : public QObject {
+class TRitmoPintado : public QObject {
 public:
-    explicit RitmoPintado(QObject* padre = nullptr);
+    explicit TRitmoPintado(QObject* padre = nullptr);
     // Paces the paints of this top-level window (while the interval is not 0).
     void vigilar(QWidget* ventana);
     // The shortest time between two paints in ms; 0 (the start value) paints every

@@ -21,7 +21,7 @@ int anchoPantalla() {
     return pantalla ? pantalla->geometry().width() : 1024;
 }
 
-void Ventanas::crear() {
+void TVentanas::crear() {
     construirCatalogo();
     Form1 = new TForm1(*this);
     Form2 = new TForm2(*this);
@@ -38,7 +38,7 @@ void Ventanas::crear() {
     Form7.alCrear([this] { return new TForm7(*this); });
     Form8.alCrear([this] { return new TForm8(*this); });
     Form10.alCrear([this] { return new TForm10(*this); });
-    ritmo = new RitmoPintado(Form1);
+    ritmo = new TRitmoPintado(Form1);
     for (QWidget* w : std::initializer_list<QWidget*>{Form2, Form3, Form4, Form5})
         ritmo->vigilar(w);
     Form1->vigilarVistas();
@@ -53,13 +53,13 @@ void Ventanas::crear() {
     QTimer::singleShot(0, Form6, [f = Form6] { f->comprobarServidor(); });
 }
 
-QWidget* Ventanas::principal() const { return Form1; }
+QWidget* TVentanas::principal() const { return Form1; }
 
-TSesion& Ventanas::sesion() const { return Form1->sesion; }
+TSesion& TVentanas::sesion() const { return Form1->sesion; }
 
-void Ventanas::reenviarTecla(QObject* origen, QKeyEvent* e) const { Form1->reenviarTecla(origen, e); }
+void TVentanas::reenviarTecla(QObject* origen, QKeyEvent* e) const { Form1->reenviarTecla(origen, e); }
 
-void Ventanas::devolverTeclado() {
+void TVentanas::devolverTeclado() {
     if (!Form1)
         return;
     // On X11 the activation arrives later, from the server; with the focus set too, the
@@ -68,11 +68,11 @@ void Ventanas::devolverTeclado() {
     Form1->setFocus(Qt::OtherFocusReason);
 }
 
-void Ventanas::destruir() {
+void TVentanas::destruir() {
     delete Form1; // the other windows are its children
     TPlataforma* p = plataforma;
     TReproductor* r = sonidos;
-    *this = Ventanas{};
+    *this = TVentanas{};
     plataforma = p;
     sonidos = r;
 }

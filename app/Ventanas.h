@@ -19,7 +19,7 @@ class TFormPrueba;
 class TFormEleccion;
 class TPlataforma;
 class TReproductor;
-class RitmoPintado;
+class TRitmoPintado;
 class TColocador;
 class QObject;
 class QWidget;
@@ -30,7 +30,7 @@ struct TSesion;
 // narrowest screen they are drawn for) where there is none.
 int anchoPantalla();
 
-struct Ventanas {
+struct TVentanas {
     TForm1* Form1 = nullptr; // "Tavelko Pulsaro", the main strip
     TForm2* Form2 = nullptr; // "Cuadro de Ejercicios"
     TForm3* Form3 = nullptr; // "Teclado virtual"
@@ -47,7 +47,7 @@ struct Ventanas {
     TReproductor* sonidos = nullptr;   // keystroke sounds
     // Paces the paints of the windows that change on every keystroke; it paints
     // every request at once until the program gives it the screen's frame.
-    RitmoPintado* ritmo = nullptr;
+    TRitmoPintado* ritmo = nullptr;
     // Keeps the five windows that stand together arranged for the screen and the
     // desktop's frames.
     TColocador* colocador = nullptr;

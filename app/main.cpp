@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     TPlataformaQt plataforma;
     app.plataforma = &plataforma;
     TReproductorDiferido sonidos;
-    Ventanas ventanas;
+    TVentanas ventanas;
     ventanas.plataforma = &plataforma;
     ventanas.sonidos = &sonidos;
     // The lab's server when the machine has one configured, the machine's own file otherwise.
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         mostrarError(&plataforma, e);
         return 1;
     }
-    ventanas.ritmo->ponerIntervalo(RitmoPintado::intervaloDePantalla());
+    ventanas.ritmo->ponerIntervalo(TRitmoPintado::intervaloDePantalla());
     CierrePrincipalX11 cierre(ventanas.Form1);
     app.installNativeEventFilter(&cierre);
     // The compose tables and the sounds load when a learner logs in (the login window

@@ -24,7 +24,7 @@ double cpuMs() {
 } // namespace
 
 static bench::Registro r("guia", [](bench::Tabla& t) {
-    Ventanas v;
+    TVentanas v;
     TForm3 teclado(v);
     v.Form3 = &teclado;
     TForm4 dedos(v);
@@ -113,7 +113,7 @@ static bench::Registro r("guia", [](bench::Tabla& t) {
     // press's paint. A second pair of windows, the guide off, types the same course
     // keystroke for keystroke in turn with the first, so a busy moment of the machine
     // falls on both.
-    Ventanas sinGuia;
+    TVentanas sinGuia;
     TForm3 teclado2(sinGuia);
     sinGuia.Form3 = &teclado2;
     TForm4 dedos2(sinGuia);
@@ -125,7 +125,7 @@ static bench::Registro r("guia", [](bench::Tabla& t) {
     guia::mostrarSiguiente(v, nullptr);
     QApplication::processEvents();
     std::vector<double> sin, con, sinCpu, conCpu;
-    auto pulsar = [&](Ventanas& w, int posicion, bool conGuia, std::vector<double>& tiempos,
+    auto pulsar = [&](TVentanas& w, int posicion, bool conGuia, std::vector<double>& tiempos,
                       std::vector<double>& cpu) {
         const unsigned char hecho = static_cast<unsigned char>(texto[size_t(posicion - 1)]);
         const teclas::TGuiaTecla h =

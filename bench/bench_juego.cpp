@@ -11,7 +11,7 @@
 namespace {
 
 void jugar(bench::Tabla& t) {
-    Ventanas v;
+    TVentanas v;
     QWidget ventana;
     ventana.resize(540, 270);
     TPanelJuego panel(v, &ventana);

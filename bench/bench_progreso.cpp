@@ -89,7 +89,7 @@ static bench::Registro r("progreso", [](bench::Tabla& t) {
     // the drill's end.
     {
         PlataformaPrueba plataforma;
-        Ventanas v;
+        TVentanas v;
         v.plataforma = &plataforma;
         v.crear();
         v.Form6->hide();
@@ -161,7 +161,7 @@ static bench::Registro r("progreso", [](bench::Tabla& t) {
     {
         grafico::usarRutas({QStringLiteral(PULSARO_MODULO_GRAFICO)});
         PlataformaPrueba plataforma;
-        Ventanas v;
+        TVentanas v;
         v.plataforma = &plataforma;
         v.crear();
         v.Form6->hide();

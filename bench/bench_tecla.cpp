@@ -88,7 +88,7 @@ TPasada pasada(TTeclado teclado) {
             f.write(QByteArray(499, 'a') + "\n");
     }
     PlataformaPrueba plataforma;
-    Ventanas v;
+    TVentanas v;
     v.plataforma = &plataforma;
     v.crear();
     v.Form6->hide();

@@ -104,15 +104,15 @@ private:
 
 // The whole window set on the desktop stand-in and a recording sound player, made
 // anew for each test function (init) and taken down after it (cleanup).
-inline void crearVentanasDePrueba(Ventanas& v, PlataformaPrueba*& pl, TReproductorGrabador*& sonidos) {
+inline void crearVentanasDePrueba(TVentanas& v, PlataformaPrueba*& pl, TReproductorGrabador*& sonidos) {
     pl = new PlataformaPrueba;
     sonidos = new TReproductorGrabador;
-    v = Ventanas{};
+    v = TVentanas{};
     v.plataforma = pl;
     v.sonidos = sonidos;
     v.crear();
 }
-inline void destruirVentanasDePrueba(Ventanas& v, PlataformaPrueba*& pl, TReproductorGrabador*& sonidos) {
+inline void destruirVentanasDePrueba(TVentanas& v, PlataformaPrueba*& pl, TReproductorGrabador*& sonidos) {
     v.destruir();
     delete pl;
     delete sonidos;

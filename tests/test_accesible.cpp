@@ -39,7 +39,7 @@ class TestAccesible : public QObject {
     Q_OBJECT
     PlataformaPrueba* pl = nullptr;
     TReproductorGrabador* sonidos = nullptr;
-    Ventanas v;
+    TVentanas v;
     TSesion& s() { return v.Form1->sesion; }
     void sesionDeAlumno() {
         s().leccion = 3;

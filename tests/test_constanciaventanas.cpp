@@ -22,7 +22,7 @@
 
 class TestConstanciaVentanas : public QObject {
     Q_OBJECT
-    Ventanas v;
+    TVentanas v;
     PlataformaPrueba* pl = nullptr;
     TReproductorGrabador* sonidos = nullptr;
 

@@ -17,7 +17,7 @@
 
 class TestEleccionTeclas : public QObject {
     Q_OBJECT
-    Ventanas v;
+    TVentanas v;
     PlataformaPrueba* pl = nullptr;
     TReproductorGrabador* sonidos = nullptr;
 

@@ -65,7 +65,7 @@ class TestEstadisticas : public QObject {
     Q_OBJECT
     PlataformaPrueba* pl = nullptr;
     TReproductorGrabador* sonidos = nullptr;
-    Ventanas v;
+    TVentanas v;
 
     TSesion& s() { return v.Form1->sesion; }
 

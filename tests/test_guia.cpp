@@ -23,7 +23,7 @@ using namespace teclas;
 namespace {
 
 struct Guia {
-    Ventanas v;
+    TVentanas v;
     std::unique_ptr<TForm3> teclado;
     std::unique_ptr<TForm4> dedos;
     bool mayusculaPulsada = false;
@@ -103,7 +103,7 @@ private Q_SLOTS:
                                    g.dedos->frameGeometry().width(), {0, g.teclado->frameGeometry().width()});
         QCOMPARE(g.teclado->x(), esperado.teclado);
         QCOMPARE(g.dedos->x(), esperado.dedos);
-        Ventanas sola; // a finger window with no keyboard window does not fail
+        TVentanas sola; // a finger window with no keyboard window does not fail
         TForm4 f(sola);
         QCOMPARE(f.y(), 0);
     }

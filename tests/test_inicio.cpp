@@ -34,7 +34,7 @@ std::int32_t guardado(const std::string& nombre, const char* valor) {
 class TestInicio : public QObject {
     Q_OBJECT
     PlataformaPrueba plataforma;
-    Ventanas v;
+    TVentanas v;
     TForm6* f = nullptr;
     TSesion& sesion() { return v.Form1->sesion; }
 

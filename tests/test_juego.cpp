@@ -296,7 +296,7 @@ private Q_SLOTS:
 
     // The panel copies each tick onto its controls and keeps the clock with the game.
     void panelMuestraElJuego() {
-        Ventanas v;
+        TVentanas v;
         QWidget ventana;
         TPanelJuego panel(v, &ventana);
         auto g = std::make_shared<Guion>();
@@ -333,7 +333,7 @@ private Q_SLOTS:
     // "Volver a las lecciones" with no other window at hand, and the panel opened again:
     // instructions, title and last score show; "Game Over" stays behind the instructions.
     void volverYAbrirOtraVez() {
-        Ventanas v;
+        TVentanas v;
         QWidget ventana;
         ventana.resize(540, 270);
         TPanelJuego panel(v, &ventana);
@@ -365,7 +365,7 @@ private Q_SLOTS:
     }
 
     void dibujos() {
-        Ventanas v;
+        TVentanas v;
         TPanelJuego panel(v, nullptr);
         const QImage tanque = panel.Image2->pixmap().toImage();
         const QImage misil = panel.Image3->pixmap().toImage();

@@ -51,7 +51,7 @@ std::int32_t enteroDe(const std::string& clave, const char* nombre) {
 
 class TestProgreso : public QObject {
     Q_OBJECT
-    Ventanas v;
+    TVentanas v;
     PlataformaPrueba* pl = nullptr;
     TReproductorGrabador* sonidos = nullptr;
     int alumnos = 0;

@@ -40,7 +40,7 @@ std::string sinSaltos(std::string t) {
 
 class TestPruebaVelocidad : public QObject {
     Q_OBJECT
-    Ventanas v;
+    TVentanas v;
     PlataformaPrueba* pl = nullptr;
     TReproductorGrabador* sonidos = nullptr;
     int alumnos = 0;

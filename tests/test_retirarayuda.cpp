@@ -18,7 +18,7 @@
 
 class TestRetirarAyuda : public QObject {
     Q_OBJECT
-    Ventanas v;
+    TVentanas v;
     PlataformaPrueba* pl = nullptr;
     TReproductorGrabador* sonidos = nullptr;
     int alumnos = 0;

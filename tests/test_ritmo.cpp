@@ -24,7 +24,7 @@ protected:
 };
 
 struct Escena {
-    RitmoPintado ritmo;
+    TRitmoPintado ritmo;
     std::unique_ptr<Contador> a = std::make_unique<Contador>(), b = std::make_unique<Contador>();
     explicit Escena(int intervalo) {
         for (Contador* w : {a.get(), b.get()}) {
@@ -107,7 +107,7 @@ private Q_SLOTS:
     }
 
     void intervaloDeLaPantalla() {
-        const int ms = RitmoPintado::intervaloDePantalla();
+        const int ms = TRitmoPintado::intervaloDePantalla();
         QVERIFY2(ms >= 2 && ms <= 33, qPrintable(QString::number(ms)));
     }
 };

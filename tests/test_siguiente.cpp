@@ -37,7 +37,7 @@ class TestSiguiente : public QObject {
     Q_OBJECT
     PlataformaPrueba* pl = nullptr;
     TReproductorGrabador* sonidos = nullptr;
-    Ventanas v;
+    TVentanas v;
     int alumnos = 0;
 
     TSesion& s() { return v.Form1->sesion; }

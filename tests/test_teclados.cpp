@@ -38,7 +38,7 @@ class TestTeclados : public QObject {
     Q_OBJECT
     PlataformaPrueba* pl = nullptr;
     TReproductorGrabador* sonidos = nullptr;
-    Ventanas v;
+    TVentanas v;
     int alumnos = 0;
 
     TSesion& s() { return v.Form1->sesion; }

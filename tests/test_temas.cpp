@@ -81,7 +81,7 @@ class TestTemas : public QObject {
     Q_OBJECT
     PlataformaPrueba* pl = nullptr;
     TReproductorGrabador* sonidos = nullptr;
-    Ventanas v;
+    TVentanas v;
     QPalette clara;
     QString temaPuesto;
 

@@ -22,7 +22,7 @@ class TestTextosFijos : public QObject {
     Q_OBJECT
     PlataformaPrueba* pl = nullptr;
     TReproductorGrabador* sonidos = nullptr;
-    Ventanas v;
+    TVentanas v;
 
     QPlainTextEdit* area(const QString& nombre) {
         if (nombre == QLatin1String("acerca"))

@@ -41,7 +41,7 @@ class TestVentanas : public QObject {
     Q_OBJECT
     PlataformaPrueba* pl = nullptr;
     TReproductorGrabador* sonidos = nullptr;
-    Ventanas v;
+    TVentanas v;
 
     TSesion& s() { return v.Form1->sesion; }
     // Types one character through the main window's key-press handler.

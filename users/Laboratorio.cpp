@@ -20,9 +20,9 @@ using cp1252::aUtf8;
 
 // The administrator's connection inside one transaction: each call runs a few
 // statements; any failure undoes all of it and throws.
-class Administracion {
+class TAdministracion {
 public:
-    explicit Administracion(const std::string& conexion) {
+    explicit TAdministracion(const std::string& conexion) {
         QString error;
         const auto p = pg::analizar(conexion, error);
         if (!p)
@@ -35,14 +35,14 @@ public:
             fallar(QStringLiteral("No se puede conectar con el servidor «%1» como administrador (%2).")
                        .arg(servidor, f.detalle));
     }
-    ~Administracion() {
+    ~TAdministracion() {
         if (abierta_) {
             pg::TFallo f;
             cx_->ejecutar({{"deshacer", {}}}, nullptr, plazo, f);
         }
     }
-    Administracion(const Administracion&) = delete;
-    Administracion& operator=(const Administracion&) = delete;
+    TAdministracion(const TAdministracion&) = delete;
+    TAdministracion& operator=(const TAdministracion&) = delete;
 
     std::vector<pg::TFilas> hacer(const std::vector<pg::TOrden>& ordenes, const QString& que) {
         std::vector<pg::TFilas> r;
@@ -99,13 +99,13 @@ void rutaProducto(std::vector<std::string>& min, std::vector<std::string>& nombr
 }
 
 // The learner with its first values, made by the server's own function.
-pg::TOrden ordenCrear(Administracion& a, const std::string& nombre, const std::string& clave,
+pg::TOrden ordenCrear(TAdministracion& a, const std::string& nombre, const std::string& clave,
                       const std::vector<almacen::TValor>& valores) {
     return servidor::ordenCrearAlumno(nombre, a.verificador(servidor::alumno(clave), servidor::rol(nombre)),
                                       valores);
 }
 
-void limitar(Administracion& a, const TLimites& limites, TPreparacion& r);
+void limitar(TAdministracion& a, const TLimites& limites, TPreparacion& r);
 
 } // namespace
 
@@ -131,7 +131,7 @@ TPreparacion preparar(const std::string& conexionAdministrador, const std::strin
     if (!motivo.isEmpty() || profesor.find('\\') != std::string::npos)
         fallar(motivo.isEmpty() ? QStringLiteral("El nombre del profesor no puede llevar «\\».") : motivo);
 
-    Administracion a(conexionAdministrador);
+    TAdministracion a(conexionAdministrador);
     r.servidor = a.servidor;
     const std::string codificacion = a.uno("prep_codificacion", {}, QStringLiteral("leer la codificación"));
     if (codificacion != "UTF8")
@@ -224,7 +224,7 @@ namespace {
 
 // What version 3 brings to every setup: rows out of their owner's tree moved aside and
 // named, and the limits of the lab's shared role.
-void limitar(Administracion& a, const TLimites& limites, TPreparacion& r) {
+void limitar(TAdministracion& a, const TLimites& limites, TPreparacion& r) {
     a.hacer({{"prep_apartar3", {}}}, QStringLiteral("apartar las filas ajenas"));
     for (const pg::TFilas& f : a.hacer({{"prep_apartadas3", {}}}, QStringLiteral("leer las filas apartadas")))
         for (int i = 0; i < f.filas; ++i)
@@ -322,7 +322,7 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
         fallar(QStringLiteral("Estos alumnos no caben en el servidor: %1. No se ha importado nada.")
                    .arg(malos.join(QStringLiteral("; "))));
 
-    Administracion adm(conexionAdministrador);
+    TAdministracion adm(conexionAdministrador);
     r.servidor = adm.servidor;
     const int version = adm.version();
     if (version <= 0)

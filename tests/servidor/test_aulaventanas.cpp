@@ -30,7 +30,7 @@ class TestAulaVentanas : public QObject {
     QTemporaryDir tmp;
     PlataformaPrueba* pl = nullptr;
     TReproductorGrabador* sonidos = nullptr;
-    Ventanas v;
+    TVentanas v;
     std::unique_ptr<almacen::TAlmacen> almacen_;
     std::string lab;
     int cuenta = 0;

@@ -272,20 +272,20 @@ void detenerVivos() {
 }
 
 // A key of the tree the store has seen, or made in a group not yet on the server.
-struct Nodo {
+struct TNodo {
     Id padre;
     std::string min;    // UTF-8
     std::string nombre; // UTF-8, as first written
 };
 
 // What the store knows while connected as one learner (or as the lab).
-struct Sesion {
+struct TSesionServidor {
     std::unique_ptr<pg::TConexion> cx;
     std::string alumno; // lower case, UTF-8; empty for the lab's role or an administrator
     std::string clave;  // as the server checks it: lower case, UTF-8
     bool perdida = false;
     int version = 0; // the server's schema version
-    std::map<Id, Nodo> nodos;
+    std::map<Id, TNodo> nodos;
     std::map<std::pair<Id, std::string>, Id> hijos;
     std::map<Id, Id> reales; // a key made here -> its id on the server
 };
@@ -555,7 +555,7 @@ public:
                            .arg(servidor_, cp1252::aQString(nombre), f.detalle));
             fallar(textoInalcanzable(f));
         }
-        Sesion nueva;
+        TSesionServidor nueva;
         nueva.version = comprobarVersion(*cx);
         nueva.cx = std::move(cx);
         nueva.alumno = al;
@@ -575,7 +575,7 @@ public:
         if (!enEntrada_)
             return;
         enEntrada_ = false;
-        anterior_ = Sesion();
+        anterior_ = TSesionServidor();
         compartida_.reset();
         enviador_.credenciales(s_.alumno, s_.clave);
         if (buzon_.cuantos(identidad_, s_.alumno) > 0)
@@ -587,7 +587,7 @@ public:
             return;
         enEntrada_ = false;
         s_ = std::move(anterior_);
-        anterior_ = Sesion();
+        anterior_ = TSesionServidor();
     }
 
     bool esProfesor() override {
@@ -969,12 +969,12 @@ private:
             k = std::stoll(f.en(0, 0).value_or("0"));
         }
         s_.reales[id] = k;
-        const Nodo n = s_.nodos[id];
+        const TNodo n = s_.nodos[id];
         recordar(k, norm(n.padre), n.min, n.nombre);
         return k;
     }
 
-    void precargar(Sesion& s) {
+    void precargar(TSesionServidor& s) {
         pg::TFallo f;
         std::vector<pg::TFilas> r;
         if (!s.cx->ejecutar({{"claves_de1", {pg::texto(s.alumno)}}}, &r, plazoLectura, f) || r.empty())
@@ -1098,7 +1098,7 @@ private:
 
     // Sends a learner's waiting groups at the login, for a moment at most; what does
     // not go now, the sender sends later.
-    void enviarPendientesAhora(Sesion& s) {
+    void enviarPendientesAhora(TSesionServidor& s) {
         for (const buzon::TGrupo& g : buzon_.pendientes(identidad_, s.alumno)) {
             pg::TFallo f;
             if (s.cx->ejecutar(g.ordenes, nullptr, plazoEscritura, f) ||
@@ -1116,8 +1116,8 @@ private:
     buzon::TBuzon buzon_;
     TEnviador enviador_;
 
-    Sesion s_;
-    Sesion anterior_; // during a login, the learner before
+    TSesionServidor s_;
+    TSesionServidor anterior_; // during a login, the learner before
     bool enEntrada_ = false;
     std::unique_ptr<pg::TConexion> compartida_; // the lab's role: creates learners
 

@@ -74,7 +74,7 @@ constexpr int izquierdaMisil[juego::columnas] = {48, 104, 160, 216, 272};
 
 } // namespace
 
-TPanelJuego::TPanelJuego(Ventanas& v, QWidget* padre) : QWidget(padre), ventanas(v) {
+TPanelJuego::TPanelJuego(TVentanas& v, QWidget* padre) : QWidget(padre), ventanas(v) {
     setObjectName(QStringLiteral("pjuego"));
     setGeometry(8, 8, 521, 249);
     setAutoFillBackground(true);

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <array>
 
-struct Ventanas;
+struct TVentanas;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -17,9 +17,9 @@ class QTimer;
 class TPanelJuego : public QWidget {
     Q_OBJECT
 public:
-    TPanelJuego(Ventanas& v, QWidget* padre);
+    TPanelJuego(TVentanas& v, QWidget* padre);
 
-    Ventanas& ventanas;
+    TVentanas& ventanas;
     juego::TJuego juego; // the state the controls show
 
     // --- controls (designer names) ---

@@ -14,7 +14,7 @@ void TAyudas::calcular() {
     teclas_ = ayudas::teclasRetiradas(estado_);
 }
 
-void TAyudas::asegurar(Ventanas& v) {
+void TAyudas::asegurar(TVentanas& v) {
     const std::string& alumno = v.sesion().usuario;
     if (leido_ && alumno == alumno_)
         return;
@@ -31,7 +31,7 @@ void TAyudas::asegurar(Ventanas& v) {
         v.plataforma->mensaje(v.principal(), l.aviso, titulo);
 }
 
-void TAyudas::poner(Ventanas& v, bool activa) {
+void TAyudas::poner(TVentanas& v, bool activa) {
     asegurar(v);
     activa_ = activa;
     try {
@@ -42,7 +42,7 @@ void TAyudas::poner(Ventanas& v, bool activa) {
     }
 }
 
-void TAyudas::terminarEjercicio(Ventanas& v, const historial::TConteo& conteo) {
+void TAyudas::terminarEjercicio(TVentanas& v, const historial::TConteo& conteo) {
     asegurar(v);
     // Only for a learner who uses the option: the store of the others stays as it was.
     if (alumno_.empty() || !activa_)

@@ -9,18 +9,18 @@
 #include <array>
 #include <string>
 
-struct Ventanas;
+struct TVentanas;
 
 class TAyudas {
 public:
     // Reads the learner's option and state if the learner changed since the last time;
     // a damaged state or a store that cannot be read is told once.
-    void asegurar(Ventanas& v);
+    void asegurar(TVentanas& v);
     bool activa() const { return activa_; }
     // Turns the option on or off for the logged-in learner and keeps it.
-    void poner(Ventanas& v, bool activa);
+    void poner(TVentanas& v, bool activa);
     // A drill has ended: its figures go into the state, which is kept.
-    void terminarEjercicio(Ventanas& v, const historial::TConteo& conteo);
+    void terminarEjercicio(TVentanas& v, const historial::TConteo& conteo);
 
     // On each keystroke: is the aid off for this character, or for this key (low byte
     // of its virtual-key code)? Always false with the option off.

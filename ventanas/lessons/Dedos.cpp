@@ -74,7 +74,7 @@ void TImagenManos::paintEvent(QPaintEvent* e) {
         p.drawPixmap(r, banda_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
 }
 
-TForm4::TForm4(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
+TForm4::TForm4(TVentanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Posici\u00f3n de los dedos"));
     setFixedSize(370, 143);
     QFont letra = QApplication::font();

@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-struct Ventanas;
+struct TVentanas;
 class TMarca;
 class TContorno;
 class QSvgRenderer;
@@ -34,9 +34,9 @@ private:
 class TForm4 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm4(Ventanas& v);
+    explicit TForm4(TVentanas& v);
 
-    Ventanas& ventanas;
+    TVentanas& ventanas;
     TImagenManos* Image1 = nullptr;
     TMarca* Shape1 = nullptr; // the finger mark
     // The next-key guide: the finger for the next key, and the one that holds Shift or AltGr.

@@ -18,7 +18,7 @@ namespace {
 const QString titulo = QStringLiteral("Práctica de teclas débiles");
 }
 
-TFormEleccion::TFormEleccion(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas(v) {
+TFormEleccion::TFormEleccion(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas(v) {
     setObjectName(QStringLiteral("FormEleccion"));
     setWindowTitle(QStringLiteral("Elegir las teclas"));
     setWindowModality(Qt::ApplicationModal);

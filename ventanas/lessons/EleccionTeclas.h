@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct Ventanas;
+struct TVentanas;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -16,9 +16,9 @@ class QPushButton;
 class TFormEleccion : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormEleccion(Ventanas& v);
+    explicit TFormEleccion(TVentanas& v);
 
-    Ventanas& ventanas;
+    TVentanas& ventanas;
     QListWidget* lista = nullptr; // one check box per character reached
     QLabel* pares = nullptr;      // the confused pairs that come in the drill
     QPushButton* practicar = nullptr;

@@ -13,9 +13,9 @@
 
 namespace guia {
 
-TTeclado teclado(const Ventanas& v) { return v.Form1 ? v.sesion().teclado : TTeclado::espana; }
+TTeclado teclado(const TVentanas& v) { return v.Form1 ? v.sesion().teclado : TTeclado::espana; }
 
-void teclaAbajo(Ventanas& v, bool& mayusculaPulsada, char ultimaLetra, quint16 key, TShiftState shift) {
+void teclaAbajo(TVentanas& v, bool& mayusculaPulsada, char ultimaLetra, quint16 key, TShiftState shift) {
     if (teclas::volteaAlBajar(key, shift, mayusculaPulsada))
         voltearRotulos(v);
     marcarTecla(v, ultimaLetra, static_cast<unsigned char>(key & 0xFF));
@@ -23,13 +23,13 @@ void teclaAbajo(Ventanas& v, bool& mayusculaPulsada, char ultimaLetra, quint16 k
         v.Form4->Shape1->show();
 }
 
-void teclaArriba(Ventanas& v, bool& mayusculaPulsada, quint16 key) {
+void teclaArriba(TVentanas& v, bool& mayusculaPulsada, quint16 key) {
     if (teclas::volteaAlSoltar(key, mayusculaPulsada))
         voltearRotulos(v);
     quitarMarcas(v);
 }
 
-void marcarTecla(Ventanas& v, char ultimaLetra, unsigned char codigo) {
+void marcarTecla(TVentanas& v, char ultimaLetra, unsigned char codigo) {
     const teclas::TTecla* t = teclas::buscarTecla(codigo, teclado(v));
     if (v.Form3)
         v.Form3->Shape1->colocar(t ? t->celda : teclas::marcaVacia);
@@ -43,17 +43,17 @@ void marcarTecla(Ventanas& v, char ultimaLetra, unsigned char codigo) {
         v.Form3->Shape1->show();
 }
 
-void marcarDedo(Ventanas& v, TDedo dedo) {
+void marcarDedo(TVentanas& v, TDedo dedo) {
     if (v.Form4)
         v.Form4->Shape1->colocar(teclas::lugarDedo(dedo));
 }
 
-void pulgarEspacio(Ventanas& v, char ultimaLetra) {
+void pulgarEspacio(TVentanas& v, char ultimaLetra) {
     if (auto pulgar = teclas::pulgarParaEspacio(ultimaLetra, teclado(v)))
         marcarDedo(v, *pulgar);
 }
 
-void mostrarRotulos(Ventanas& v, bool mayusculas) {
+void mostrarRotulos(TVentanas& v, bool mayusculas) {
     if (!v.Form3)
         return;
     const TTeclado t = v.Form3->teclado();
@@ -71,29 +71,29 @@ void mostrarRotulos(Ventanas& v, bool mayusculas) {
         }
 }
 
-bool rotulosMayusculas(const Ventanas& v) {
+bool rotulosMayusculas(const TVentanas& v) {
     if (!v.Form3)
         return false;
     return v.Form3->Label[1]->text() == QLatin1String("Q");
 }
 
-void voltearRotulos(Ventanas& v) { mostrarRotulos(v, !rotulosMayusculas(v)); }
+void voltearRotulos(TVentanas& v) { mostrarRotulos(v, !rotulosMayusculas(v)); }
 
-void colorMarcas(Ventanas& v, TColor c) {
+void colorMarcas(TVentanas& v, TColor c) {
     if (v.Form3)
         v.Form3->colorMarca(c);
     if (v.Form4)
         v.Form4->colorMarca(c);
 }
 
-void quitarMarcas(Ventanas& v) {
+void quitarMarcas(TVentanas& v) {
     if (v.Form3)
         v.Form3->Shape1->hide();
     if (v.Form4)
         v.Form4->Shape1->hide();
 }
 
-void mostrarSiguiente(Ventanas& v, const teclas::TGolpe* golpe) {
+void mostrarSiguiente(TVentanas& v, const teclas::TGolpe* golpe) {
     auto poner = [](TContorno* contorno, bool mostrar, const teclas::TCelda& celda) {
         if (!contorno)
             return;

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-struct Ventanas;
+struct TVentanas;
 class QLabel;
 class QPainter;
 

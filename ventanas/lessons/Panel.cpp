@@ -21,7 +21,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-TForm2::TForm2(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
+TForm2::TForm2(TVentanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Cuadro de Ejercicios"));
     Memo1 = new TControlTexto(this);
@@ -96,7 +96,7 @@ void TForm2::keyReleaseEvent(QKeyEvent* e) { ventanas.Form1->procesarSoltar(e); 
 void TForm2::Memo1MouseDown() { Memo1->setFocus(Qt::MouseFocusReason); }
 
 namespace {
-TSesion& sesionDe(Ventanas& v) { return v.sesion(); }
+TSesion& sesionDe(TVentanas& v) { return v.sesion(); }
 } // namespace
 
 TAtributos TForm2::atributosNuevos() const {

@@ -12,15 +12,15 @@
 #include <QWidget>
 #include <string>
 
-struct Ventanas;
+struct TVentanas;
 class TPanelJuego;
 
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(Ventanas& v);
+    explicit TForm2(TVentanas& v);
 
-    Ventanas& ventanas;
+    TVentanas& ventanas;
     TControlTexto* Memo1 = nullptr; // the exercise text
     Perezosa<TPanelJuego> pjuego;   // the game panel, shown instead of Memo1 (made when first opened)
 

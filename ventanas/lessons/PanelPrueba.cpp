@@ -35,7 +35,7 @@ constexpr int esperaBotonesMs = 1000;
 
 } // namespace
 
-TFormPrueba::TFormPrueba(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas(v) {
+TFormPrueba::TFormPrueba(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas(v) {
     setObjectName(QStringLiteral("FormPrueba"));
     setWindowTitle(QStringLiteral("Resultado de la prueba"));
     setWindowModality(Qt::ApplicationModal);

@@ -10,16 +10,16 @@
 #include <QWidget>
 #include <cstdint>
 
-struct Ventanas;
+struct TVentanas;
 class QLabel;
 class QPushButton;
 
 class TFormPrueba : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormPrueba(Ventanas& v);
+    explicit TFormPrueba(TVentanas& v);
 
-    Ventanas& ventanas;
+    TVentanas& ventanas;
     QLabel* duracion = nullptr;  // "Prueba de 1 minuto"
     QLabel* brutas = nullptr;    // gross words per minute
     QLabel* netas = nullptr;     // net words per minute

@@ -17,7 +17,7 @@ namespace {
 const QString titulo = QStringLiteral("Práctica de teclas débiles");
 
 // Offers the current lesson instead; true when the learner takes it.
-void ofrecerLeccion(Ventanas& v, const QString& motivo) {
+void ofrecerLeccion(TVentanas& v, const QString& motivo) {
     TForm1* f1 = v.Form1;
     const int n = f1->sesion.leccion;
     if (v.plataforma->pregunta(
@@ -27,7 +27,7 @@ void ofrecerLeccion(Ventanas& v, const QString& motivo) {
 
 } // namespace
 
-void practicarDebiles(Ventanas& v) {
+void practicarDebiles(TVentanas& v) {
     TForm1* f1 = v.Form1;
     const TSesion& s = f1->sesion;
     if (s.usuario.empty()) {
@@ -66,7 +66,7 @@ void practicarDebiles(Ventanas& v) {
     v.FormEleccion->mostrar(cifras);
 }
 
-void guardarFinalDeEjercicio(Ventanas& v, int n, const historial::TCifras& cifras) {
+void guardarFinalDeEjercicio(TVentanas& v, int n, const historial::TCifras& cifras) {
     const TSesion& s = v.sesion();
     const std::string archivo =
         s.practicaFichero ? cp1252::deQString(QFileInfo(v.Form1->dialogoabrir).fileName()) : std::string();

@@ -6,11 +6,11 @@
 #include "stats/Historial.h"
 #include <QString>
 
-struct Ventanas;
+struct TVentanas;
 
 // Builds and loads a practice drill for the logged-in learner.
-void practicarDebiles(Ventanas& v);
+void practicarDebiles(TVentanas& v);
 
 // The end of a drill: lesson record n (not for a practice), attempt and key figures.
 // A history that cannot be written is told to the learner and the course goes on.
-void guardarFinalDeEjercicio(Ventanas& v, int n, const historial::TCifras& cifras);
+void guardarFinalDeEjercicio(TVentanas& v, int n, const historial::TCifras& cifras);

@@ -12,7 +12,7 @@
 
 // ---------------------------------------------------------------- TForm3
 
-TForm3::TForm3(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
+TForm3::TForm3(TVentanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Teclado virtual"));
     setFixedSize(411, 143);
     // The captions lie on the picture's white key tops: black, whatever the theme.

@@ -13,16 +13,16 @@
 #include <functional>
 #include <vector>
 
-struct Ventanas;
+struct TVentanas;
 class QLabel;
 class QPainter;
 
 class TForm3 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm3(Ventanas& v);
+    explicit TForm3(TVentanas& v);
 
-    Ventanas& ventanas;
+    TVentanas& ventanas;
     TImagenTeclado* Image2 = nullptr;
     // Label[1]..Label[45]; Label[46] (the { [ key of the Latin American keyboard) is made
     // when that keyboard is first shown; Label[0] unused.

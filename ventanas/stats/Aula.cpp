@@ -81,7 +81,7 @@ std::optional<QString> preguntarClave(QWidget* padre, const QString& alumno) {
 
 } // namespace
 
-TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas(v) {
+TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas(v) {
     setObjectName(QStringLiteral("FormAula"));
     setWindowTitle(QStringLiteral("Aula"));
     estado = new QLabel;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-struct Ventanas;
+struct TVentanas;
 class QAction;
 class QLabel;
 class QPushButton;
@@ -24,9 +24,9 @@ class QTableView;
 class TFormAula : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormAula(Ventanas& v);
+    explicit TFormAula(TVentanas& v);
 
-    Ventanas& ventanas;
+    TVentanas& ventanas;
 
     QLabel* estado = nullptr;    // how many learners, when read
     QTableView* tabla = nullptr; // one row per learner

@@ -82,7 +82,7 @@ void ponerCifra(QLabel* l, const QString& texto) {
 }
 } // namespace
 
-TForm5::TForm5(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
+TForm5::TForm5(TVentanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Estadísticas"));
     ponerLetra(this);
     ponerCaraFija(this);

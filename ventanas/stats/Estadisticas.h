@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-struct Ventanas;
+struct TVentanas;
 struct TSesion;
 class QLabel;
 class QTimer;
@@ -12,9 +12,9 @@ class QTimer;
 class TForm5 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm5(Ventanas& v);
+    explicit TForm5(TVentanas& v);
 
-    Ventanas& ventanas;
+    TVentanas& ventanas;
 
     // captions (black) and figures, with their designer names
     QLabel* Label1 = nullptr;

@@ -30,7 +30,7 @@ void dentroDelMarco(QLabel* l) {
 }
 } // namespace
 
-TForm10::TForm10(Ventanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
+TForm10::TForm10(TVentanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Estadísticas de la lección"));
     setWindowModality(Qt::ApplicationModal);
     ponerLetra(this);

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 
-struct Ventanas;
+struct TVentanas;
 struct TSesion;
 class QLabel;
 class QToolButton;
@@ -12,9 +12,9 @@ class QToolButton;
 class TForm10 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm10(Ventanas& v);
+    explicit TForm10(TVentanas& v);
 
-    Ventanas& ventanas;
+    TVentanas& ventanas;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

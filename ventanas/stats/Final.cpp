@@ -26,7 +26,7 @@ const QString TForm7::textoSuperada = QStringLiteral("Has superado la lección. 
 const QString TForm7::textoNoSuperada =
     QStringLiteral("No has superado la lección. Deberas repetirla para continuar.");
 
-TForm7::TForm7(Ventanas& v)
+TForm7::TForm7(TVentanas& v)
     : QWidget(v.Form1, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       ventanas(v) {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <set>
 
-struct Ventanas;
+struct TVentanas;
 struct TSesion;
 class QLabel;
 class QPushButton;
@@ -15,9 +15,9 @@ class QTextEdit;
 class TForm7 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm7(Ventanas& v);
+    explicit TForm7(TVentanas& v);
 
-    Ventanas& ventanas;
+    TVentanas& ventanas;
 
     QTextEdit* Label1 = nullptr; // the verdict: a borderless white read-only box that wraps
     QLabel* Label2 = nullptr;    // the lesson number, in the left strip

@@ -105,7 +105,7 @@ QGroupBox* grupo(const QString& titulo, QWidget* dentro) {
 }
 } // namespace
 
-TFormProgreso::TFormProgreso(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas(v) {
+TFormProgreso::TFormProgreso(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas(v) {
     setObjectName(QStringLiteral("FormProgreso"));
     setWindowTitle(QStringLiteral("Progreso"));
 

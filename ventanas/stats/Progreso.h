@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-struct Ventanas;
+struct TVentanas;
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
@@ -27,10 +27,10 @@ class TGrafico;
 class TFormProgreso : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormProgreso(Ventanas& v);
+    explicit TFormProgreso(TVentanas& v);
     ~TFormProgreso() override;
 
-    Ventanas& ventanas;
+    TVentanas& ventanas;
 
     QComboBox* filtro = nullptr;        // "Intentos:" all, one lesson, files, practice
     QWidget* grafico = nullptr;         // keystrokes per second and score (see ventanas/stats/Grafico.h)

@@ -50,7 +50,7 @@ void TAviso::mostrar(const QString& texto) {
 
 void TAviso::mousePressEvent(QMouseEvent*) { hide(); }
 
-void instalarAvisos(Ventanas& v) {
+void instalarAvisos(TVentanas& v) {
     auto* aviso = new TAviso(v.principal());
     almacen::ponerAviso([aviso](const QString& texto) { aviso->mostrar(texto); });
 }

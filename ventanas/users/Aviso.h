@@ -5,7 +5,7 @@
 // reader reads out as an alert.
 #include <QLabel>
 
-struct Ventanas;
+struct TVentanas;
 class QTimer;
 
 class TAviso : public QLabel {
@@ -23,4 +23,4 @@ private:
 };
 
 // Makes the store's notes (almacen::ponerAviso) appear as a TAviso of the main window.
-void instalarAvisos(Ventanas& v);
+void instalarAvisos(TVentanas& v);

@@ -49,7 +49,7 @@ constexpr int anchoFranja = 32; // the left strip with the vertical product name
 
 } // namespace
 
-TForm6::TForm6(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
+TForm6::TForm6(TVentanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     setWindowTitle(QStringLiteral("Inicio de Sesión"));
     setFixedSize(423, 247);
     setWindowModality(Qt::ApplicationModal);

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <string>
 
-struct Ventanas;
+struct TVentanas;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -18,9 +18,9 @@ class QTimer;
 class TForm6 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm6(Ventanas& v);
+    explicit TForm6(TVentanas& v);
 
-    Ventanas& ventanas;
+    TVentanas& ventanas;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -7,7 +7,7 @@
 #include "users/Intentos.h"
 #include <QDateTime>
 
-void sugerirRepaso(Ventanas& v) {
+void sugerirRepaso(TVentanas& v) {
     const TSesion& s = v.sesion();
     if (s.usuario.empty())
         return;

@@ -1,6 +1,6 @@
 #pragma once
 // After a login: a learner back after a week or more away is offered the lesson to
 // review (stats/Constancia.h), and may take it or go on where they were.
-struct Ventanas;
+struct TVentanas;
 
-void sugerirRepaso(Ventanas& v);
+void sugerirRepaso(TVentanas& v);
