@@ -456,6 +456,8 @@ private Q_SLOTS:
             intento.pulsaciones = 2.25f;
             intento.puntuacion = 7.5f;
             intento.superada = true;
+            // The layout of each attempt goes to the server and back, through the outbox too.
+            intento.teclado = i % 2 ? TTeclado::latinoamerica : TTeclado::espana;
             historial::TCifras c;
             c.teclas[static_cast<unsigned char>('a')] = {2, 1, 300, 2};
             c.teclas[0xF1] = {1, 0, 250, 1}; // ñ
@@ -481,6 +483,8 @@ private Q_SLOTS:
         const auto intentos = r.historial().intentos("lucia");
         QCOMPARE(intentos.size(), std::size_t(4));
         QCOMPARE(intentos[3].aciertos, 44);
+        QCOMPARE(intentos[1].teclado, TTeclado::espana);
+        QCOMPARE(intentos[2].teclado, TTeclado::latinoamerica);
         const historial::TCifras c = r.historial().cifras("lucia");
         QCOMPARE(c.teclas[static_cast<unsigned char>('a')], (historial::TCifrasTecla{8, 4, 1200, 8}));
         QCOMPARE(c.teclas[0xF1].aciertos, std::int64_t(4));

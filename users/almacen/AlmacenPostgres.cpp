@@ -1,5 +1,6 @@
 #include "users/almacen/AlmacenPostgres.h"
 #include "core/Codec.h"
+#include "lessons/Teclas.h"
 #include "users/Registro.h"
 #include "users/almacen/Buzon.h"
 #include "users/almacen/Cuentas.h"
@@ -673,7 +674,7 @@ private:
         }
 
         std::vector<historial::TIntento> intentos(const std::string& alumno) override {
-            const pg::TFilas f = leer("intentos_de2", {pg::texto(minUtf8(alumno))});
+            const pg::TFilas f = leer("intentos_de4", {pg::texto(minUtf8(alumno))});
             std::vector<historial::TIntento> v;
             for (int r = 0; r < f.filas; ++r) {
                 const auto n = [&](int c) { return std::stoll(f.en(r, c).value_or("0")); };
@@ -689,6 +690,7 @@ private:
                 i.pulsaciones = float(pg::deReal(f.en(r, 8).value_or("0")));
                 i.puntuacion = float(pg::deReal(f.en(r, 9).value_or("0")));
                 i.superada = f.en(r, 10).value_or("f") == "t";
+                i.teclado = teclas::tecladoDeNombre(f.en(r, 11).value_or("es"));
                 v.push_back(std::move(i));
             }
             return v;

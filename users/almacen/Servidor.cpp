@@ -1,12 +1,13 @@
 #include "users/almacen/Servidor.h"
 #include "core/Codec.h"
+#include "lessons/Teclas.h"
 #include "users/Usuarios.h"
 #include <algorithm>
 #include <map>
 
 namespace servidor {
 
-const int versionEsquema = 3;
+const int versionEsquema = 4;
 const char* const ajusteVersion = "pulsaro.esquema";
 const char* const ajusteTeclado = "pulsaro.teclado";
 const char* const rolAlumnos = "pulsaro";
@@ -453,6 +454,11 @@ const Paso pasos[] = {
      " END LOOP; END $f$"},
     {3, "esq3_revocar", "REVOKE ALL ON ALL FUNCTIONS IN SCHEMA pulsaro FROM PUBLIC"},
     {3, "esq3_permiso_borrar", "GRANT EXECUTE ON FUNCTION pulsaro.borrar_alumno(text) TO pulsaro_profesor"},
+    // 4: the keyboard layout of each attempt ("es", "latam"); those from before were on
+    // Spain's.
+    {4, "esq4_teclado",
+     "ALTER TABLE pulsaro.intento ADD COLUMN IF NOT EXISTS teclado text NOT NULL DEFAULT 'es'"
+     " CHECK (teclado IN ('es', 'latam'))"},
 };
 
 // The statements the program runs (names end in the version that brought them).
@@ -487,10 +493,15 @@ const std::map<std::string, const char*>& ordenes() {
          " FROM pulsaro.clave p JOIN pulsaro.clave a ON a.padre = p.id JOIN pulsaro.clave l ON l.padre = a.id"
          " JOIN pulsaro.valor v ON v.clave = l.id WHERE p.alumnos ORDER BY 1, 2"},
         // The learners' history (version 2).
+        // An outbox written before version 4 still holds groups with this one.
         {"intento2",
          "INSERT INTO pulsaro.intento(alumno, fecha, origen, leccion, archivo, dificultad, aciertos, errores,"
          " segundos, pulsaciones, puntuacion, superada) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9,"
          " $10::double precision, $11::double precision, $12::boolean)"},
+        {"intento4",
+         "INSERT INTO pulsaro.intento(alumno, fecha, origen, leccion, archivo, dificultad, aciertos, errores,"
+         " segundos, pulsaciones, puntuacion, superada, teclado) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9,"
+         " $10::double precision, $11::double precision, $12::boolean, $13)"},
         {"teclas2",
          "INSERT INTO pulsaro.tecla AS t(alumno, caracter, aciertos, errores, ms, muestras)"
          " SELECT $1, x.* FROM unnest($2::integer[], $3::bigint[], $4::bigint[], $5::bigint[], $6::bigint[]) AS x"
@@ -500,9 +511,9 @@ const std::map<std::string, const char*>& ordenes() {
          "INSERT INTO pulsaro.confusion AS c(alumno, esperado, tecleado, veces)"
          " SELECT $1, x.* FROM unnest($2::integer[], $3::integer[], $4::bigint[]) AS x"
          " ON CONFLICT (alumno, esperado, tecleado) DO UPDATE SET veces = c.veces + excluded.veces"},
-        {"intentos_de2",
+        {"intentos_de4",
          "SELECT fecha, origen, leccion, archivo, dificultad, aciertos, errores, segundos, pulsaciones, puntuacion,"
-         " superada FROM pulsaro.intento WHERE alumno = $1 ORDER BY id"},
+         " superada, teclado FROM pulsaro.intento WHERE alumno = $1 ORDER BY id"},
         {"teclas_de2",
          "SELECT caracter, aciertos, errores, ms, muestras FROM pulsaro.tecla WHERE alumno = $1"},
         {"confusiones_de2", "SELECT esperado, tecleado, veces FROM pulsaro.confusion WHERE alumno = $1"},
@@ -669,11 +680,12 @@ pg::TOrden ordenCrearAlumno(const std::string& nombre, const std::string& verifi
 }
 
 pg::TOrden ordenIntento(const std::string& nombre, const historial::TIntento& i) {
-    return {"intento2",
+    return {"intento4",
             {pg::texto(alumno(nombre)), pg::entero(i.fecha), pg::entero(int(i.origen)), pg::entero(i.leccion),
              pg::texto(aUtf8(i.archivo)), pg::entero(i.dificultad), pg::entero(i.aciertos),
              pg::entero(i.errores), pg::entero(i.segundos), pg::real(double(i.pulsaciones)),
-             pg::real(double(i.puntuacion)), pg::logico(i.superada)}};
+             pg::real(double(i.puntuacion)), pg::logico(i.superada),
+             pg::texto(teclas::nombreXkb(i.teclado))}};
 }
 
 std::vector<pg::TOrden> ordenesCifras(const std::string& nombre, const historial::TCifras& c) {
