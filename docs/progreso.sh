@@ -11,13 +11,15 @@
 set -u
 
 raiz=$(cd "$(dirname "$0")/.." && pwd)
+# A screen where the window shows its two halves side by side.
+ANCHO=1280 ALTO=1024
 source "$raiz/resources/help/capturas-comun.sh"
 preparar_programa progreso.sh "$raiz" "${1:-}" || exit 1
 
 # Sixty attempts over lessons 1 to 9, faster and surer as they go, and the key figures
 # and confusions such weeks leave: t and r mixed up, the accent missed on á.
 /usr/bin/python3 - "$TRABAJO/demo.reg" <<'PY'
-import random, sys
+import random, sys, time
 random.seed(7)
 raiz = "HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro"
 l = ["REGEDIT4", "", "[%s\\demo]" % raiz, '"clave"="-"', '"leccion"=dword:0000000a',
@@ -26,7 +28,8 @@ l = ["REGEDIT4", "", "[%s\\demo]" % raiz, '"clave"="-"', '"leccion"=dword:000000
      '"color fuente"=hex:00,00,00,00', '"color bien"=hex:00,00,ff,00', '"color mal"=hex:ff,00,00,00',
      '"tama\xf1o"=dword:0000000c', '"dificultad"=dword:00000002', '"sonido"=dword:00000000', "",
      "[%s\\demo\\historial de progreso]" % raiz]
-fecha = 1714550400
+# Ending a few days ago: a learner back after a week would be offered a review first.
+fecha = int(time.time()) - 58 * 86400
 for n in range(1, 61):
     leccion = min(9, 1 + n // 7)
     teclas = 400 + random.randint(0, 80)
@@ -57,5 +60,5 @@ PY
 entrar_demo "$TRABAJO/demo.reg" "$datos" "$programa" || exit 1
 tecla alt+"${CODIGO[e]}"
 tecla 111 "$INTRO" # the last item of "&Estadísticas": "Progreso"
-sleep 1
+sleep 2
 capturar "$raiz/docs/progreso.png" '^Progreso de demo$'

@@ -3,9 +3,12 @@
 # typing by key code, clicks in the window's own (unscaled) coordinates, and one
 # picture per window cut from the screen as the learner sees it.
 #
-# Before sourcing: ESCALA (1 or 2) may be set; the screen is 1024x768 times ESCALA.
+# Before sourcing: ESCALA (1 or 2) may be set; the screen is ANCHO x ALTO (1024x768
+# unless set) times ESCALA.
 
 ESCALA=${ESCALA:-1}
+ANCHO=${ANCHO:-1024}
+ALTO=${ALTO:-768}
 TRABAJO=$(mktemp -d)
 PID_X=""
 PID_P=""
@@ -48,7 +51,7 @@ iniciar_x() {
     # goes. A long auto-repeat delay: a key held down for the key guide's picture
     # must not type itself again.
     Xvfb "$DISPLAY" -noreset -nolisten tcp -ardelay 60000 \
-      -screen 0 "$((1024 * ESCALA))x$((768 * ESCALA))x24" >"$TRABAJO/xvfb.log" 2>&1 &
+      -screen 0 "$((ANCHO * ESCALA))x$((ALTO * ESCALA))x24" >"$TRABAJO/xvfb.log" 2>&1 &
     PID_X=$!
     for _ in $(seq 50); do setxkbmap es 2>/dev/null && return 0; sleep 0.1; done
     echo "no arranca Xvfb" >&2
