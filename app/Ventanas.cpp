@@ -6,6 +6,7 @@
 #include "lessons/Catalogo.h"
 #include "lessons/Dedos.h"
 #include "lessons/Panel.h"
+#include "lessons/Practica.h"
 #include "lessons/Teclado.h"
 #include "stats/Estadisticas.h"
 #include "stats/Estadleccion.h"
@@ -50,6 +51,7 @@ void Ventanas::crear() {
     colocador->colocar();
     Form6->mostrar();
     instalarAvisos(*this);
+    reanudarPendientes(*this);
     QTimer::singleShot(0, Form6, [f = Form6] { f->comprobarServidor(); });
 }
 

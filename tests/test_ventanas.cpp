@@ -18,7 +18,10 @@
 #include "stats/Estadisticas.h"
 #include "stats/Estadleccion.h"
 #include "stats/Final.h"
+#include "users/Almacen.h"
+#include "users/Diario.h"
 #include "users/Inicio.h"
+#include "users/Intentos.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include <QAction>
@@ -684,6 +687,56 @@ private Q_SLOTS:
         QCOMPARE(guardados->sonido, s().sonido);
         QCOMPARE(guardados->guiaSiguiente, s().guiaSiguiente);
         QCOMPARE(guardados->dictarSiguiente, s().dictarSiguiente);
+    }
+
+    // A drill ends while another program holds the store: the window goes on, the
+    // learner is told the result is kept and will be saved, and it is saved, once,
+    // as soon as the store is free; a drill after it waits behind it.
+    void finalConAlmacenOcupado() {
+        usuarios::crearUsuario("Ocupada", "x"); // or made by a test before
+        sesionDeAlumno();
+        s().usuario = "Ocupada";
+        QStringList avisos;
+        almacen::ponerAviso([&avisos](const QString& t) { avisos << t; });
+        const QString diarioArchivo = diario::TDiario::rutaPredeterminada();
+        sqlite3* otro = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(TRegistry::rutaAlmacen()).constData(), &otro), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const std::size_t antes = intentos::leer("ocupada").size();
+        for (int vez = 0; vez < 2; ++vez) {
+            v.Form1->LeccinClick(5);
+            teclear('c');
+            if (vez == 1)
+                teclear('#'); // one error: two drills a learner types are never the same attempt
+            teclear(ejercicioDe(5));
+            teclear('q');
+            QVERIFY(v.Form7->isVisible()); // the window went on to its end
+            QCOMPARE(pl->errores, QStringList());
+            v.Form7->hide();
+        }
+        QCOMPARE(avisos.size(), 2);
+        QVERIFY2(avisos[0].contains(QStringLiteral("ocupado por otro programa")) &&
+                     avisos[0].contains(QStringLiteral("el resultado de la lección 5 de «Ocupada»")) &&
+                     avisos[0].contains(QStringLiteral("pasará al almacén en cuanto quede libre")),
+                 qPrintable(avisos[0]));
+        QVERIFY(QFileInfo::exists(diarioArchivo));
+        QCOMPARE(QFileInfo(diarioArchivo).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(diario::TDiario::predeterminado().pendientes().size(), std::size_t(2));
+        QTest::qWait(1500); // still busy: the retries keep them
+        QCOMPARE(diario::TDiario::predeterminado().pendientes().size(), std::size_t(2));
+
+        sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(otro);
+        QTRY_COMPARE_WITH_TIMEOUT(avisos.size(), 4, 5000);
+        QVERIFY2(avisos[2].startsWith(QStringLiteral("Ya se ha guardado el resultado de la lección 5 de "
+                                                     "«Ocupada».")),
+                 qPrintable(avisos[2]));
+        QVERIFY(diario::TDiario::predeterminado().vacio());
+        QCOMPARE(intentos::leer("ocupada").size(), antes + 2);
+        const auto cifras = usuarios::leerLeccion("Ocupada", 5);
+        QVERIFY(cifras && cifras->aciertos);
+        QCOMPARE(*cifras->aciertos, s().aciertosLeccion);
+        almacen::ponerAviso(nullptr);
     }
 
     void sonidoPorBoton() {

@@ -738,7 +738,7 @@ private:
 
     QString textoInalcanzable(const pg::TFallo& f) const {
         return QStringLiteral(
-                   "No se puede conectar con el servidor del aula «%1» (%2). Compruebe que el equipo "
+                   "No se puede conectar con el servidor del aula «%1» (%2). Comprueba que el equipo "
                    "está conectado a la red del aula y que el servidor está en marcha.")
             .arg(servidor_, f.detalle);
     }
@@ -765,6 +765,16 @@ private:
         const std::string v = cx.ajuste(servidor::ajusteVersion, plazoLectura, f);
         if (f.clase == pg::Clase::Red && !f.detalle.isEmpty())
             fallar(textoInalcanzable(f));
+        // A failed read is no answer about the version: say what failed, not "not prepared".
+        if (!f.detalle.isEmpty() || !f.estado.empty()) {
+            if (f.estado == "26000") // a pooler that keeps no prepared statement between transactions
+                fallar(QStringLiteral("El servidor del aula «%1» ha olvidado una sentencia preparada de "
+                                      "Pulsaro entre dos transacciones (%2): si hay un PgBouncer delante, "
+                                      "debe usar «pool_mode = session» (o la versión 1.21 o más nueva con "
+                                      "«max_prepared_statements»). Avisa al administrador.")
+                           .arg(servidor_, f.detalle));
+            fallar(mensaje(f, QStringLiteral("leer la versión de su almacén")));
+        }
         const int version = v.empty() ? 0 : std::atoi(v.c_str());
         if (version <= 0)
             fallar(
@@ -774,7 +784,7 @@ private:
         if (version > servidor::versionEsquema)
             fallar(QStringLiteral(
                        "El servidor del aula «%1» guarda los datos con una versión más nueva de "
-                       "Pulsaro (almacén versión %2; este equipo llega a la %3). Actualice Pulsaro en "
+                       "Pulsaro (almacén versión %2; este equipo llega a la %3). Actualiza Pulsaro en "
                        "este equipo. No se ha modificado nada.")
                        .arg(servidor_)
                        .arg(version)
@@ -792,7 +802,7 @@ private:
             if (f.clase == pg::Clase::Credenciales || f.clase == pg::Clase::Rechazo)
                 fallar(QStringLiteral(
                            "El servidor del aula «%1» no acepta la conexión del aula escrita en %2 (%3). "
-                           "Avise al administrador.")
+                           "Avisa al administrador.")
                            .arg(servidor_, origen_, f.detalle));
             fallar(textoInalcanzable(f));
         }
@@ -838,18 +848,19 @@ private:
         enviador_.quiero(s_.alumno);
     }
 
-    // Nothing when the server does not answer (the connection is then given up).
+    // A lookup inside a group of writes. Nothing when the server does not answer (the
+    // connection is then given up) or refuses it (the learner's rights withdrawn): the
+    // group is sent with paths then, and what the server makes of it, the outbox keeps.
+    // Only a lookup may fail before the group is kept, and a drill is never lost to it.
     std::optional<pg::TFilas> consultarSiResponde(const std::string& nombre,
                                                   std::vector<pg::TValor> valores) {
         std::vector<pg::TFilas> r;
         pg::TFallo f;
         if (s_.cx->ejecutar({{nombre, std::move(valores)}}, &r, plazoLectura, f))
             return r.empty() ? pg::TFilas() : std::move(r[0]);
-        if (f.clase == pg::Clase::Red) {
+        if (f.clase == pg::Clase::Red)
             perder();
-            return std::nullopt;
-        }
-        fallar(mensaje(f, QStringLiteral("leer los datos")));
+        return std::nullopt;
     }
 
     pg::TFilas consultar(const std::string& nombre, std::vector<pg::TValor> valores) {
@@ -1096,7 +1107,7 @@ private:
 std::unique_ptr<TAlmacenPostgres> crear(const std::string& conexion, const QString& origen,
                                         const QString& buzon) {
     if (const QString falta = pg::faltaLibpq(); !falta.isEmpty())
-        fallar(QStringLiteral("Este equipo no puede usar el servidor del aula: %1. Avise al administrador.")
+        fallar(QStringLiteral("Este equipo no puede usar el servidor del aula: %1. Avisa al administrador.")
                    .arg(falta));
     QString error;
     const std::optional<pg::TParametros> p = pg::analizar(conexion, error);

@@ -29,20 +29,28 @@ public:
     }
     Uso(const Uso&) = delete;
     Uso& operator=(const Uso&) = delete;
+    // A bind that fails is kept and returned by paso() instead of running the
+    // statement with a value missing.
     Uso& entero(int i, sqlite3_int64 v) {
-        sqlite3_bind_int64(s, i, v);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_int64(s, i, v);
         return *this;
     }
     Uso& real(int i, double v) {
-        sqlite3_bind_double(s, i, v);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_double(s, i, v);
         return *this;
     }
     Uso& texto(int i, const std::string& t) {
-        sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text64(s, i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         return *this;
     }
-    int paso() { return sqlite3_step(s); }
+    int paso() { return rc == SQLITE_OK ? sqlite3_step(s) : rc; }
     sqlite3_stmt* const s;
+
+private:
+    int rc = SQLITE_OK;
 };
 
 } // namespace

@@ -33,7 +33,15 @@ public:
 
     QString explicacion() const;
 
+    // The store was held by another program: the same writes may go in once it lets go.
+    bool ocupado() const { return ocupado_; }
+    ERegistryException& marcarOcupado(bool ocupado = true) {
+        ocupado_ = ocupado;
+        return *this;
+    }
+
 private:
+    bool ocupado_ = false;
     bool deValor_ = false;
     Valor clase_ = Valor::SinDatos;
     std::string nombre_; // CP-1252

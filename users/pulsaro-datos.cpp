@@ -93,7 +93,7 @@ void decir(FILE* f, const QString& texto) {
 }
 
 int usoIncorrecto(const QString& motivo) {
-    decir(stderr, QStringLiteral("pulsaro-datos: %1\nPruebe «pulsaro-datos --help».").arg(motivo));
+    decir(stderr, QStringLiteral("pulsaro-datos: %1\nPrueba «pulsaro-datos --help».").arg(motivo));
     return 2;
 }
 
@@ -178,7 +178,7 @@ public:
         for (;;) {
             std::string linea;
             if (terminal_)
-                std::fputs(QStringLiteral("Escriba una contraseña nueva para «%1»: ")
+                std::fputs(QStringLiteral("Escribe una contraseña nueva para «%1»: ")
                                .arg(nombre)
                                .toLocal8Bit()
                                .constData(),
@@ -200,14 +200,14 @@ public:
             if (!valida)
                 continue;
             // No echo, so a slip of the finger would go unseen: typed twice.
-            std::fputs("Repítala: ", stderr);
+            std::fputs("Repítela: ", stderr);
             std::fflush(stderr);
             std::string otra;
             if (!leerSinEco(f_, otra))
                 return std::nullopt;
             if (otra == linea)
                 return cp1252::deQString(texto);
-            decir(stderr, QStringLiteral("Las dos contraseñas no coinciden; vuelva a escribirla."));
+            decir(stderr, QStringLiteral("Las dos contraseñas no coinciden; vuelve a escribirla."));
         }
     }
 
@@ -391,13 +391,13 @@ std::optional<std::string> claveDeProfesor(const QString& profesor) {
             decir(stderr, QStringLiteral("La contraseña lleva un carácter que Pulsaro no puede guardar."));
             continue;
         }
-        std::fputs("Repítala: ", stderr);
+        std::fputs("Repítela: ", stderr);
         std::fflush(stderr);
         if (!leerSinEco(stdin, otra))
             return std::nullopt;
         if (otra == una)
             return cp1252::deQString(texto);
-        decir(stderr, QStringLiteral("Las dos contraseñas no coinciden; vuelva a escribirla."));
+        decir(stderr, QStringLiteral("Las dos contraseñas no coinciden; vuelve a escribirla."));
     }
 }
 
@@ -423,7 +423,7 @@ int aulaPreparar(const QString& conexion, const QString& profesor) {
         decir(stdout, QStringLiteral("La cuenta de profesor «%1» ya existía; su contraseña no ha cambiado.")
                           .arg(profesor));
     decir(stdout,
-          QStringLiteral("Escriba la línea siguiente en /etc/pulsaro/almacen.conf en cada equipo del aula "
+          QStringLiteral("Escribe la línea siguiente en /etc/pulsaro/almacen.conf en cada equipo del aula "
                          "(el archivo lo pueden leer todos los usuarios del equipo):"));
     decir(stdout, QString::fromStdString(r.conexionLaboratorio));
     return 0;
@@ -520,7 +520,7 @@ int main(int argc, char** argv) {
             return aulaImportar(rutaAlmacen, libres[1]);
         }
         return usoIncorrecto(
-            QStringLiteral("orden desconocida «%1»: use «exportar», «importar», «historial» o «aula».")
+            QStringLiteral("orden desconocida «%1»: usa «exportar», «importar», «historial» o «aula».")
                 .arg(orden));
     } catch (const ERegistryException& e) {
         return fallar(e.explicacion());
