@@ -60,7 +60,8 @@ private Q_SLOTS:
     void danado_data() {
         QTest::addColumn<QByteArray>("bytes");
         const std::string bien = diario::empaquetar(grupo(1));
-        for (std::size_t n : {std::size_t(0), std::size_t(3), std::size_t(4), std::size_t(20), bien.size() - 1})
+        for (std::size_t n :
+             {std::size_t(0), std::size_t(3), std::size_t(4), std::size_t(20), bien.size() - 1})
             QTest::addRow("cortado en %zu", n) << QByteArray::fromStdString(bien.substr(0, n));
         QTest::newRow("un byte de más") << QByteArray::fromStdString(bien + 'x');
         std::string otraFirma = bien;

@@ -226,7 +226,8 @@ TDiario& TDiario::predeterminado() {
 namespace {
 
 QString sinDiario(const QString& archivo, const QString& porque) {
-    return QStringLiteral("No se puede usar el diario de resultados pendientes «%1»: %2.").arg(archivo, porque);
+    return QStringLiteral("No se puede usar el diario de resultados pendientes «%1»: %2.")
+        .arg(archivo, porque);
 }
 
 // One statement, finalized when done; a failed prepare or bind is returned by paso().
@@ -311,7 +312,8 @@ void TDiario::cargar() {
     int rc;
     while ((rc = s.paso()) == SQLITE_ROW) {
         const void* p = sqlite3_column_blob(s.s, 1);
-        const std::string bytes(static_cast<const char*>(p ? p : ""), std::size_t(sqlite3_column_bytes(s.s, 1)));
+        const std::string bytes(static_cast<const char*>(p ? p : ""),
+                                std::size_t(sqlite3_column_bytes(s.s, 1)));
         Entrada e{sqlite3_column_int64(s.s, 0), {}};
         if (desempaquetar(bytes, e.f)) // a damaged row is no drill anyone could write
             leidos.push_back(std::move(e));
