@@ -904,6 +904,51 @@ private Q_SLOTS:
         QCOMPARE(s().aciertosLeccion, 6);
     }
 
+    // A file saved as UTF-16 ("Unicode" in Windows Notepad) is typed as its text; a
+    // file with characters no key types is said so before it replaces the exercise,
+    // and the learner may keep the one there was.
+    void archivoIntecleable_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("respuesta");
+        QTest::addColumn<bool>("pregunta");
+        QTest::addColumn<QString>("carga");
+        QTest::newRow("utf16") << QByteArray("\xFF\xFEH\0o\0l\0a\0\r\0\n\0", 14) << false << false
+                               << "Hola  \r\n";
+        QTest::newRow("nulos, cancelado") << QByteArray("a\nb\0c\n", 6) << false << true << "";
+        QTest::newRow("nulos, aceptado")
+            << QByteArray("a\nb\0c\n", 6) << true << true << QString::fromUtf8("a b\0c  \r\n", 9);
+    }
+    void archivoIntecleable() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, respuesta);
+        QFETCH(bool, pregunta);
+        QFETCH(QString, carga);
+        sesionDeAlumno();
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("p.txt"));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        v.Form1->LeccinClick(4);
+        const QString antes = texto();
+        pl->archivos.enqueue(ruta);
+        pl->respuestas.enqueue(respuesta);
+        v.Form1->CargarFichero1Click();
+        QCOMPARE(pl->preguntas.size(), pregunta ? 1 : 0);
+        if (pregunta)
+            QVERIFY2(pl->preguntas[0].contains(QStringLiteral("un carácter que no se puede teclear")) &&
+                         pl->preguntas[0].contains(QStringLiteral("línea 2")),
+                     qPrintable(pl->preguntas[0]));
+        QCOMPARE(s().practicaFichero, !carga.isEmpty());
+        if (carga.isEmpty()) {
+            QCOMPARE(texto(), antes); // the lesson's introduction, as it was
+            QVERIFY(v.Form2->enIntroduccion);
+        } else {
+            QCOMPARE(texto(), carga);
+        }
+    }
+
     // Once a course drill follows a practice file, the lesson-finished window leads
     // through the course again instead of holding the learner on the file.
     void leccionTrasUnFichero_data() {
