@@ -305,6 +305,7 @@ public:
         if (vivos.empty() && QCoreApplication::instance())
             qAddPostRoutine(detenerVivos);
         vivos.insert(&enviador_);
+        buzon_.alAvisar(publicar); // a damaged outbox moved aside, from whichever thread found it
     }
     ~TAlmacenPostgres() override {
         {
@@ -559,8 +560,7 @@ public:
         anterior_ = Sesion();
         compartida_.reset();
         enviador_.credenciales(s_.alumno, s_.clave);
-        if (buzon_.cuantos(identidad_, s_.alumno) > 0)
-            enviador_.despertar();
+        enviador_.despertar(); // finds what waits in the outbox, if it can be read
     }
 
     void anular() noexcept override {
@@ -1024,7 +1024,12 @@ private:
         for (auto& o : ordenes)
             g.ordenes.push_back(std::move(o));
         // In order: while older groups wait in the outbox, this one waits behind them.
-        if (!enLinea() || buzon_.cuantos(identidad_, s_.alumno) > 0) {
+        // An outbox that cannot be read now holds nothing that could go first.
+        bool esperan = false;
+        try {
+            esperan = buzon_.cuantos(identidad_, s_.alumno) > 0;
+        } catch (const ERegistryException&) {}
+        if (!enLinea() || esperan) {
             guardarFuera(g, textoSinConexion(servidor_));
             return;
         }
@@ -1071,13 +1076,25 @@ private:
     // Sends a learner's waiting groups at the login, for a moment at most; what does
     // not go now, the sender sends later.
     void enviarPendientesAhora(Sesion& s) {
-        for (const buzon::TGrupo& g : buzon_.pendientes(identidad_, s.alumno)) {
+        std::vector<buzon::TGrupo> grupos;
+        try {
+            grupos = buzon_.pendientes(identidad_, s.alumno);
+        } catch (const ERegistryException& e) {
+            // The outbox cannot be read now: the learner still logs in, and is told.
+            avisarUnaVez(QString::fromUtf8(e.what()));
+            return;
+        }
+        for (const buzon::TGrupo& g : grupos) {
             pg::TFallo f;
-            if (s.cx->ejecutar(g.ordenes, nullptr, plazoEscritura, f) ||
-                (f.estado == "23505" && f.sentencia == 0))
-                buzon_.quitar(g.id);
-            else
+            if (!s.cx->ejecutar(g.ordenes, nullptr, plazoEscritura, f) &&
+                !(f.estado == "23505" && f.sentencia == 0))
                 return;
+            try {
+                buzon_.quitar(g.id);
+            } catch (const ERegistryException& e) {
+                avisarUnaVez(QString::fromUtf8(e.what())); // on the server once, whatever comes back
+                return;
+            }
         }
     }
 

@@ -2,8 +2,8 @@
 // any bytes, any figures (negative, huge, not a number), any date. The file is valid
 // UTF-8; read back as RFC 4180 it has the header and one row of 14 fields per attempt;
 // the learner's name comes back as it was, and no text field starts like a formula.
-#include "stats/Csv.h"
 #include "core/Codec.h"
+#include "stats/Csv.h"
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
