@@ -1,6 +1,7 @@
 #include "users/HistorialSqlite.h"
 #include "core/Codec.h"
 #include "users/Almacen.h"
+#include "users/ErroresSqlite.h"
 #include <sqlite3.h>
 
 namespace historialsqlite {
@@ -61,7 +62,7 @@ THistorialSqlite::~THistorialSqlite() {
 }
 
 void THistorialSqlite::fallar(int rc, bool escritura) {
-    const QString detalle = QString::fromUtf8(sqlite3_errstr(rc));
+    const QString detalle = erroressqlite::motivo(rc, sqlite3_system_errno(db_));
     throw historial::EHistorial(
         (escritura ? QStringLiteral("No se puede guardar el historial de progreso en el almacén «%1» (%2).")
                    : QStringLiteral("No se puede leer el historial de progreso del almacén «%1» (%2). "
