@@ -15,15 +15,15 @@
 namespace {
 
 // Words that are English and not Spanish, and forms of "usted" the program once used.
-const QStringList ingles = {"the",        "is",       "not",     "failed",  "database", "disk",   "file",
-                            "data",       "invalid",  "malformed", "permission", "denied", "connection",
-                            "could",      "unable",   "such",    "type",    "read",     "write",  "locked",
-                            "busy",       "image",    "out",     "of",      "and",      "with",   "has",
-                            "was",        "does",     "exist",   "timeout", "refused",  "server", "statement"};
-const QStringList usted = {"usted",   "compruebe", "inténtelo", "intente", "muévalo", "mueva",  "guarde",
-                           "ponga",   "avise",     "actualice", "escriba", "repítala", "vuelva", "pruebe",
-                           "use",     "créela",    "libere",    "elija",   "espere",  "revise", "consulte",
-                           "instale", "cierre"};
+const QStringList ingles = {"the",    "is",      "not",       "failed",     "database", "disk",       "file",
+                            "data",   "invalid", "malformed", "permission", "denied",   "connection", "could",
+                            "unable", "such",    "type",      "read",       "write",    "locked",     "busy",
+                            "image",  "out",     "of",        "and",        "with",     "has",        "was",
+                            "does",   "exist",   "timeout",   "refused",    "server",   "statement"};
+const QStringList usted = {"usted",  "compruebe", "inténtelo", "intente",   "muévalo", "mueva",
+                           "guarde", "ponga",     "avise",     "actualice", "escriba", "repítala",
+                           "vuelva", "pruebe",    "use",       "créela",    "libere",  "elija",
+                           "espere", "revise",    "consulte",  "instale",   "cierre"};
 
 // What is wrong with a text; empty when nothing is. Names in «» (files, keywords of a
 // configuration) are the user's or the system's own and are not looked at.
@@ -54,17 +54,19 @@ private Q_SLOTS:
         for (int c = 0; c <= 28; ++c)
             codigos << c;
         codigos << 100 << 101 << 27 << 28 << 99999;
-        for (int c : {SQLITE_IOERR_READ, SQLITE_IOERR_SHORT_READ, SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC,
-                      SQLITE_IOERR_TRUNCATE, SQLITE_IOERR_FSTAT, SQLITE_IOERR_NOMEM, SQLITE_IOERR_SHMOPEN,
-                      SQLITE_IOERR_SHMSIZE, SQLITE_IOERR_SHMMAP, SQLITE_IOERR_LOCK, SQLITE_IOERR_CLOSE,
-                      SQLITE_IOERR_DELETE, SQLITE_IOERR_ACCESS, SQLITE_IOERR_MMAP, SQLITE_READONLY_RECOVERY,
-                      SQLITE_READONLY_CANTLOCK, SQLITE_READONLY_ROLLBACK, SQLITE_READONLY_DBMOVED,
-                      SQLITE_READONLY_CANTINIT, SQLITE_READONLY_DIRECTORY, SQLITE_CORRUPT_VTAB,
-                      SQLITE_CORRUPT_SEQUENCE, SQLITE_CORRUPT_INDEX, SQLITE_BUSY_RECOVERY, SQLITE_BUSY_SNAPSHOT,
-                      SQLITE_BUSY_TIMEOUT, SQLITE_LOCKED_SHAREDCACHE, SQLITE_CANTOPEN_NOTEMPDIR,
-                      SQLITE_CANTOPEN_ISDIR, SQLITE_CANTOPEN_FULLPATH, SQLITE_CANTOPEN_SYMLINK,
-                      SQLITE_CONSTRAINT_UNIQUE, SQLITE_CONSTRAINT_NOTNULL, SQLITE_NOTICE_RECOVER_WAL,
-                      SQLITE_WARNING_AUTOINDEX, SQLITE_AUTH_USER, SQLITE_OK_LOAD_PERMANENTLY})
+        for (int c : {SQLITE_IOERR_READ,         SQLITE_IOERR_SHORT_READ,   SQLITE_IOERR_WRITE,
+                      SQLITE_IOERR_FSYNC,        SQLITE_IOERR_TRUNCATE,     SQLITE_IOERR_FSTAT,
+                      SQLITE_IOERR_NOMEM,        SQLITE_IOERR_SHMOPEN,      SQLITE_IOERR_SHMSIZE,
+                      SQLITE_IOERR_SHMMAP,       SQLITE_IOERR_LOCK,         SQLITE_IOERR_CLOSE,
+                      SQLITE_IOERR_DELETE,       SQLITE_IOERR_ACCESS,       SQLITE_IOERR_MMAP,
+                      SQLITE_READONLY_RECOVERY,  SQLITE_READONLY_CANTLOCK,  SQLITE_READONLY_ROLLBACK,
+                      SQLITE_READONLY_DBMOVED,   SQLITE_READONLY_CANTINIT,  SQLITE_READONLY_DIRECTORY,
+                      SQLITE_CORRUPT_VTAB,       SQLITE_CORRUPT_SEQUENCE,   SQLITE_CORRUPT_INDEX,
+                      SQLITE_BUSY_RECOVERY,      SQLITE_BUSY_SNAPSHOT,      SQLITE_BUSY_TIMEOUT,
+                      SQLITE_LOCKED_SHAREDCACHE, SQLITE_CANTOPEN_NOTEMPDIR, SQLITE_CANTOPEN_ISDIR,
+                      SQLITE_CANTOPEN_FULLPATH,  SQLITE_CANTOPEN_SYMLINK,   SQLITE_CONSTRAINT_UNIQUE,
+                      SQLITE_CONSTRAINT_NOTNULL, SQLITE_NOTICE_RECOVER_WAL, SQLITE_WARNING_AUTOINDEX,
+                      SQLITE_AUTH_USER,          SQLITE_OK_LOAD_PERMANENTLY})
             codigos << c;
         for (int c : codigos)
             for (int e : {0, ENOSPC, EDQUOT, EROFS, EACCES, EIO, ENOMEM})
@@ -73,7 +75,8 @@ private Q_SLOTS:
     void sqlite() {
         QFETCH(int, codigo);
         QFETCH(int, sistema);
-        const QString almacen = almacen::explicacionSqlite(codigo, sistema, QStringLiteral("/datos/registro.sqlite3"));
+        const QString almacen =
+            almacen::explicacionSqlite(codigo, sistema, QStringLiteral("/datos/registro.sqlite3"));
         QVERIFY2(faltas(almacen).isEmpty(), qPrintable(almacen + " — " + faltas(almacen)));
         QVERIFY(almacen.contains(QStringLiteral("«/datos/registro.sqlite3»")));
         const QString motivo = erroressqlite::motivo(codigo, sistema);
@@ -93,10 +96,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("estado");
         QTest::addColumn<QString>("texto");
         const QString ingl = QStringLiteral("permission denied for table clave");
-        for (const char* e : {"28P01", "28000", "3D000", "53300", "57P01", "57P03", "40001", "40P01", "25P03",
-                              "42501", "42883", "42P01", "42703", "3F000", "26000", "23505", "0A000", "XX000",
-                              "08006", "08001", "53100", "57014", "58030", "22001", "22P02", "23503", "54000",
-                              "42601", "25006", "P0001", "HV000", "99999"})
+        for (const char* e : {"28P01", "28000", "3D000", "53300", "57P01", "57P03", "40001", "40P01",
+                              "25P03", "42501", "42883", "42P01", "42703", "3F000", "26000", "23505",
+                              "0A000", "XX000", "08006", "08001", "53100", "57014", "58030", "22001",
+                              "22P02", "23503", "54000", "42601", "25006", "P0001", "HV000", "99999"})
             QTest::addRow("%s", e) << QString::fromLatin1(e) << ingl;
         for (const char* t :
              {"connection to server at \"10.0.0.1\", port 5432 failed: Connection refused",
