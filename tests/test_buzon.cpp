@@ -70,19 +70,27 @@ private Q_SLOTS:
         QTest::newRow("cortado en un valor") << 40;
         QTest::newRow("sin el último byte") << -2;
         QTest::newRow("otra firma") << -1;
+        QTest::newRow("una marca de valor desconocida") << -3;
     }
     void empaquetadoDanado() {
         QFETCH(int, corte);
         std::string b = buzon::empaquetar({escribir("leccion1", "aciertos", 4, "abcd"), {"grupo1", {}}});
         if (corte == -1)
             b[0] = 'X';
-        else if (corte == -2)
+        else if (corte == -3) { // a value's flag byte neither null nor binary
+            b = buzon::empaquetar({{"x", {pg::texto("a")}}});
+            b[b.size() - 6] = '\x04';
+        } else if (corte == -2)
             b.pop_back();
         else
             b.resize(std::size_t(corte));
         std::vector<pg::TOrden> leidas;
         QVERIFY(!buzon::desempaquetar(b, leidas));
         QVERIFY(!buzon::desempaquetar(b + "sobra", leidas) || corte == -2);
+        if (corte == -3) { // found by fuzz_grupos: read as a group that wrote back otherwise
+            b[b.size() - 6] = '\0';
+            QVERIFY(buzon::desempaquetar(b, leidas));
+        }
     }
 
     // What is at the outbox's name when the program starts: a healthy outbox is used as

@@ -85,6 +85,8 @@ bool desempaquetar(const std::string& s, std::vector<pg::TOrden>& ordenes) {
             if (i >= s.size())
                 return false;
             const unsigned char marca = static_cast<unsigned char>(s[i++]);
+            if (marca > 3) // no flag of ours: damage, not a value
+                return false;
             pg::TValor v;
             v.nulo = marca & 1;
             v.binario = marca & 2;
