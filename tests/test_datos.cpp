@@ -247,7 +247,7 @@ private Q_SLOTS:
         const auto res = datos::importar(r, archivo, SinPreguntas{&preguntados});
         QVERIFY(!res.ok);
         QCOMPARE(res.linea, 0);
-        QVERIFY2(res.motivo.contains(QStringLiteral("'veneno'")), qPrintable(res.motivo));
+        QVERIFY2(res.motivo.contains(QStringLiteral("«veneno»")), qPrintable(res.motivo));
         QCOMPARE(volcado(a), antes);
         QVERIFY(!r.OpenKey(std::string(producto) + "\\nuevo", false));
     }
