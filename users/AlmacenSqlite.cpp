@@ -208,6 +208,7 @@ class Uso {
 public:
     Uso(TAlmacenSqlite& a, const char* sql);
     ~Uso() {
+        // reset repeats the last step's code, already looked at; clear_bindings cannot fail.
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
     }

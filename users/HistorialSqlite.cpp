@@ -25,6 +25,7 @@ class Uso {
 public:
     explicit Uso(sqlite3_stmt* s) : s(s) {}
     ~Uso() {
+        // reset repeats the last step's code, already looked at; clear_bindings cannot fail.
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
     }
