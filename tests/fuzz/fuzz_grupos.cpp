@@ -21,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam
     } else {
         diario::TFinal f;
         if (diario::desempaquetar(bytes, f)) {
+            // Compared as bytes: a figure that is not a number equals nothing, itself included.
+            const std::string una = diario::empaquetar(f);
             diario::TFinal otra;
-            if (!diario::desempaquetar(diario::empaquetar(f), otra) || !(otra == f))
+            if (!diario::desempaquetar(una, otra) || diario::empaquetar(otra) != una)
                 std::abort();
             if (diario::queEs(f).isEmpty())
                 std::abort();
