@@ -1029,24 +1029,48 @@ private:
         try {
             esperan = buzon_.cuantos(identidad_, s_.alumno) > 0;
         } catch (const ERegistryException&) {}
+        // Into the outbox before it is sent: should the program end while the server
+        // takes it, the group is there and goes at the next login (once: by its id).
+        bool guardado = false;
+        try {
+            buzon_.guardar(g);
+            guardado = true;
+        } catch (const ERegistryException&) {} // sent all the same; kept later if it can be
         if (!enLinea() || esperan) {
-            guardarFuera(g, textoSinConexion(servidor_));
+            guardarFuera(g, textoSinConexion(servidor_), guardado);
             return;
         }
-        if (s_.cx->ejecutar(g.ordenes, &r, plazoEscritura, f)) {
-            aprender(r, 1, info);
+        const bool aplicado = s_.cx->ejecutar(g.ordenes, &r, plazoEscritura, f);
+        if (aplicado || (f.estado == "23505" && f.sentencia == 0)) { // or the sender took it first
+            if (guardado)
+                try {
+                    buzon_.quitar(g.id);
+                } catch (const ERegistryException&) {} // sent again later, and applied once
+            if (aplicado)
+                aprender(r, 1, info);
             return;
         }
         switch (f.clase) {
         case pg::Clase::Red:
             perder();
-            guardarFuera(g, textoSinConexion(servidor_));
+            guardarFuera(g, textoSinConexion(servidor_), guardado);
             return;
         case pg::Clase::Permiso:
         case pg::Clase::Credenciales:
         case pg::Clase::Rechazo:
-        case pg::Clase::Esquema: guardarFuera(g, textoRechazo(servidor_, s_.alumno, f)); return;
-        default: refusado(f, info, 1);
+        case pg::Clase::Esquema: guardarFuera(g, textoRechazo(servidor_, s_.alumno, f), guardado); return;
+        default:
+            // Refused for what it holds: the learner hears why, and it is not sent again.
+            if (guardado) {
+                try {
+                    buzon_.quitar(g.id);
+                } catch (const ERegistryException&) {
+                    try {
+                        buzon_.apartar(g.id, f.detalle);
+                    } catch (const ERegistryException&) {} // the server refuses it again, for good
+                }
+            }
+            refusado(f, info, 1);
         }
     }
 
@@ -1060,9 +1084,10 @@ private:
         fallar(mensaje(f, QStringLiteral("guardar los datos")));
     }
 
-    void guardarFuera(const buzon::TGrupo& g, const QString& aviso) {
+    void guardarFuera(const buzon::TGrupo& g, const QString& aviso, bool yaGuardado = false) {
         try {
-            buzon_.guardar(g);
+            if (!yaGuardado)
+                buzon_.guardar(g);
         } catch (const ERegistryException& e) {
             fallar(QStringLiteral("No se han podido guardar tus resultados: el servidor del aula «%1» no los "
                                   "recibe ahora y en este equipo tampoco caben. %2")
