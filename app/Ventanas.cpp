@@ -6,6 +6,7 @@
 #include "lessons/Catalogo.h"
 #include "ventanas/lessons/Dedos.h"
 #include "ventanas/lessons/Panel.h"
+#include "ventanas/lessons/Practica.h"
 #include "ventanas/lessons/Teclado.h"
 #include "ventanas/stats/Estadisticas.h"
 #include "ventanas/stats/Estadleccion.h"
@@ -50,6 +51,7 @@ void TVentanas::crear() {
     colocador->colocar();
     Form6->mostrar();
     instalarAvisos(*this);
+    reanudarPendientes(*this);
     QTimer::singleShot(0, Form6, [f = Form6] { f->comprobarServidor(); });
 }
 

@@ -18,7 +18,11 @@ constexpr size_t kTope = 10000; // the reading stops once the text is longer tha
 constexpr qint64 kBytesLeidos = 256 * 1024;
 } // namespace
 
-std::string unirLineas(const std::string& contenido) {
+bool esIntecleable(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
+std::string unirLineas(const std::string& contenido, TIntecleables* raros) {
     // Text mode: a CR LF pair reads as one LF; a lone CR stays a character.
     std::string datos;
     datos.reserve(contenido.size());
@@ -31,12 +35,20 @@ std::string unirLineas(const std::string& contenido) {
     size_t p = 0;
     bool fin = false;   // end of file reached
     bool fallo = false; // the last read failed
+    int numeroLinea = 0;
+    if (raros)
+        *raros = TIntecleables{};
     while (!fin && !fallo) {
         // One line, as a stream's getline into a 500-character buffer reads it.
         size_t inicio = p;
         while (p < datos.size() && datos[p] != '\n' && p - inicio < kLinea)
             ++p;
         std::string linea = datos.substr(inicio, p - inicio);
+        ++numeroLinea;
+        if (raros)
+            for (char c : linea)
+                if (esIntecleable(static_cast<unsigned char>(c)) && raros->cuantos++ == 0)
+                    raros->primeraLinea = numeroLinea;
         if (p < datos.size() && datos[p] == '\n') {
             ++p; // line end consumed, not kept
         } else if (p >= datos.size()) {
@@ -55,6 +67,17 @@ std::string unirLineas(const std::string& contenido) {
 }
 
 std::string comoCp1252(const QByteArray& bytes) {
+    // UTF-16 with its mark: two bytes a character, in the order the mark says.
+    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
+    if (le || be) {
+        QByteArray datos = bytes.mid(2);
+        if (datos.size() % 2)
+            datos.chop(1); // cut inside a character at the end of what is read
+        QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        // A lone surrogate becomes U+FFFD, which CP-1252 holds as '?'.
+        return cp1252::deQString(utf16.decode(datos));
+    }
     QByteArray datos = bytes;
     bool alto = false;
     for (char c : datos)
@@ -107,7 +130,21 @@ QString porError(int numero) { return QStringLiteral("Motivo: %1.").arg(sistema:
 
 } // namespace
 
-std::optional<std::string> leer(const QString& ruta, QString* motivo) {
+QString avisoIntecleables(const QString& ruta, const TIntecleables& raros) {
+    if (raros.cuantos == 0)
+        return QString();
+    const QString cuantos = raros.cuantos == 1
+                                ? QStringLiteral("un carácter que no se puede teclear")
+                                : QStringLiteral("%1 caracteres que no se pueden teclear").arg(raros.cuantos);
+    return QStringLiteral("El archivo «%1» tiene %2 con ninguna tecla (caracteres de control, como el "
+                          "nulo, el escape o un retorno de carro suelto); %3 en la línea %4. Cada uno "
+                          "contará como un error, pulses lo que pulses.\n\n¿Quieres practicar este "
+                          "archivo de todos modos?")
+        .arg(ruta, cuantos, raros.cuantos == 1 ? QStringLiteral("está") : QStringLiteral("el primero está"))
+        .arg(raros.primeraLinea);
+}
+
+std::optional<std::string> leer(const QString& ruta, QString* motivo, TIntecleables* raros) {
     if (ruta.isEmpty())
         return fallo(motivo, QString());
     const QByteArray ruta8 = QFile::encodeName(ruta);
@@ -144,7 +181,8 @@ std::optional<std::string> leer(const QString& ruta, QString* motivo) {
         bytes.append(trozo, n);
     }
     ::close(fd);
-    return unirLineas(comoCp1252(bytes));
+    bytes.truncate(leidos);
+    return unirLineas(comoCp1252(bytes), raros);
 }
 
 } // namespace archivo

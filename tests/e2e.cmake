@@ -21,6 +21,8 @@ add_test(NAME e2e_orca COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/orca.sh $<TA
 add_test(NAME e2e_final COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/final.sh $<TARGET_FILE:pulsaro>)
 add_test(NAME e2e_prueba COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/prueba.sh $<TARGET_FILE:pulsaro>)
 add_test(NAME e2e_siguiente COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/siguiente.sh $<TARGET_FILE:pulsaro>)
+# Drills finished while another program holds the store.
+add_test(NAME e2e_ocupado COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ocupado.sh $<TARGET_FILE:pulsaro>)
 # The windows on four screen sizes under openbox, which draws frames.
 add_test(NAME e2e_pantallas COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/pantallas.sh $<TARGET_FILE:pulsaro>)
 # A Wayland session with XWayland (weston, headless): the program runs on X11 there.
@@ -29,7 +31,8 @@ add_test(NAME e2e_wayland COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland.s
 # The main window's close box under a window manager while the login keeps the keyboard.
 add_test(NAME e2e_cierre COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/cierre.sh $<TARGET_FILE:pulsaro>)
 set_tests_properties(e2e_leccion e2e_guia e2e_acentos e2e_latam e2e_ventanas e2e_progreso e2e_wayland e2e_cierre
-                     e2e_lector e2e_clave e2e_orca e2e_final e2e_siguiente e2e_pantallas e2e_prueba PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+                     e2e_lector e2e_clave e2e_orca e2e_final e2e_siguiente e2e_pantallas e2e_prueba e2e_ocupado
+                     PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
 # Kills of the real program while it saves, the store checked after each one: a few
 # here; tests/e2e/matar.sh <pulsaro> <comprobar_almacen> 1000 gives the figure.

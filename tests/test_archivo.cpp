@@ -78,6 +78,22 @@ private Q_SLOTS:
         QTest::newRow("utf8 fuera de cp1252") << QByteArray("a\xD0\xB6"
                                                             "b")
                                               << QByteArray("a?b ");
+        // What Windows Notepad saves as "Unicode", and its big-endian form.
+        QTest::newRow("utf16 LE con BOM")
+            << QByteArray("\xFF\xFEH\0o\0l\0a\0\r\0\n\0\xF1\0", 16) << QByteArray("Hola \xF1 ");
+        QTest::newRow("utf16 BE con BOM")
+            << QByteArray("\xFE\xFF\0H\0o\0l\0a\0\n\0\xF1", 14) << QByteArray("Hola \xF1 ");
+        QTest::newRow("utf16 fuera de cp1252 y cortado") << QByteArray("\xFF\xFE"
+                                                                       "a\0\x36\x04"
+                                                                       "b\0c",
+                                                                       9)
+                                                         << QByteArray("a?b ");
+        QTest::newRow("utf16 sustituto suelto") << QByteArray("\xFF\xFE"
+                                                              "a\0\x00\xD8"
+                                                              "b\0",
+                                                              8)
+                                                << QByteArray("a?b ");
+        QTest::newRow("solo la marca") << QByteArray("\xFF\xFE") << QByteArray(" ");
     }
     void codificacion() {
         QFETCH(QByteArray, bytes);
@@ -85,6 +101,39 @@ private Q_SLOTS:
         auto t = archivo::leer(escribir(QStringLiteral("c.txt"), bytes));
         QVERIFY(t.has_value());
         QCOMPARE(QByteArray(t->data(), int(t->size())), esperado);
+    }
+
+    // Characters no key types are counted, with the line of the first; the reading
+    // itself is byte for byte as before.
+    void intecleables_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("cuantos");
+        QTest::addColumn<int>("linea");
+        QTest::newRow("texto normal") << QByteArray("hola\r\nadi\xF3s\r\n") << 0 << 0;
+        QTest::newRow("nulos") << QByteArray("uno\ndos\0tres\0\n", 14) << 2 << 2;
+        QTest::newRow("escape") << QByteArray("a\nb\nc\x1B[0m\n") << 1 << 3;
+        QTest::newRow("solo CR") << QByteArray("uno\rdos\rtres") << 2 << 1;
+        QTest::newRow("tabulador y DEL") << QByteArray("\tx\x7F") << 2 << 1;
+        QTest::newRow("bytes sin carácter en cp1252") << QByteArray("\n\x81\x8D\x8F\x90\x9D") << 5 << 2;
+        QTest::newRow("utf16 sin marca") << QByteArray("H\0o\0\n\0", 6) << 3 << 1;
+        QTest::newRow("fuera del ejercicio") << QByteArray(600, 'a') + QByteArray("\n\0", 2) << 0 << 0;
+    }
+    void intecleables() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, cuantos);
+        QFETCH(int, linea);
+        archivo::TIntecleables raros;
+        const auto t = archivo::leer(escribir(QStringLiteral("r.txt"), bytes), nullptr, &raros);
+        QVERIFY(t);
+        QCOMPARE(*t, archivo::unirLineas(archivo::comoCp1252(bytes)));
+        QCOMPARE(raros.cuantos, cuantos);
+        QCOMPARE(raros.primeraLinea, linea);
+        const QString aviso = archivo::avisoIntecleables(QStringLiteral("r.txt"), raros);
+        QCOMPARE(aviso.isEmpty(), cuantos == 0);
+        if (cuantos > 1)
+            QVERIFY2(aviso.contains(QStringLiteral("%1 caracteres que no se pueden teclear").arg(cuantos)) &&
+                         aviso.contains(QStringLiteral("línea %1").arg(linea)),
+                     qPrintable(aviso));
     }
 
     // Refused with a Spanish reason, and at once: a named pipe nobody writes to must

@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -246,7 +247,7 @@ private Q_SLOTS:
         const auto res = datos::importar(r, archivo, SinPreguntas{&preguntados});
         QVERIFY(!res.ok);
         QCOMPARE(res.linea, 0);
-        QVERIFY2(res.motivo.contains(QStringLiteral("'veneno'")), qPrintable(res.motivo));
+        QVERIFY2(res.motivo.contains(QStringLiteral("«veneno»")), qPrintable(res.motivo));
         QCOMPARE(volcado(a), antes);
         QVERIFY(!r.OpenKey(std::string(producto) + "\\nuevo", false));
     }
@@ -370,15 +371,23 @@ private Q_SLOTS:
         lectura.cerrar();
     }
 
-    // The export holds password hashes: the file is 0600 whatever was at its place,
-    // a link there is replaced and never followed, and a failure is told in Spanish.
+    // The export holds password hashes and goes where it is told by what is there: a
+    // new file or a regular one of ours becomes a private file (0600) in one step; a
+    // file with another name is written through, keeping both names; a named pipe or a
+    // device gets the text as a stream and stays what it was; a link or a folder is
+    // refused and left alone. Failures are told in Spanish, with status 1.
     void exportarPrivado_data() {
         QTest::addColumn<QString>("antes"); // what is at the destination beforehand
         QTest::addColumn<int>("estado");
         QTest::addColumn<QString>("dice");
         QTest::newRow("nada") << "nada" << 0 << "Datos exportados";
         QTest::newRow("un archivo legible por todos") << "archivo" << 0 << "Datos exportados";
-        QTest::newRow("un enlace a otro archivo") << "enlace" << 0 << "Datos exportados";
+        QTest::newRow("un archivo con otro nombre") << "otro nombre" << 0 << "Datos exportados";
+        QTest::newRow("un enlace a otro archivo") << "enlace" << 1 << "es un enlace simbólico";
+        QTest::newRow("un enlace roto") << "enlace roto" << 1 << "es un enlace simbólico";
+        QTest::newRow("una tubería con nombre") << "tubería" << 0 << "Datos exportados";
+        QTest::newRow("un dispositivo") << "/dev/null" << 0 << "Datos exportados";
+        QTest::newRow("un dispositivo lleno") << "/dev/full" << 1 << "no queda espacio en el disco";
         QTest::newRow("una carpeta que no existe") << "sin carpeta" << 1 << "no existe";
         QTest::newRow("una carpeta") << "carpeta" << 1 << "es una carpeta";
     }
@@ -390,40 +399,69 @@ private Q_SLOTS:
         const QString destino = carpeta.filePath(QStringLiteral("copia%1.reg").arg(++archivos));
         const QString otro = carpeta.filePath(QStringLiteral("otro%1").arg(archivos));
         QString ruta = destino;
-        if (antes == "archivo" || antes == "enlace") {
+        const QByteArray previo("lo que había\n");
+        if (antes == "archivo" || antes == "enlace" || antes == "otro nombre") {
             QFile f(antes == "archivo" ? destino : otro);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("lo que había\n");
+            f.write(previo);
             f.close();
             QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                      QFileDevice::ReadGroup | QFileDevice::ReadOther));
             if (antes == "enlace")
                 QVERIFY(QFile::link(otro, destino));
+            if (antes == "otro nombre")
+                QCOMPARE(::link(QFile::encodeName(otro).constData(), QFile::encodeName(destino).constData()),
+                         0);
+        } else if (antes == "enlace roto") {
+            QVERIFY(QFile::link(otro, destino));
+        } else if (antes == "tubería") {
+            QCOMPARE(::mkfifo(QFile::encodeName(destino).constData(), 0600), 0);
+        } else if (antes.startsWith('/')) {
+            ruta = antes;
         } else if (antes == "sin carpeta") {
             ruta = carpeta.filePath(QStringLiteral("no/hay/copia.reg"));
         } else if (antes == "carpeta") {
             QVERIFY(QDir().mkpath(destino));
         }
+        struct stat antesSt;
+        const bool habia = ::lstat(QFile::encodeName(ruta).constData(), &antesSt) == 0;
+        QProcess lector; // what a reader at the other end of the pipe receives
+        if (antes == "tubería")
+            lector.start(QStringLiteral("cat"), {destino});
         QProcess p;
         p.start(QStringLiteral(PULSARO_DATOS), {"--almacen", almacen, "exportar", ruta});
         QVERIFY(p.waitForFinished(30000));
         const QString todo = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
         QCOMPARE(p.exitCode(), estado);
         QVERIFY2(todo.contains(dice), qPrintable(todo));
-        if (estado == 0) {
-            const QFileInfo info(destino);
-            QVERIFY(!info.isSymLink());
-            struct stat st;
+        struct stat st;
+        if (habia) { // whatever kind of thing it was, it still is
+            QCOMPARE(::lstat(QFile::encodeName(ruta).constData(), &st), 0);
+            QCOMPARE(st.st_mode & S_IFMT, antesSt.st_mode & S_IFMT);
+        }
+        if (antes == "tubería") {
+            QVERIFY(lector.waitForFinished(30000));
+            QCOMPARE(lector.readAllStandardOutput(), QByteArray::fromStdString(original));
+        } else if (estado == 0 && !antes.startsWith('/')) {
+            QVERIFY(!QFileInfo(destino).isSymLink());
             QVERIFY(::stat(QFile::encodeName(destino).constData(), &st) == 0);
             QCOMPARE(st.st_mode & 07777, mode_t(0600));
             QFile f(destino);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), QByteArray::fromStdString(original));
         }
-        if (antes == "enlace") {
+        if (antes == "enlace") { // neither the link nor what it names has changed
+            QCOMPARE(QFileInfo(destino).symLinkTarget(), otro);
             QFile f(otro);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), QByteArray("lo que había\n"));
+            QCOMPARE(f.readAll(), previo);
+        }
+        if (antes == "enlace roto")
+            QVERIFY(!QFileInfo::exists(otro));
+        if (antes == "otro nombre") { // one file with two names still
+            QFile f(otro);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray::fromStdString(original));
         }
         QCOMPARE(QDir(carpeta.path()).entryList({".pulsaro-datos-*"}, QDir::Hidden | QDir::Files),
                  QStringList());

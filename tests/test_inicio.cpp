@@ -314,11 +314,14 @@ private Q_SLOTS:
         } catch (const ERegistryException& e) {
             error = QString::fromUtf8(e.what());
         }
-        // In Spanish, with the store's own message as detail.
+        // In Spanish, naming the value, with no English left in it.
         QVERIFY2(error.startsWith(QStringLiteral("No se pueden cargar los datos del alumno «%1».")
                                       .arg(QString::fromStdString(nombre))),
                  qPrintable(error));
-        QVERIFY2(error.endsWith(QStringLiteral("Invalid data type for '%1'.").arg(valor)), qPrintable(error));
+        QVERIFY2(
+            error.endsWith(
+                QStringLiteral("El valor «%1» está dañado: no es del tipo que guarda Pulsaro.").arg(valor)),
+            qPrintable(error));
         QVERIFY(f->isVisible());
         QCOMPARE(sesion().usuario, antes.usuario);
         QCOMPARE(sesion().aciertos, antes.aciertos);

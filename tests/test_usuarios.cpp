@@ -217,24 +217,27 @@ private Q_SLOTS:
         QTest::newRow("intacto") << ""
                                  << ""
                                  << "" << 11;
-        QTest::newRow("leccion como cadena") << "leccion"
-                                             << "cadena"
-                                             << "Invalid data type for 'leccion'" << 4;
+        QTest::newRow("leccion como cadena")
+            << "leccion"
+            << "cadena"
+            << "El valor «leccion» está dañado: no es del tipo que guarda Pulsaro" << 4;
         QTest::newRow("errores ausente") << "errores"
                                          << "ausente"
                                          << "" << 11;
         QTest::newRow("sonido ausente") << "sonido"
                                         << "ausente"
                                         << "" << 11;
-        QTest::newRow("puntuacion vacía") << "puntuacion"
-                                          << "vacio"
-                                          << "Invalid data type for 'puntuacion'" << 3;
+        QTest::newRow("puntuacion vacía")
+            << "puntuacion"
+            << "vacio"
+            << "El valor «puntuacion» está dañado: no es del tipo que guarda Pulsaro" << 3;
         QTest::newRow("color mal ausente") << "color mal"
                                            << "ausente"
                                            << "" << 11;
-        QTest::newRow("color mal como cadena") << "color mal"
-                                               << "cadena"
-                                               << "Invalid data type for 'color mal'" << 6;
+        QTest::newRow("color mal como cadena")
+            << "color mal"
+            << "cadena"
+            << "El valor «color mal» está dañado: no es del tipo que guarda Pulsaro" << 6;
     }
     // Values load in order straight into the session; a damaged one stops the load
     // there, in Spanish, and leaves the earlier ones done. A missing colour is no
@@ -454,9 +457,9 @@ private Q_SLOTS:
         QTest::newRow("sin alumno") << "" << 4 << cuatro << false << 0 << "";
         QTest::newRow("le falta pulsaciones")
             << "Cifras" << 5 << QStringList{"aciertos", "errores", "puntuacion"} << true << 2
-            << "Failed to get data for 'pulsaciones'";
+            << "Falta el valor «pulsaciones» o no se puede leer";
         QTest::newRow("registro vacío")
-            << "Cifras" << 6 << QStringList() << true << 0 << "Failed to get data for 'aciertos'";
+            << "Cifras" << 6 << QStringList() << true << 0 << "Falta el valor «aciertos» o no se puede leer";
         QTest::newRow("globales") << "Cifras" << 0 << QStringList() << true << 4 << "";
     }
     void cifras() {
@@ -491,7 +494,7 @@ private Q_SLOTS:
         QCOMPARE(bool(c->pulsaciones), leidos > 2);
         QCOMPARE(bool(c->puntuacion), leidos > 3);
         QCOMPARE(bool(c->fallo), !fallo.isEmpty());
-        if (c->fallo) { // Spanish first, the store's own message as detail
+        if (c->fallo) { // what was not read, then what is wrong with which value
             const QString m = QString::fromUtf8(c->fallo->what());
             QVERIFY2(m.startsWith(QStringLiteral("No se pueden leer las cifras de la lección")),
                      qPrintable(m));

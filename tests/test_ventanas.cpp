@@ -10,8 +10,11 @@
 #include "core/Codec.h"
 #include "core/Sonidos.h"
 #include "lessons/Catalogo.h"
+#include "users/Intentos.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
+#include "users/almacen/Almacen.h"
+#include "users/almacen/Diario.h"
 #include "ventanas/game/PanelJuego.h"
 #include "ventanas/lessons/ControlTexto.h"
 #include "ventanas/lessons/Dedos.h"
@@ -687,6 +690,56 @@ private Q_SLOTS:
         QCOMPARE(guardados->dictarSiguiente, s().dictarSiguiente);
     }
 
+    // A drill ends while another program holds the store: the window goes on, the
+    // learner is told the result is kept and will be saved, and it is saved, once,
+    // as soon as the store is free; a drill after it waits behind it.
+    void finalConAlmacenOcupado() {
+        usuarios::crearUsuario("Ocupada", "x"); // or made by a test before
+        sesionDeAlumno();
+        s().usuario = "Ocupada";
+        QStringList avisos;
+        almacen::ponerAviso([&avisos](const QString& t) { avisos << t; });
+        const QString diarioArchivo = diario::TDiario::rutaPredeterminada();
+        sqlite3* otro = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(TRegistry::rutaAlmacen()).constData(), &otro), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const std::size_t antes = intentos::leer("ocupada").size();
+        for (int vez = 0; vez < 2; ++vez) {
+            v.Form1->LeccinClick(5);
+            teclear('c');
+            if (vez == 1)
+                teclear('#'); // one error: two drills a learner types are never the same attempt
+            teclear(ejercicioDe(5));
+            teclear('q');
+            QVERIFY(v.Form7->isVisible()); // the window went on to its end
+            QCOMPARE(pl->errores, QStringList());
+            v.Form7->hide();
+        }
+        QCOMPARE(avisos.size(), 2);
+        QVERIFY2(avisos[0].contains(QStringLiteral("ocupado por otro programa")) &&
+                     avisos[0].contains(QStringLiteral("el resultado de la lección 5 de «Ocupada»")) &&
+                     avisos[0].contains(QStringLiteral("pasará al almacén en cuanto quede libre")),
+                 qPrintable(avisos[0]));
+        QVERIFY(QFileInfo::exists(diarioArchivo));
+        QCOMPARE(QFileInfo(diarioArchivo).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(diario::TDiario::predeterminado().pendientes().size(), std::size_t(2));
+        QTest::qWait(1500); // still busy: the retries keep them
+        QCOMPARE(diario::TDiario::predeterminado().pendientes().size(), std::size_t(2));
+
+        sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(otro);
+        QTRY_COMPARE_WITH_TIMEOUT(avisos.size(), 4, 5000);
+        QVERIFY2(avisos[2].startsWith(QStringLiteral("Ya se ha guardado el resultado de la lección 5 de "
+                                                     "«Ocupada».")),
+                 qPrintable(avisos[2]));
+        QVERIFY(diario::TDiario::predeterminado().vacio());
+        QCOMPARE(intentos::leer("ocupada").size(), antes + 2);
+        const auto cifras = usuarios::leerLeccion("Ocupada", 5);
+        QVERIFY(cifras && cifras->aciertos);
+        QCOMPARE(*cifras->aciertos, s().aciertosLeccion);
+        almacen::ponerAviso(nullptr);
+    }
+
     void sonidoPorBoton() {
         sesionDeAlumno();
         v.Form1->Activar1Click();
@@ -850,6 +903,51 @@ private Q_SLOTS:
         QCOMPARE(texto(), QStringLiteral("niño  \r\n"));
         teclear(cp1252::deUtf8("niño  "));
         QCOMPARE(s().aciertosLeccion, 6);
+    }
+
+    // A file saved as UTF-16 ("Unicode" in Windows Notepad) is typed as its text; a
+    // file with characters no key types is said so before it replaces the exercise,
+    // and the learner may keep the one there was.
+    void archivoIntecleable_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("respuesta");
+        QTest::addColumn<bool>("pregunta");
+        QTest::addColumn<QString>("carga");
+        QTest::newRow("utf16") << QByteArray("\xFF\xFEH\0o\0l\0a\0\r\0\n\0", 14) << false << false
+                               << "Hola  \r\n";
+        QTest::newRow("nulos, cancelado") << QByteArray("a\nb\0c\n", 6) << false << true << "";
+        QTest::newRow("nulos, aceptado")
+            << QByteArray("a\nb\0c\n", 6) << true << true << QString::fromUtf8("a b\0c  \r\n", 9);
+    }
+    void archivoIntecleable() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, respuesta);
+        QFETCH(bool, pregunta);
+        QFETCH(QString, carga);
+        sesionDeAlumno();
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("p.txt"));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        v.Form1->LeccinClick(4);
+        const QString antes = texto();
+        pl->archivos.enqueue(ruta);
+        pl->respuestas.enqueue(respuesta);
+        v.Form1->CargarFichero1Click();
+        QCOMPARE(pl->preguntas.size(), pregunta ? 1 : 0);
+        if (pregunta)
+            QVERIFY2(pl->preguntas[0].contains(QStringLiteral("un carácter que no se puede teclear")) &&
+                         pl->preguntas[0].contains(QStringLiteral("línea 2")),
+                     qPrintable(pl->preguntas[0]));
+        QCOMPARE(s().practicaFichero, !carga.isEmpty());
+        if (carga.isEmpty()) {
+            QCOMPARE(texto(), antes); // the lesson's introduction, as it was
+            QVERIFY(v.Form2->enIntroduccion);
+        } else {
+            QCOMPARE(texto(), carga);
+        }
     }
 
     // Once a course drill follows a practice file, the lesson-finished window leads

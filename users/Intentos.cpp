@@ -28,13 +28,22 @@ historial::TIntento intentoDe(const TSesion& s, std::int64_t fecha, const std::s
     return i;
 }
 
-void guardarFinal(const TSesion& s, int n, const historial::TIntento& intento,
-                  const historial::TCifras& cifras) {
+namespace {
+// Thrown inside the group to undo it: the attempt is in the history already.
+struct YaEsta {};
+} // namespace
+
+bool guardarFinal(const TSesion& s, int n, const historial::TIntento& intento,
+                  const historial::TCifras& cifras, bool siNoEsta) {
     if (s.usuario.empty())
-        return;
+        return false;
     const bool conRegistro = !s.practicaDebiles && !s.pruebaMinutos;
     const auto historia = [&](TRegistry& r) {
         historial::TAlmacenHistorial& h = r.historial();
+        if (siNoEsta)
+            for (const historial::TIntento& i : h.intentos(s.usuario))
+                if (i == intento)
+                    throw YaEsta{};
         h.agregarIntento(s.usuario, intento);
         h.sumarCifras(s.usuario, cifras);
     };
@@ -56,7 +65,10 @@ void guardarFinal(const TSesion& s, int n, const historial::TIntento& intento,
             std::string(e.what()) +
             (conRegistro ? " El resultado de la lección sí se ha guardado; puedes seguir con el curso."
                          : " Puedes seguir con el curso."));
+    } catch (const YaEsta&) {
+        return false;
     }
+    return true;
 }
 
 std::vector<historial::TIntento> leer(const std::string& alumno) {

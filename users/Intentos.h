@@ -22,8 +22,11 @@ historial::TIntento intentoDe(const TSesion& s, std::int64_t fecha, const std::s
 // all in one transaction. When the history cannot be written the lesson record is
 // still written on its own and historial::EHistorial tells why; a failure of the store itself
 // is ERegistryException, as for the record alone.
-void guardarFinal(const TSesion& s, int n, const historial::TIntento& intento,
-                  const historial::TCifras& cifras);
+// With siNoEsta set nothing is written when the learner's history already holds this
+// attempt (a group kept while the store was busy, written just before the program
+// ended): false then.
+bool guardarFinal(const TSesion& s, int n, const historial::TIntento& intento,
+                  const historial::TCifras& cifras, bool siNoEsta = false);
 
 // The learner's attempts, oldest first; the learner's key figures. EHistorial when
 // the history cannot be read.

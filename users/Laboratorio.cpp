@@ -136,7 +136,7 @@ TPreparacion preparar(const std::string& conexionAdministrador, const std::strin
     const std::string codificacion = a.uno("prep_codificacion", {}, QStringLiteral("leer la codificación"));
     if (codificacion != "UTF8")
         fallar(QStringLiteral(
-                   "La base de datos de «%1» guarda el texto en %2; Pulsaro necesita UTF8. Créela con "
+                   "La base de datos de «%1» guarda el texto en %2; Pulsaro necesita UTF8. Créala con "
                    "«CREATE DATABASE ... ENCODING 'UTF8' TEMPLATE template0».")
                    .arg(a.servidor, QString::fromStdString(codificacion)));
     r.versionAntes = a.version();

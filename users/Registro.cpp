@@ -173,7 +173,9 @@ QString ERegistryException::explicacion() const {
                                    : motivo_;
         break;
     }
-    return porque + QStringLiteral(" Detalle: ") + registro + QLatin1Char('.');
+    // The registry's own message (what()) is English, as the program has always had it;
+    // the learner reads what it means, in Spanish.
+    return porque;
 }
 
 struct TRegistry::Impl {

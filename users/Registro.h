@@ -21,7 +21,7 @@ class TAlmacenHistorial;
 // A failure of the store. For one value's failure what() is the registry's own message
 // ("Invalid data type for 'x'", "Failed to get data for 'x'", "Failed to set data for
 // 'x'"); for a failure of the store itself, a Spanish sentence. explicacion() is what a
-// learner reads: always Spanish, with the registry's message after it as detail.
+// learner reads: always Spanish, saying what is wrong with which value.
 class ERegistryException : public std::runtime_error {
 public:
     enum class Valor { TipoNoValido, SinDatos, NoEscrito };
@@ -33,7 +33,15 @@ public:
 
     QString explicacion() const;
 
+    // The store was held by another program: the same writes may go in once it lets go.
+    bool ocupado() const { return ocupado_; }
+    ERegistryException& marcarOcupado(bool ocupado = true) {
+        ocupado_ = ocupado;
+        return *this;
+    }
+
 private:
+    bool ocupado_ = false;
     bool deValor_ = false;
     Valor clase_ = Valor::SinDatos;
     std::string nombre_; // CP-1252

@@ -133,7 +133,7 @@ TTeclado leerTeclado(TRegistry& r) {
 
 // A Spanish sentence about what was not done, then the store's own account.
 [[noreturn]] void fallar(const QString& que, const ERegistryException& e) {
-    throw ERegistryException(que + QLatin1Char(' ') + e.explicacion());
+    throw ERegistryException(que + QLatin1Char(' ') + e.explicacion()).marcarOcupado(e.ocupado());
 }
 
 QString nombreVisible(const std::string& nombre) { return cp1252::aQString(nombre); }

@@ -46,7 +46,10 @@ const char* const ayuda =
     "  exportar   Escribe todos los alumnos, o solo el de --alumno (sin importar\n"
     "             mayúsculas), en formato «REGEDIT4» (Windows-1252, fin de línea CR LF),\n"
     "             con las claves bajo %1.\n"
-    "             Sin ARCHIVO, o con «-», lo escribe en la salida estándar.\n"
+    "             Sin ARCHIVO, o con «-», lo escribe en la salida estándar. Un\n"
+    "             ARCHIVO nuevo o propio queda legible solo para su dueño; una\n"
+    "             tubería o un dispositivo reciben el texto tal cual; un enlace\n"
+    "             simbólico o una carpeta se rechazan.\n"
     "  importar   Lee un archivo así (también «Windows Registry Editor Version 5.00»\n"
     "             en UTF-16, como lo escribe hoy regedit, por ejemplo al exportar la\n"
     "             clave desde el registro de otro sistema) y lo guarda en el almacén.\n"
@@ -109,7 +112,7 @@ void decir(FILE* f, const QString& texto) {
 }
 
 int usoIncorrecto(const QString& motivo) {
-    decir(stderr, QStringLiteral("pulsaro-datos: %1\nPruebe «pulsaro-datos --help».").arg(motivo));
+    decir(stderr, QStringLiteral("pulsaro-datos: %1\nPrueba «pulsaro-datos --help».").arg(motivo));
     return 2;
 }
 
@@ -194,7 +197,7 @@ public:
         for (;;) {
             std::string linea;
             if (terminal_)
-                std::fputs(QStringLiteral("Escriba una contraseña nueva para «%1»: ")
+                std::fputs(QStringLiteral("Escribe una contraseña nueva para «%1»: ")
                                .arg(nombre)
                                .toLocal8Bit()
                                .constData(),
@@ -216,14 +219,14 @@ public:
             if (!valida)
                 continue;
             // No echo, so a slip of the finger would go unseen: typed twice.
-            std::fputs("Repítala: ", stderr);
+            std::fputs("Repítela: ", stderr);
             std::fflush(stderr);
             std::string otra;
             if (!leerSinEco(f_, otra))
                 return std::nullopt;
             if (otra == linea)
                 return cp1252::deQString(texto);
-            decir(stderr, QStringLiteral("Las dos contraseñas no coinciden; vuelva a escribirla."));
+            decir(stderr, QStringLiteral("Las dos contraseñas no coinciden; vuelve a escribirla."));
         }
     }
 
@@ -233,10 +236,27 @@ private:
     bool terminal_ = false;
 };
 
-// The export holds password hashes: it goes into a new file that only its owner can
-// read, which then takes the name in one step, whatever was there before (a file of
-// other modes, or a link, which is replaced and never followed).
-bool escribirPrivado(const QString& destino, const std::string& texto, QString& motivo) {
+// Writes all of the text to an open descriptor; false with errno set.
+bool escribirTodo(int fd, const std::string& texto) {
+    for (std::size_t hecho = 0; hecho < texto.size();) {
+        const ssize_t n = ::write(fd, texto.data() + hecho, texto.size() - hecho);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        hecho += std::size_t(n);
+    }
+    return true;
+}
+
+// A new file beside the target that only its owner can read, which then takes the
+// name in one step: a reader never sees half a file. With `reemplazar` unset the name
+// must still be free (renameat2 with RENAME_NOREPLACE), so nothing that appeared
+// meanwhile is replaced.
+bool escribirNuevo(const QString& destino, const std::string& texto, bool reemplazar, QString& motivo) {
     QByteArray temporal =
         QFile::encodeName(QFileInfo(destino).absolutePath() + QStringLiteral("/.pulsaro-datos-XXXXXX"));
     const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
@@ -244,27 +264,98 @@ bool escribirPrivado(const QString& destino, const std::string& texto, QString& 
         motivo = sistema::motivo(errno);
         return false;
     }
-    bool bien = ::fchmod(fd, 0600) == 0;
-    for (std::size_t hecho = 0; bien && hecho < texto.size();) {
-        const ssize_t n = ::write(fd, texto.data() + hecho, texto.size() - hecho);
-        if (n < 0 && errno == EINTR)
-            continue;
-        bien = n > 0;
-        if (bien)
-            hecho += std::size_t(n);
-    }
-    bien = bien && ::fsync(fd) == 0;
+    bool bien = ::fchmod(fd, 0600) == 0 && escribirTodo(fd, texto) && ::fsync(fd) == 0;
     int error = errno;
-    ::close(fd);
-    if (bien && ::rename(temporal.constData(), QFile::encodeName(destino).constData()) != 0) {
+    if (::close(fd) != 0 && bien) {
+        bien = false;
+        error = errno;
+    }
+    const QByteArray destino8 = QFile::encodeName(destino);
+    if (bien && ::renameat2(AT_FDCWD, temporal.constData(), AT_FDCWD, destino8.constData(),
+                            reemplazar ? 0 : RENAME_NOREPLACE) != 0) {
         bien = false;
         error = errno;
     }
     if (!bien) {
         ::unlink(temporal.constData());
-        motivo = sistema::motivo(error);
+        motivo = error == EEXIST ? QStringLiteral("otro programa acaba de crear un archivo con ese nombre")
+                                 : sistema::motivo(error);
     }
     return bien;
+}
+
+// Writes through what is already there, as cp does: a named pipe or a device gets
+// the text as a stream and stays what it was; a regular file keeps its inode (its
+// other names, its owner) and is cut to the new text.
+bool escribirEncima(const QByteArray& destino8, const struct stat& antes, const std::string& texto,
+                    QString& motivo) {
+    const bool regular = S_ISREG(antes.st_mode);
+    const int fd = ::open(destino8.constData(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        motivo = sistema::motivo(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    // What was checked is what was opened: not something put in its place meanwhile.
+    if (st.st_dev != antes.st_dev || st.st_ino != antes.st_ino) {
+        ::close(fd);
+        motivo = QStringLiteral("otro programa lo ha cambiado mientras tanto");
+        return false;
+    }
+    bool bien = true;
+    if (regular) {
+        // The export holds password hashes: only its owner reads it, if the file is ours.
+        bien = (st.st_uid != ::geteuid() || ::fchmod(fd, 0600) == 0) && ::ftruncate(fd, 0) == 0;
+    }
+    bien = bien && escribirTodo(fd, texto) && (!regular || ::fsync(fd) == 0);
+    const int error = errno;
+    const bool cerrado = ::close(fd) == 0;
+    if (!bien || !cerrado) {
+        motivo = sistema::motivo(bien ? errno : error);
+        return false;
+    }
+    return true;
+}
+
+// The text on standard output ("-"), or at `destino` by what it is: a new name or a
+// regular file of ours with no other name gets a new private file in one step; any
+// other regular file, a named pipe or a device is written through; a symbolic link or
+// a folder is refused, and nothing that is not a regular file is ever replaced.
+// 0 once it is written, else the failure, already said (status 1).
+int escribirSalida(const QString& destino, const std::string& texto) {
+    if (destino == QLatin1String("-")) {
+        if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size() || std::fflush(stdout) != 0)
+            return fallar(QStringLiteral("No se puede escribir en la salida estándar: %1.")
+                              .arg(sistema::motivo(errno)));
+        return 0;
+    }
+    const QByteArray destino8 = QFile::encodeName(destino);
+    const auto noSe = [&](const QString& porque) {
+        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, porque));
+    };
+    QString motivo;
+    struct stat st;
+    if (::lstat(destino8.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return noSe(sistema::motivo(errno));
+        return escribirNuevo(destino, texto, false, motivo) ? 0 : noSe(motivo);
+    }
+    if (S_ISLNK(st.st_mode))
+        return noSe(QStringLiteral("es un enlace simbólico, y no se sigue ni se sustituye; escribe en el "
+                                   "archivo mismo"));
+    if (S_ISDIR(st.st_mode))
+        return noSe(QStringLiteral("es una carpeta"));
+    if (S_ISSOCK(st.st_mode))
+        return noSe(QStringLiteral("es un socket"));
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+        escribirNuevo(destino, texto, true, motivo))
+        return 0;
+    // A pipe, a device, a file with other names or of another user, or a folder that
+    // takes no new file: written through.
+    motivo.clear();
+    return escribirEncima(destino8, st, texto, motivo) ? 0 : noSe(motivo);
 }
 
 // The whole file, or false with errno set.
@@ -289,20 +380,6 @@ bool leerArchivo(const QString& ruta, std::string& contenido) {
 
 std::unique_ptr<TRegistry> almacen(const QString& ruta) {
     return ruta.isEmpty() ? std::make_unique<TRegistry>() : std::make_unique<TRegistry>(ruta);
-}
-
-// The text on standard output ("-") or in a file only its owner can read: 0 once it is
-// written, else the failure, already said.
-int escribirSalida(const QString& destino, const std::string& texto) {
-    if (destino == QLatin1String("-")) {
-        if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size() || std::fflush(stdout) != 0)
-            return fallar(QStringLiteral("No se puede escribir en la salida estándar."));
-        return 0;
-    }
-    QString motivo;
-    if (!escribirPrivado(destino, texto, motivo))
-        return fallar(QStringLiteral("No se puede escribir «%1»: %2.").arg(destino, motivo));
-    return 0;
 }
 
 int exportar(const QString& rutaAlmacen, const std::optional<QString>& alumno, const QString& destino) {
@@ -407,13 +484,13 @@ std::optional<std::string> claveDeProfesor(const QString& profesor) {
             decir(stderr, QStringLiteral("La contraseña lleva un carácter que Pulsaro no puede guardar."));
             continue;
         }
-        std::fputs("Repítala: ", stderr);
+        std::fputs("Repítela: ", stderr);
         std::fflush(stderr);
         if (!leerSinEco(stdin, otra))
             return std::nullopt;
         if (otra == una)
             return cp1252::deQString(texto);
-        decir(stderr, QStringLiteral("Las dos contraseñas no coinciden; vuelva a escribirla."));
+        decir(stderr, QStringLiteral("Las dos contraseñas no coinciden; vuelve a escribirla."));
     }
 }
 
@@ -472,7 +549,7 @@ int aulaPreparar(const QString& conexion, const QString& profesor, const laborat
                   ? QStringLiteral("Los alumnos nuevos del aula empiezan con el teclado latinoamericano.")
                   : QStringLiteral("Los alumnos nuevos del aula empiezan con el teclado de España."));
     decir(stdout,
-          QStringLiteral("Escriba la línea siguiente en /etc/pulsaro/almacen.conf en cada equipo del aula "
+          QStringLiteral("Escribe la línea siguiente en /etc/pulsaro/almacen.conf en cada equipo del aula "
                          "(el archivo lo pueden leer todos los usuarios del equipo):"));
     decir(stdout, QString::fromStdString(r.conexionLaboratorio));
     return 0;
@@ -589,7 +666,7 @@ int main(int argc, char** argv) {
             return aulaImportar(rutaAlmacen, libres[1]);
         }
         return usoIncorrecto(
-            QStringLiteral("orden desconocida «%1»: use «exportar», «importar», «historial» o «aula».")
+            QStringLiteral("orden desconocida «%1»: usa «exportar», «importar», «historial» o «aula».")
                 .arg(orden));
     } catch (const ERegistryException& e) {
         return fallar(e.explicacion());

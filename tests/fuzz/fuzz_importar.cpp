@@ -1,46 +1,23 @@
-// The importer of registry editor files, on any bytes. An import either fails with a
-// Spanish reason or succeeds; what it stored exports, and that export imports again
-// into an empty store and exports to the very same bytes.
+// The importer of registry editor files, on any bytes, into a store in memory: an
+// import either fails with a Spanish reason or succeeds, and nothing else happens.
+// Only the import runs here, so that each input costs what an import costs; the
+// export of what was imported, and its import again, is fuzz_idavuelta.
 #include "AlmacenMemoria.h"
 #include "users/Regedit.h"
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-// Tries the file on an empty store; false when it is refused.
-bool importar(TAlmacenMemoria& m, const std::string& archivo) {
-    almacen::usarPredeterminado([&m]() -> almacen::TAlmacen& { return m; });
-    TRegistry r;
-    // No password is ever typed: a learner who would need one refuses the import.
-    const auto res = datos::importar(r, archivo, [](const std::string&) { return std::nullopt; });
-    if (!res.ok && res.motivo.isEmpty())
-        std::abort(); // a refusal always says why
-    return res.ok;
-}
-
-// The store's export, or false when it cannot be made (a name with a line break).
-bool exportar(TAlmacenMemoria& m, std::string& salida) {
-    almacen::usarPredeterminado([&m]() -> almacen::TAlmacen& { return m; });
-    TRegistry r;
-    try {
-        salida = datos::exportar(r);
-        return true;
-    } catch (const datos::EDatos&) {
-        return false;
-    }
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam) {
-    TAlmacenMemoria primero;
-    std::string uno, dos;
-    if (importar(primero, std::string(reinterpret_cast<const char*>(datos), tam)) && exportar(primero, uno)) {
-        TAlmacenMemoria segundo;
-        if (!importar(segundo, uno) || !exportar(segundo, dos) || dos != uno)
-            std::abort();
+    TAlmacenMemoria m;
+    almacen::usarPredeterminado([&m]() -> almacen::TAlmacen& { return m; });
+    {
+        TRegistry r;
+        // No password is ever typed: a learner who would need one refuses the import.
+        const auto res = datos::importar(r, std::string(reinterpret_cast<const char*>(datos), tam),
+                                         [](const std::string&) { return std::nullopt; });
+        if (!res.ok && res.motivo.isEmpty())
+            std::abort(); // a refusal always says why
     }
     almacen::usarPredeterminado(nullptr);
     return 0;

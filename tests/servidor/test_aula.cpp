@@ -423,6 +423,15 @@ private Q_SLOTS:
         avisos.clear();
         escribirGrupo(r, nombre, 2);
         escribirGrupo(r, nombre, 3);
+        {
+            // A lesson not yet on the server: its key cannot even be looked up now, and
+            // the drill still goes to the outbox.
+            TRegistry::Transaccion t(r);
+            r.OpenKey(usuarios::claveLeccion(nombre, 6), true);
+            r.WriteInteger("leccion", 6);
+            r.CloseKey();
+            t.confirmar();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!avisos.isEmpty(), 20000);
         QVERIFY2(avisos.join(' ').contains(QStringLiteral("avisa a tu profesor")) ||
                      avisos.join(' ').contains(QStringLiteral("se guardan en este equipo")),
@@ -435,7 +444,11 @@ private Q_SLOTS:
         const std::string identidad = pg::identidadServidor(*pg::analizar(lab, error));
         QTRY_COMPARE_WITH_TIMEOUT(b.cuantos(identidad, servidor::alumno(nombre)), std::size_t(0), 40000);
         QCOMPARE(valorEnServidor(cr, nombre, "ultimo"), 4);
-        QCOMPARE(gruposEnServidor(cr, nombre), 4);
+        QCOMPARE(gruposEnServidor(cr, nombre), 5);
+        TRegistry::Transaccion t(r, true);
+        QVERIFY(r.OpenKey(usuarios::claveLeccion(nombre, 6), false));
+        QCOMPARE(r.ReadInteger("leccion"), 6);
+        r.CloseKey();
     }
 
     // The history (attempts, key figures) lives on the server too, and travels through

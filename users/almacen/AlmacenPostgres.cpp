@@ -301,6 +301,7 @@ public:
         if (vivos.empty() && QCoreApplication::instance())
             qAddPostRoutine(detenerVivos);
         vivos.insert(&enviador_);
+        buzon_.alAvisar(publicar); // a damaged outbox moved aside, from whichever thread found it
     }
     ~TAlmacenPostgres() override {
         {
@@ -579,8 +580,7 @@ public:
         anterior_ = TSesionServidor();
         compartida_.reset();
         enviador_.credenciales(s_.alumno, s_.clave);
-        if (buzon_.cuantos(identidad_, s_.alumno) > 0)
-            enviador_.despertar();
+        enviador_.despertar(); // finds what waits in the outbox, if it can be read
     }
 
     void anular() noexcept override {
@@ -779,7 +779,7 @@ private:
 
     QString textoInalcanzable(const pg::TFallo& f) const {
         return QStringLiteral(
-                   "No se puede conectar con el servidor del aula «%1» (%2). Compruebe que el equipo "
+                   "No se puede conectar con el servidor del aula «%1» (%2). Comprueba que el equipo "
                    "está conectado a la red del aula y que el servidor está en marcha.")
             .arg(servidor_, f.detalle);
     }
@@ -806,6 +806,16 @@ private:
         const std::string v = cx.ajuste(servidor::ajusteVersion, plazoLectura, f);
         if (f.clase == pg::Clase::Red && !f.detalle.isEmpty())
             fallar(textoInalcanzable(f));
+        // A failed read is no answer about the version: say what failed, not "not prepared".
+        if (!f.detalle.isEmpty() || !f.estado.empty()) {
+            if (f.estado == "26000") // a pooler that keeps no prepared statement between transactions
+                fallar(QStringLiteral("El servidor del aula «%1» ha olvidado una sentencia preparada de "
+                                      "Pulsaro entre dos transacciones (%2): si hay un PgBouncer delante, "
+                                      "debe usar «pool_mode = session» (o la versión 1.21 o más nueva con "
+                                      "«max_prepared_statements»). Avisa al administrador.")
+                           .arg(servidor_, f.detalle));
+            fallar(mensaje(f, QStringLiteral("leer la versión de su almacén")));
+        }
         const int version = v.empty() ? 0 : std::atoi(v.c_str());
         if (version <= 0)
             fallar(
@@ -815,7 +825,7 @@ private:
         if (version > servidor::versionEsquema)
             fallar(QStringLiteral(
                        "El servidor del aula «%1» guarda los datos con una versión más nueva de "
-                       "Pulsaro (almacén versión %2; este equipo llega a la %3). Actualice Pulsaro en "
+                       "Pulsaro (almacén versión %2; este equipo llega a la %3). Actualiza Pulsaro en "
                        "este equipo. No se ha modificado nada.")
                        .arg(servidor_)
                        .arg(version)
@@ -833,7 +843,7 @@ private:
             if (f.clase == pg::Clase::Credenciales || f.clase == pg::Clase::Rechazo)
                 fallar(QStringLiteral(
                            "El servidor del aula «%1» no acepta la conexión del aula escrita en %2 (%3). "
-                           "Avise al administrador.")
+                           "Avisa al administrador.")
                            .arg(servidor_, origen_, f.detalle));
             fallar(textoInalcanzable(f));
         }
@@ -879,18 +889,19 @@ private:
         enviador_.quiero(s_.alumno);
     }
 
-    // Nothing when the server does not answer (the connection is then given up).
+    // A lookup inside a group of writes. Nothing when the server does not answer (the
+    // connection is then given up) or refuses it (the learner's rights withdrawn): the
+    // group is sent with paths then, and what the server makes of it, the outbox keeps.
+    // Only a lookup may fail before the group is kept, and a drill is never lost to it.
     std::optional<pg::TFilas> consultarSiResponde(const std::string& nombre,
                                                   std::vector<pg::TValor> valores) {
         std::vector<pg::TFilas> r;
         pg::TFallo f;
         if (s_.cx->ejecutar({{nombre, std::move(valores)}}, &r, plazoLectura, f))
             return r.empty() ? pg::TFilas() : std::move(r[0]);
-        if (f.clase == pg::Clase::Red) {
+        if (f.clase == pg::Clase::Red)
             perder();
-            return std::nullopt;
-        }
-        fallar(mensaje(f, QStringLiteral("leer los datos")));
+        return std::nullopt;
     }
 
     pg::TFilas consultar(const std::string& nombre, std::vector<pg::TValor> valores) {
@@ -1054,24 +1065,53 @@ private:
         for (auto& o : ordenes)
             g.ordenes.push_back(std::move(o));
         // In order: while older groups wait in the outbox, this one waits behind them.
-        if (!enLinea() || buzon_.cuantos(identidad_, s_.alumno) > 0) {
-            guardarFuera(g, textoSinConexion(servidor_));
+        // An outbox that cannot be read now holds nothing that could go first.
+        bool esperan = false;
+        try {
+            esperan = buzon_.cuantos(identidad_, s_.alumno) > 0;
+        } catch (const ERegistryException&) {}
+        // Into the outbox before it is sent: should the program end while the server
+        // takes it, the group is there and goes at the next login (once: by its id).
+        bool guardado = false;
+        try {
+            buzon_.guardar(g);
+            guardado = true;
+        } catch (const ERegistryException&) {} // sent all the same; kept later if it can be
+        if (!enLinea() || esperan) {
+            guardarFuera(g, textoSinConexion(servidor_), guardado);
             return;
         }
-        if (s_.cx->ejecutar(g.ordenes, &r, plazoEscritura, f)) {
-            aprender(r, 1, info);
+        const bool aplicado = s_.cx->ejecutar(g.ordenes, &r, plazoEscritura, f);
+        if (aplicado || (f.estado == "23505" && f.sentencia == 0)) { // or the sender took it first
+            if (guardado)
+                try {
+                    buzon_.quitar(g.id);
+                } catch (const ERegistryException&) {} // sent again later, and applied once
+            if (aplicado)
+                aprender(r, 1, info);
             return;
         }
         switch (f.clase) {
         case pg::Clase::Red:
             perder();
-            guardarFuera(g, textoSinConexion(servidor_));
+            guardarFuera(g, textoSinConexion(servidor_), guardado);
             return;
         case pg::Clase::Permiso:
         case pg::Clase::Credenciales:
         case pg::Clase::Rechazo:
-        case pg::Clase::Esquema: guardarFuera(g, textoRechazo(servidor_, s_.alumno, f)); return;
-        default: refusado(f, info, 1);
+        case pg::Clase::Esquema: guardarFuera(g, textoRechazo(servidor_, s_.alumno, f), guardado); return;
+        default:
+            // Refused for what it holds: the learner hears why, and it is not sent again.
+            if (guardado) {
+                try {
+                    buzon_.quitar(g.id);
+                } catch (const ERegistryException&) {
+                    try {
+                        buzon_.apartar(g.id, f.detalle);
+                    } catch (const ERegistryException&) {} // the server refuses it again, for good
+                }
+            }
+            refusado(f, info, 1);
         }
     }
 
@@ -1085,9 +1125,10 @@ private:
         fallar(mensaje(f, QStringLiteral("guardar los datos")));
     }
 
-    void guardarFuera(const buzon::TGrupo& g, const QString& aviso) {
+    void guardarFuera(const buzon::TGrupo& g, const QString& aviso, bool yaGuardado = false) {
         try {
-            buzon_.guardar(g);
+            if (!yaGuardado)
+                buzon_.guardar(g);
         } catch (const ERegistryException& e) {
             fallar(QStringLiteral("No se han podido guardar tus resultados: el servidor del aula «%1» no los "
                                   "recibe ahora y en este equipo tampoco caben. %2")
@@ -1101,13 +1142,25 @@ private:
     // Sends a learner's waiting groups at the login, for a moment at most; what does
     // not go now, the sender sends later.
     void enviarPendientesAhora(TSesionServidor& s) {
-        for (const buzon::TGrupo& g : buzon_.pendientes(identidad_, s.alumno)) {
+        std::vector<buzon::TGrupo> grupos;
+        try {
+            grupos = buzon_.pendientes(identidad_, s.alumno);
+        } catch (const ERegistryException& e) {
+            // The outbox cannot be read now: the learner still logs in, and is told.
+            avisarUnaVez(QString::fromUtf8(e.what()));
+            return;
+        }
+        for (const buzon::TGrupo& g : grupos) {
             pg::TFallo f;
-            if (s.cx->ejecutar(g.ordenes, nullptr, plazoEscritura, f) ||
-                (f.estado == "23505" && f.sentencia == 0))
-                buzon_.quitar(g.id);
-            else
+            if (!s.cx->ejecutar(g.ordenes, nullptr, plazoEscritura, f) &&
+                !(f.estado == "23505" && f.sentencia == 0))
                 return;
+            try {
+                buzon_.quitar(g.id);
+            } catch (const ERegistryException& e) {
+                avisarUnaVez(QString::fromUtf8(e.what())); // on the server once, whatever comes back
+                return;
+            }
         }
     }
 
@@ -1137,7 +1190,7 @@ private:
 std::unique_ptr<TAlmacenPostgres> crear(const std::string& conexion, const QString& origen,
                                         const QString& buzon) {
     if (const QString falta = pg::faltaLibpq(); !falta.isEmpty())
-        fallar(QStringLiteral("Este equipo no puede usar el servidor del aula: %1. Avise al administrador.")
+        fallar(QStringLiteral("Este equipo no puede usar el servidor del aula: %1. Avisa al administrador.")
                    .arg(falta));
     QString error;
     const std::optional<pg::TParametros> p = pg::analizar(conexion, error);

@@ -1,6 +1,7 @@
 #include "users/almacen/AlmacenSqlite.h"
 #include "core/Codec.h"
 #include "core/Sistema.h"
+#include "users/almacen/ErroresSqlite.h"
 #include "users/almacen/HistorialSqlite.h"
 #include <QFileInfo>
 #include <QStringList>
@@ -56,33 +57,59 @@ std::string deUtf8(const unsigned char* texto, int n) {
     return cp1252::deUtf8(std::string_view(reinterpret_cast<const char*>(texto), std::size_t(n)));
 }
 
-QString explicacion(int codigo, const QString& archivo) {
+} // namespace
+
+QString explicacionSqlite(int codigo, int errorSistema, const QString& archivo) {
     switch (codigo & 0xFF) {
     case SQLITE_NOTADB:
         return QStringLiteral("El archivo del almacén «%1» no es una base de datos de Pulsaro. "
-                              "No se ha modificado; muévalo a otro sitio para empezar un almacén nuevo.")
+                              "No se ha modificado; muévelo a otro sitio para empezar un almacén nuevo.")
             .arg(archivo);
     case SQLITE_CORRUPT:
         return QStringLiteral("El almacén «%1» está dañado. No se ha modificado; "
-                              "guarde una copia y muévalo a otro sitio para empezar uno nuevo.")
+                              "guarda una copia y muévelo a otro sitio para empezar uno nuevo.")
             .arg(archivo);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral(
+                   "El almacén «%1» está ocupado por otro programa. Inténtalo de nuevo en un momento.")
+            .arg(archivo);
+    default: break;
+    }
+    const QString porque = erroressqlite::motivo(codigo, errorSistema);
+    switch (codigo & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_READONLY:
     case SQLITE_AUTH:
-        return QStringLiteral("No se puede escribir en el almacén «%1». "
-                              "Compruebe los permisos del archivo y de su carpeta.")
-            .arg(archivo);
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("El almacén «%1» está ocupado por otro programa. Inténtelo de nuevo.")
-            .arg(archivo);
-    case SQLITE_FULL:
-        return QStringLiteral("No queda espacio en el disco para el almacén «%1».").arg(archivo);
-    default:
-        return QStringLiteral("No se puede usar el almacén «%1» (%2).")
-            .arg(archivo, QString::fromUtf8(sqlite3_errstr(codigo)));
+        if (errorSistema == ENOSPC || errorSistema == EDQUOT || (codigo & 0xFF) == SQLITE_FULL)
+            return QStringLiteral("No queda espacio en el disco para el almacén «%1»: libera espacio y "
+                                  "vuelve a intentarlo.")
+                .arg(archivo);
+        if (errorSistema == EROFS)
+            return QStringLiteral("El disco del almacén «%1» es de solo lectura: ahí no se puede guardar "
+                                  "nada.")
+                .arg(archivo);
+        if ((codigo & 0xFF) != SQLITE_IOERR)
+            return QStringLiteral("No se puede escribir en el almacén «%1» (%2). "
+                                  "Comprueba los permisos del archivo y de su carpeta.")
+                .arg(archivo, porque);
+        return QStringLiteral("No se puede leer o escribir el almacén «%1»: %2.").arg(archivo, porque);
+    default: return QStringLiteral("No se puede usar el almacén «%1»: %2.").arg(archivo, porque);
     }
+}
+
+namespace {
+
+QString explicacion(int codigo, const QString& archivo, sqlite3* db = nullptr) {
+    return explicacionSqlite(codigo, db ? sqlite3_system_errno(db) : 0, archivo);
+}
+
+[[noreturn]] void falloCodigo(int codigo, const QString& archivo, sqlite3* db = nullptr) {
+    throw ERegistryException(explicacion(codigo, archivo, db).toStdString())
+        .marcarOcupado(erroressqlite::ocupado(codigo));
 }
 
 int ejecutar(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -131,13 +158,13 @@ void prepararArchivo(const QString& archivo) {
         return;
     }
     if (errno != EEXIST)
-        fallo(QStringLiteral("No se puede crear el almacén «%1»: %2. Compruebe los permisos de la carpeta.")
+        fallo(QStringLiteral("No se puede crear el almacén «%1»: %2. Comprueba los permisos de la carpeta.")
                   .arg(archivo, sistema::motivo(errno)));
     if (::lstat(archivo8.constData(), &st) != 0)
         fallo(QStringLiteral("No se puede abrir el almacén «%1»: %2.").arg(archivo, sistema::motivo(errno)));
     if (S_ISLNK(st.st_mode))
         fallo(sinModificar(archivo, QStringLiteral("es un enlace simbólico, y Pulsaro no sigue enlaces para "
-                                                   "no cambiar otro archivo; ponga ahí el archivo mismo")));
+                                                   "no cambiar otro archivo; pon ahí el archivo mismo")));
     if (!S_ISREG(st.st_mode))
         fallo(sinModificar(archivo, QStringLiteral("no es un archivo normal")));
     if (st.st_size == 0)
@@ -181,25 +208,34 @@ class Uso {
 public:
     Uso(TAlmacenSqlite& a, const char* sql);
     ~Uso() {
+        // reset repeats the last step's code, already looked at; clear_bindings cannot fail.
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
     }
     Uso(const Uso&) = delete;
     Uso& operator=(const Uso&) = delete;
+    // A bind that fails (no memory, a value too big) is kept and returned by paso()
+    // in place of running the statement with a value missing.
     Uso& entero(int i, sqlite3_int64 v) {
-        sqlite3_bind_int64(s, i, v);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_int64(s, i, v);
         return *this;
     }
     Uso& texto(int i, const std::string& t) {
-        sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text64(s, i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         return *this;
     }
     Uso& datos(int i, const std::string& d) {
-        sqlite3_bind_blob(s, i, d.empty() ? "" : d.data(), int(d.size()), SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_blob64(s, i, d.empty() ? "" : d.data(), d.size(), SQLITE_TRANSIENT);
         return *this;
     }
-    int paso() { return sqlite3_step(s); }
+    int paso() { return rc == SQLITE_OK ? sqlite3_step(s) : rc; }
     sqlite3_stmt* const s;
+
+private:
+    int rc = SQLITE_OK;
 };
 
 class TAlmacenSqlite final : public TAlmacen {
@@ -225,12 +261,12 @@ public:
         sqlite3_stmt* s = nullptr;
         const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
         if (rc != SQLITE_OK)
-            fallo(explicacion(rc, archivo));
+            falloCodigo(rc, archivo, db);
         sentencias.emplace(sql, s);
         return s;
     }
 
-    [[noreturn]] void falloAlmacen(int rc) { fallo(explicacion(rc, archivo)); }
+    [[noreturn]] void falloAlmacen(int rc) { falloCodigo(rc, archivo, db); }
 
     void comprobarEsquema();
 
@@ -311,7 +347,7 @@ public:
         case SQLITE_TOOBIG:
         case SQLITE_MISMATCH:
         case SQLITE_RANGE: break; // the value itself
-        default: motivo = explicacion(rc, archivo);
+        default: motivo = explicacion(rc, archivo, db);
         }
         return false;
     }
@@ -464,8 +500,10 @@ TAlmacen& sqlite(const QString& archivo) {
         sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
+        const int errorSistema = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close_v2(db);
-        fallo(explicacion(rc, archivo));
+        throw ERegistryException(explicacionSqlite(rc, errorSistema, archivo).toStdString())
+            .marcarOcupado(erroressqlite::ocupado(rc));
     }
     auto a = std::make_unique<TAlmacenSqlite>(db, archivo);
     sqlite3_extended_result_codes(db, 1);

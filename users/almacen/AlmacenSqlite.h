@@ -15,4 +15,8 @@ TAlmacen& sqlite(const QString& archivo);
 // many files; no TRegistry of the file may be in use).
 void olvidar(const QString& archivo);
 
+// What the learner reads when SQLite answers `codigo` for the store in `archivo`;
+// `errorSistema` is the system's errno behind a failure of the disk (0 if unknown).
+QString explicacionSqlite(int codigo, int errorSistema, const QString& archivo);
+
 } // namespace almacen

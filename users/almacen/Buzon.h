@@ -2,9 +2,13 @@
 // The outbox: groups of writes for the lab's server that could not reach it, kept on
 // this machine (an SQLite file of the user's, 0600) until they can be sent. A group
 // is kept whole, in order, under the id the server will record when it applies it,
-// so sending it twice applies it once. Safe to use from two threads.
+// so sending it twice applies it once. Safe to use from two threads. A file at its
+// name that is damaged, read-only, another program's database or no file at all is
+// never written into: it is moved aside, the groups that can still be read from it
+// go into a fresh outbox, and the learner is told.
 #include "users/almacen/Postgres.h"
 #include <QString>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -52,13 +56,30 @@ public:
     // How many groups were set aside (for the learner's message).
     std::size_t apartados(const std::string& servidor, const std::string& alumno);
 
+    // Where the learner hears that a damaged or foreign file was moved aside (from
+    // any thread: the callee hands it to the main thread).
+    void alAvisar(std::function<void(const QString&)> aviso);
+
 private:
     // Reading never makes the file: most machines never need one.
     bool existe();
     sqlite3* db();
+    sqlite3* abrir(bool nuevo);
+    void preparar(sqlite3* db);
+    QString nombreApartado() const;
+    void apartarArchivo(const QString& porque, bool esNuestro);
+    struct Danado {
+        int rc;
+    };
+    // Throws Danado for a damaged file, ERegistryException for any other code but `esperado`.
+    void comprobar(int rc, int esperado);
+    template <typename F>
+    auto conRescate(F&& f) -> decltype(f());
+    std::size_t contar(const char* sql, const std::string& servidor, const std::string* alumno);
     QString archivo_;
     sqlite3* db_ = nullptr;
     std::recursive_mutex m_;
+    std::function<void(const QString&)> aviso_;
 };
 
 } // namespace buzon

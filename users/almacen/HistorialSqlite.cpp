@@ -2,6 +2,7 @@
 #include "core/Codec.h"
 #include "lessons/Teclas.h"
 #include "users/almacen/Almacen.h"
+#include "users/almacen/ErroresSqlite.h"
 #include <sqlite3.h>
 
 namespace historialsqlite {
@@ -22,25 +23,34 @@ class Uso {
 public:
     explicit Uso(sqlite3_stmt* s) : s(s) {}
     ~Uso() {
+        // reset repeats the last step's code, already looked at; clear_bindings cannot fail.
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
     }
     Uso(const Uso&) = delete;
     Uso& operator=(const Uso&) = delete;
+    // A bind that fails is kept and returned by paso() instead of running the
+    // statement with a value missing.
     Uso& entero(int i, sqlite3_int64 v) {
-        sqlite3_bind_int64(s, i, v);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_int64(s, i, v);
         return *this;
     }
     Uso& real(int i, double v) {
-        sqlite3_bind_double(s, i, v);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_double(s, i, v);
         return *this;
     }
     Uso& texto(int i, const std::string& t) {
-        sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text64(s, i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         return *this;
     }
-    int paso() { return sqlite3_step(s); }
+    int paso() { return rc == SQLITE_OK ? sqlite3_step(s) : rc; }
     sqlite3_stmt* const s;
+
+private:
+    int rc = SQLITE_OK;
 };
 
 } // namespace
@@ -51,7 +61,7 @@ THistorialSqlite::~THistorialSqlite() {
 }
 
 void THistorialSqlite::fallar(int rc, bool escritura) {
-    const QString detalle = QString::fromUtf8(sqlite3_errstr(rc));
+    const QString detalle = erroressqlite::motivo(rc, sqlite3_system_errno(db_));
     throw historial::EHistorial(
         (escritura ? QStringLiteral("No se puede guardar el historial de progreso en el almacén «%1» (%2).")
                    : QStringLiteral("No se puede leer el historial de progreso del almacén «%1» (%2). "

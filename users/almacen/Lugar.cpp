@@ -31,7 +31,7 @@ TEleccion elegir() {
     e.origen = QStringLiteral("«%1»").arg(ruta);
     if (!f.open(QIODevice::ReadOnly)) {
         e.error = QStringLiteral("No se puede leer el archivo del aula «%1» (%2): este equipo no sabe dónde "
-                                 "guardar los datos de los alumnos. Avise al administrador.")
+                                 "guardar los datos de los alumnos. Avisa al administrador.")
                       .arg(ruta, f.errorString());
         return e;
     }

@@ -118,7 +118,10 @@ std::optional<TParametros> analizar(const std::string& conexion, QString& error)
     char* mensaje = nullptr;
     PQconninfoOption* opciones = lib().PQconninfoParse(conexion.c_str(), &mensaje);
     if (!opciones) {
-        error = mensaje ? QString::fromUtf8(mensaje).trimmed() : QStringLiteral("no hay memoria suficiente");
+        // libpq's words, in English, say which part; the learner's administrator needs the form.
+        error = mensaje ? QStringLiteral("no tiene la forma «postgresql://usuario@servidor/base» ni "
+                                         "«host=servidor dbname=base»")
+                        : QStringLiteral("no hay memoria suficiente");
         lib().PQfreemem(mensaje);
         return std::nullopt;
     }
@@ -252,6 +255,82 @@ Clase claseDe(const std::string& estado) {
     return Clase::Otro;
 }
 
+QString enCastellano(const std::string& estado, const QString& texto) {
+    if (estado.size() == 5 && estado.compare(0, 2, "PU") == 0)
+        return texto;
+    const auto con = [&](const char* frase) {
+        return estado.empty() ? QString::fromUtf8(frase)
+                              : QStringLiteral("%1; código %2")
+                                    .arg(QString::fromUtf8(frase), QString::fromStdString(estado));
+    };
+    if (estado.empty()) {
+        // Without a code, what the connection met: libpq's words in any language.
+        struct Caso {
+            const char* pista;
+            const char* frase;
+        };
+        static const Caso casos[] = {
+            {"refused", "el servidor rechaza la conexión: no está en marcha o no escucha en esa dirección"},
+            {"rechazada", "el servidor rechaza la conexión: no está en marcha o no escucha en esa dirección"},
+            {"translate host name", "no se encuentra el nombre del servidor en la red"},
+            {"resolve", "no se encuentra el nombre del servidor en la red"},
+            {"timeout", "el servidor no ha contestado a tiempo"},
+            {"timed out", "el servidor no ha contestado a tiempo"},
+            {"No route", "no hay camino por la red hasta el servidor"},
+            {"unreachable", "no hay camino por la red hasta el servidor"},
+            {"No such file", "no hay ningún servidor en esa dirección"},
+            {"closed the connection", "el servidor ha cortado la conexión"},
+            {"SSL", "la conexión cifrada (SSL) con el servidor ha fallado"},
+            {"password", "el servidor pide una contraseña que falta o no vale"},
+            {"memory", "no hay memoria suficiente"},
+        };
+        for (const Caso& c : casos)
+            if (texto.contains(QLatin1String(c.pista), Qt::CaseInsensitive))
+                return QString::fromUtf8(c.frase);
+        return QStringLiteral("no se puede hablar con el servidor");
+    }
+    static const std::pair<const char*, const char*> exactos[] = {
+        {"28P01", "el nombre o la contraseña no son válidos"},
+        {"3D000", "la base de datos no existe en el servidor"},
+        {"53300", "el servidor tiene ya todas las conexiones que admite"},
+        {"57P01", "el servidor se está apagando"},
+        {"57P02", "el servidor se está apagando"},
+        {"57P03", "el servidor está arrancando y aún no admite conexiones"},
+        {"40001", "el servidor ha deshecho la transacción por un choque con otra"},
+        {"40P01", "el servidor ha deshecho la transacción por un choque con otra"},
+        {"25P03", "la conexión llevaba demasiado tiempo parada a mitad de una transacción"},
+        {"42501", "este papel no tiene permiso para hacerlo"},
+        {"42883", "faltan en el servidor funciones de Pulsaro"},
+        {"42P01", "faltan en el servidor tablas de Pulsaro"},
+        {"42703", "faltan en el servidor columnas de Pulsaro"},
+        {"3F000", "falta en el servidor el esquema de Pulsaro"},
+        {"26000", "el servidor no conoce una sentencia preparada de Pulsaro"},
+        {"23505", "el servidor ya tiene un dato igual"},
+        {"0A000", "el servidor no admite esta operación"},
+        {"XX000", "el servidor ha tenido un fallo interno"},
+    };
+    for (const auto& [e, frase] : exactos)
+        if (estado == e)
+            return con(frase);
+    static const std::pair<const char*, const char*> clases[] = {
+        {"08", "la conexión con el servidor ha fallado"},
+        {"28", "el servidor no deja entrar a este papel desde este equipo"},
+        {"53", "al servidor le faltan recursos (memoria, disco o conexiones)"},
+        {"57", "un administrador ha parado la operación en el servidor"},
+        {"58", "el servidor ha tenido un fallo del sistema"},
+        {"22", "el servidor no admite un dato"},
+        {"23", "un dato choca con otro que el servidor ya tiene"},
+        {"54", "un dato es demasiado grande para el servidor"},
+        {"42", "el servidor no entiende una sentencia de Pulsaro"},
+        {"40", "el servidor ha deshecho la transacción"},
+        {"25", "el estado de la transacción no lo permite"},
+    };
+    for (const auto& [c, frase] : clases)
+        if (estado.compare(0, 2, c) == 0)
+            return con(frase);
+    return con("el servidor ha respondido con un error");
+}
+
 namespace {
 
 const char* const nombreAjuste = "pulsaro_ajuste";
@@ -359,7 +438,7 @@ std::unique_ptr<TConexion> TConexion::abrir(const TParametros& p, TCatalogo cata
     if (lib().PQstatus(cx->c_) != CONNECTION_OK) {
         const QString m = mensajeDe(lib().PQerrorMessage(cx->c_));
         const std::string e = estadoEnMensaje(m);
-        fallo = {claseDe(e), e, limpio(m), -1};
+        fallo = {claseDe(e), e, enCastellano(e, limpio(m)), -1};
         return nullptr;
     }
     lib().PQsetErrorVerbosity(cx->c_, PQERRORS_DEFAULT);
@@ -368,7 +447,7 @@ std::unique_ptr<TConexion> TConexion::abrir(const TParametros& p, TCatalogo cata
         cx->c_, [](void*, const char*) {}, nullptr);
     if (lib().PQsetClientEncoding(cx->c_, "UTF8") != 0 || lib().PQsetnonblocking(cx->c_, 1) != 0 ||
         lib().PQenterPipelineMode(cx->c_) != 1) {
-        fallo = {Clase::Red, {}, limpio(mensajeDe(lib().PQerrorMessage(cx->c_))), -1};
+        fallo = {Clase::Red, {}, enCastellano({}, limpio(mensajeDe(lib().PQerrorMessage(cx->c_)))), -1};
         return nullptr;
     }
     return cx;
@@ -379,7 +458,7 @@ bool TConexion::rota() const { return rota_ || lib().PQstatus(c_) != CONNECTION_
 void TConexion::romper(TFallo& fallo, const QString& detalle) {
     rota_ = true;
     QString m = limpio(mensajeDe(lib().PQerrorMessage(c_)));
-    fallo = {Clase::Red, {}, m.isEmpty() ? detalle : m, -1};
+    fallo = {Clase::Red, {}, m.isEmpty() ? detalle : enCastellano({}, m), -1};
 }
 
 bool TConexion::ejecutar(const std::vector<TOrden>& ordenes, std::vector<TFilas>* resultados, int ms,
@@ -507,7 +586,7 @@ void TConexion::anotar(TLectura& l, PGresult* r, int quien) {
         if (e5 == "26000") // a statement the server no longer knows: prepared again next time
             preparadas_.clear();
         if (l.bien) {
-            l.primero = {claseDe(e5), e5, textoDe(r), indice};
+            l.primero = {claseDe(e5), e5, enCastellano(e5, textoDe(r)), indice};
             l.bien = false;
         }
     } else if (s == PGRES_TUPLES_OK && quien >= 0 && l.resultados) {
@@ -515,7 +594,7 @@ void TConexion::anotar(TLectura& l, PGresult* r, int quien) {
     } else if (s == PGRES_COMMAND_OK && quien < 0) {
         preparadas_.insert((*l.ordenes)[std::size_t(indice)].nombre);
     } else if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && s != PGRES_PIPELINE_ABORTED && l.bien) {
-        l.primero = {Clase::Otro, {}, mensajeDe(lib().PQresultErrorMessage(r)), indice};
+        l.primero = {Clase::Otro, {}, enCastellano({}, mensajeDe(lib().PQresultErrorMessage(r))), indice};
         l.bien = false;
     }
 }

@@ -157,4 +157,10 @@ private:
 // How a failure is classed from its SQLSTATE (empty: no answer at all).
 Clase claseDe(const std::string& estado);
 
+// What libpq or the server said, told in Spanish whatever language they speak: a
+// phrase for the SQLSTATE (or, without one, for what the connection met), with the
+// code after it for the administrator. Pulsaro's own refusals (PU...), written in
+// Spanish on the server, keep their words.
+QString enCastellano(const std::string& estado, const QString& texto);
+
 } // namespace pg

@@ -726,7 +726,7 @@ QString motivoNombreNoValido(const std::string& nombre) {
     const std::string min = cp1252::minusculas(nombre);
     for (const char* r : reservados)
         if (min == r)
-            return QStringLiteral("El nombre «%1» está reservado en el servidor del aula; elija otro.")
+            return QStringLiteral("El nombre «%1» está reservado en el servidor del aula; elige otro.")
                 .arg(cp1252::aQString(nombre));
     if (rol(nombre).size() > maximoIdentificador)
         return QStringLiteral("El nombre es demasiado largo para el servidor del aula: caben %1 letras sin "

@@ -209,7 +209,8 @@ void TForm2::cargarEjercicio(int n) {
 
 bool TForm2::cargarArchivo(const QString& ruta) {
     QString motivo;
-    std::optional<std::string> texto = archivo::leer(ruta, &motivo);
+    archivo::TIntecleables raros;
+    std::optional<std::string> texto = archivo::leer(ruta, &motivo, &raros);
     if (!texto) {
         // Nothing changes: an empty exercise would let the next keystroke overwrite
         // the current lesson's record with zeros.
@@ -217,6 +218,11 @@ bool TForm2::cargarArchivo(const QString& ruta) {
             this, QStringLiteral("No se puede leer el archivo «%1». %2").arg(ruta, motivo).trimmed());
         return false;
     }
+    // A drill with characters no key types could never be typed right: the learner
+    // hears so and may keep the exercise as it was.
+    if (raros.cuantos > 0 && !ventanas.plataforma->pregunta(this, archivo::avisoIntecleables(ruta, raros),
+                                                            QStringLiteral("Cargar Fichero")))
+        return false;
     empezarTexto(*texto);
     enIntroduccion = false; // a file's text is typed at once, without the c key
     return true;

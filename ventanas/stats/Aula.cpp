@@ -61,7 +61,7 @@ std::optional<QString> preguntarClave(QWidget* padre, const QString& alumno) {
     auto* formulario = new QFormLayout;
     formulario->addRow(new QLabel(QStringLiteral("Contraseña nueva para «%1»:").arg(alumno)));
     formulario->addRow(QStringLiteral("&Contraseña:"), una);
-    formulario->addRow(QStringLiteral("&Repítala:"), otra);
+    formulario->addRow(QStringLiteral("&Repítela:"), otra);
     formulario->addRow(botones);
     d.setLayout(formulario);
     const auto comprobar = [=] {
