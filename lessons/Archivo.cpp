@@ -181,7 +181,6 @@ std::optional<std::string> leer(const QString& ruta, QString* motivo, TIntecleab
         bytes.append(trozo, n);
     }
     ::close(fd);
-    bytes.truncate(leidos);
     return unirLineas(comoCp1252(bytes), raros);
 }
 
