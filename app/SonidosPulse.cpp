@@ -9,7 +9,8 @@
 #include <pulse/pulseaudio.h>
 
 // QT_LOGGING_RULES="pulsaro.sonido.debug=true" shows what the sound server answers.
-Q_LOGGING_CATEGORY(registroSonido, "pulsaro.sonido", QtWarningMsg)
+// Off by default, like the program's other categories (core/Depuracion.h).
+Q_LOGGING_CATEGORY(registroSonido, "pulsaro.sonido", QtCriticalMsg)
 
 namespace {
 // How far ahead the stream is filled, and in what steps. A key's sound does not wait

@@ -1,5 +1,6 @@
 #include "users/almacen/AlmacenSqlite.h"
 #include "core/Codec.h"
+#include "core/Depuracion.h"
 #include "core/Sistema.h"
 #include "users/almacen/ErroresSqlite.h"
 #include "users/almacen/HistorialSqlite.h"
@@ -48,7 +49,10 @@ const char* const pasosEsquema[] = {
 };
 constexpr int versionEsquema = int(std::size(pasosEsquema));
 
-[[noreturn]] void fallo(const QString& mensaje) { throw ERegistryException(mensaje.toStdString()); }
+[[noreturn]] void fallo(const QString& mensaje) {
+    qCWarning(depAlmacen).noquote() << mensaje;
+    throw ERegistryException(mensaje.toStdString());
+}
 
 // Names live in the database as UTF-8 so that sqlite3 shows them readably.
 using cp1252::aUtf8;
@@ -108,6 +112,8 @@ QString explicacion(int codigo, const QString& archivo, sqlite3* db = nullptr) {
 }
 
 [[noreturn]] void falloCodigo(int codigo, const QString& archivo, sqlite3* db = nullptr) {
+    qCWarning(depAlmacen).noquote() << "SQLite" << codigo << sqlite3_errstr(codigo)
+                                    << (db ? sqlite3_errmsg(db) : "") << archivo;
     throw ERegistryException(explicacion(codigo, archivo, db).toStdString())
         .marcarOcupado(erroressqlite::ocupado(codigo));
 }

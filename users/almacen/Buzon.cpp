@@ -1,4 +1,5 @@
 #include "users/almacen/Buzon.h"
+#include "core/Depuracion.h"
 #include "core/Sistema.h"
 #include "users/Registro.h"
 #include "users/almacen/Buzon.h"
@@ -228,6 +229,7 @@ QString TBuzon::nombreApartado() const {
 // files, if it is one), and starts a fresh outbox with the groups that could be read
 // from it. The learner is told, naming both files.
 void TBuzon::apartarArchivo(const QString& porque, bool esNuestro) {
+    qCWarning(depAlmacen).noquote() << "buzón apartado:" << archivo_ << porque;
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;

@@ -1,4 +1,5 @@
 #include "users/almacen/Postgres.h"
+#include "core/Depuracion.h"
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
@@ -442,9 +443,12 @@ std::unique_ptr<TConexion> TConexion::abrir(const TParametros& p, TCatalogo cata
         return nullptr;
     }
     lib().PQsetErrorVerbosity(cx->c_, PQERRORS_DEFAULT);
-    // The server's notices ("already exists, skipping") are not for the learner's eyes.
+    // The server's notices ("already exists, skipping") are not for the learner's eyes,
+    // only for a developer who asks for them.
     lib().PQsetNoticeProcessor(
-        cx->c_, [](void*, const char*) {}, nullptr);
+        cx->c_,
+        [](void*, const char* aviso) { qCInfo(depAula).noquote() << QString::fromUtf8(aviso).trimmed(); },
+        nullptr);
     if (lib().PQsetClientEncoding(cx->c_, "UTF8") != 0 || lib().PQsetnonblocking(cx->c_, 1) != 0 ||
         lib().PQenterPipelineMode(cx->c_) != 1) {
         fallo = {Clase::Red, {}, enCastellano({}, limpio(mensajeDe(lib().PQerrorMessage(cx->c_)))), -1};
@@ -458,6 +462,7 @@ bool TConexion::rota() const { return rota_ || lib().PQstatus(c_) != CONNECTION_
 void TConexion::romper(TFallo& fallo, const QString& detalle) {
     rota_ = true;
     QString m = limpio(mensajeDe(lib().PQerrorMessage(c_)));
+    qCWarning(depAula).noquote() << "conexión rota:" << detalle << m;
     fallo = {Clase::Red, {}, m.isEmpty() ? detalle : enCastellano({}, m), -1};
 }
 
@@ -481,6 +486,8 @@ bool TConexion::ejecutar(const std::vector<TOrden>& ordenes, std::vector<TFilas>
         return false;
     if (!l.bien) {
         fallo = l.primero;
+        qCWarning(depAula).noquote() << "falla la orden" << fallo.sentencia
+                                     << QString::fromStdString(fallo.estado) << fallo.detalle;
         // A server going down says so (57P01) and then closes: nothing more can go this way.
         if (fallo.clase == Clase::Red && lib().PQstatus(c_) != CONNECTION_OK)
             rota_ = true;
