@@ -1,6 +1,7 @@
 #include "core/ArchivoDatos.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QResource>
 
@@ -33,6 +34,26 @@ QString faltaArchivo(const QString& que) {
     return QStringLiteral("No se encuentra %1: falta el archivo de datos del programa (%2). "
                           "Vuelve a instalar Pulsaro.")
         .arg(que, archivo);
+}
+
+std::vector<std::string> lineas(const QString& recurso) {
+    std::vector<std::string> v;
+    registrar();
+    QFile f(recurso);
+    if (!f.open(QIODevice::ReadOnly))
+        return v;
+    const QByteArray todo = f.readAll();
+    v.reserve(std::size_t(todo.count('\n')) + 1);
+    qsizetype desde = 0;
+    while (desde < todo.size()) {
+        qsizetype fin = todo.indexOf('\n', desde);
+        if (fin < 0)
+            fin = todo.size();
+        if (fin > desde)
+            v.emplace_back(todo.constData() + desde, std::size_t(fin - desde));
+        desde = fin + 1;
+    }
+    return v;
 }
 
 } // namespace datos

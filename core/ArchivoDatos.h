@@ -5,6 +5,8 @@
 // read only when that part is.
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <vector>
 
 namespace datos {
 
@@ -17,6 +19,10 @@ QStringList rutas();
 // Makes the file's contents available under ":/"; the first call looks for it and the
 // later ones return that answer. False when it is nowhere to be found.
 bool registrar();
+
+// The non-empty lines of one text of the data file (":/palabras/palabras.txt"), as
+// its bytes are; none when the file or the text is missing.
+std::vector<std::string> lineas(const QString& recurso);
 // What the learner is told when the file is missing.
 QString faltaArchivo(const QString& que);
 

@@ -9,25 +9,7 @@
 namespace debiles {
 
 const std::vector<std::string>& palabras() {
-    static const std::vector<std::string> lista = [] {
-        std::vector<std::string> v;
-        datos::registrar();
-        QFile f(QStringLiteral(":/palabras/palabras.txt"));
-        if (!f.open(QIODevice::ReadOnly))
-            return v;
-        const QByteArray todo = f.readAll();
-        v.reserve(std::size_t(todo.count('\n')) + 1);
-        qsizetype desde = 0;
-        while (desde < todo.size()) {
-            qsizetype fin = todo.indexOf('\n', desde);
-            if (fin < 0)
-                fin = todo.size();
-            if (fin > desde)
-                v.emplace_back(todo.constData() + desde, std::size_t(fin - desde));
-            desde = fin + 1;
-        }
-        return v;
-    }();
+    static const std::vector<std::string> lista = datos::lineas(QStringLiteral(":/palabras/palabras.txt"));
     return lista;
 }
 
