@@ -2,7 +2,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
 #include <QVariant>
 
 namespace accesible {
@@ -66,11 +68,67 @@ QAccessibleInterface* fabrica(const QString&, QObject* o) {
     return nullptr;
 }
 
+// Password boxes. Qt's own interface already hides a password box's text, but the
+// events of a change carry the characters typed or removed (and a box emptied hands
+// over the whole password), and AT-SPI passes them on: a screen reader would say each
+// letter. Those events are sent on with one mask character for each of the box's.
+QAccessible::UpdateHandler anterior = nullptr;
+void alCambiar(QAccessibleEvent* e);
+
+void enviar(QAccessibleEvent* e) {
+    if (anterior) {
+        anterior(e);
+        return;
+    }
+    // Qt's own way to the screen reader, which runs while no handler is installed.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(e);
+    QAccessible::installUpdateHandler(&alCambiar);
+}
+
+void alCambiar(QAccessibleEvent* e) {
+    auto* caja = qobject_cast<QLineEdit*>(e->object());
+    const QAccessible::Event tipo = e->type();
+    if (!caja || caja->echoMode() == QLineEdit::Normal ||
+        (tipo != QAccessible::TextInserted && tipo != QAccessible::TextRemoved &&
+         tipo != QAccessible::TextUpdated)) {
+        enviar(e);
+        return;
+    }
+    if (caja->echoMode() == QLineEdit::NoEcho)
+        return; // nothing is shown, nothing is said
+    const QChar mascara(caja->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, caja));
+    const auto tapar = [&](const QString& t) { return QString(t.size(), mascara); };
+    switch (tipo) {
+    case QAccessible::TextInserted: {
+        const auto* t = static_cast<QAccessibleTextInsertEvent*>(e);
+        QAccessibleTextInsertEvent m(caja, t->changePosition(), tapar(t->textInserted()));
+        enviar(&m);
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        const auto* t = static_cast<QAccessibleTextRemoveEvent*>(e);
+        QAccessibleTextRemoveEvent m(caja, t->changePosition(), tapar(t->textRemoved()));
+        enviar(&m);
+        break;
+    }
+    default: {
+        const auto* t = static_cast<QAccessibleTextUpdateEvent*>(e);
+        QAccessibleTextUpdateEvent m(caja, t->changePosition(), tapar(t->textRemoved()),
+                                     tapar(t->textInserted()));
+        enviar(&m);
+        break;
+    }
+    }
+}
+
 } // namespace
 
 void instalar() {
     static const bool instalada = (QAccessible::installFactory(&fabrica), true);
     (void)instalada;
+    static const bool cajas = (anterior = QAccessible::installUpdateHandler(&alCambiar), true);
+    (void)cajas;
 }
 
 void unirLeyenda(QLabel* leyenda, TCifraAccesible* cifra) {

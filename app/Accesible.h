@@ -27,7 +27,8 @@ void unirLeyenda(const QString& leyenda, TCifraAccesible* cifra);
 QString nombre(QLabel* cifra);
 
 // The main window's interface: while it holds the keyboard for the exercise text, the
-// text is its focus child and it does not report itself as focused.
+// text is its focus child and it does not report itself as focused. And password
+// boxes: their change events reach a screen reader with mask characters only.
 void instalar();
 // The window whose keyboard goes to `delegado`'s keys: set by the main window.
 void ponerDelegado(QWidget* ventana, QWidget* delegado);

@@ -70,14 +70,24 @@ void TPlataformaQt::mensaje(QWidget* padre, const QString& texto, const QString&
     box.exec();
 }
 
-bool TPlataformaQt::pregunta(QWidget* padre, const QString& texto, const QString& titulo) {
+namespace {
+bool preguntar(QWidget* padre, const QString& texto, const QString& titulo, bool siPorOmision) {
     QMessageBox box(QMessageBox::Question, titulo, texto, QMessageBox::NoButton, padre);
     QPushButton* si = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
-    box.setDefaultButton(si);
+    box.setDefaultButton(siPorOmision ? si : no);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == si;
+}
+} // namespace
+
+bool TPlataformaQt::pregunta(QWidget* padre, const QString& texto, const QString& titulo) {
+    return preguntar(padre, texto, titulo, true);
+}
+
+bool TPlataformaQt::preguntaPeligrosa(QWidget* padre, const QString& texto, const QString& titulo) {
+    return preguntar(padre, texto, titulo, false);
 }
 
 void TPlataformaQt::error(QWidget* padre, const QString& texto) {

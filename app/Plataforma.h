@@ -16,6 +16,11 @@ public:
     virtual void mensaje(QWidget* padre, const QString& texto, const QString& titulo = QString()) = 0;
     // A Yes/No question ("Sí"/"No"); true for Yes.
     virtual bool pregunta(QWidget* padre, const QString& texto, const QString& titulo) = 0;
+    // The same for a step that removes something: "No" is the default button, so an
+    // Enter pressed by habit removes nothing.
+    virtual bool preguntaPeligrosa(QWidget* padre, const QString& texto, const QString& titulo) {
+        return pregunta(padre, texto, titulo);
+    }
     // An error the program goes on after (the general error handler's box).
     virtual void error(QWidget* padre, const QString& texto) = 0;
     // The open-file dialog; the chosen path, or empty when cancelled.
@@ -42,6 +47,7 @@ class TPlataformaQt : public TPlataforma {
 public:
     void mensaje(QWidget* padre, const QString& texto, const QString& titulo) override;
     bool pregunta(QWidget* padre, const QString& texto, const QString& titulo) override;
+    bool preguntaPeligrosa(QWidget* padre, const QString& texto, const QString& titulo) override;
     void error(QWidget* padre, const QString& texto) override;
     QString abrirArchivo(QWidget* padre, const QString& titulo, const QString& filtro,
                          const QString& carpeta) override;

@@ -29,7 +29,9 @@ ADMIN="$(bash "$SERVIDOR" crear "$TRABAJO/servidor" --seguro)"
 bash "$SERVIDOR" parar "$TRABAJO/servidor"
 bash "$SERVIDOR" arrancar "$TRABAJO/servidor"
 psql -X -q "$ADMIN" -c "CREATE EXTENSION pg_stat_statements" >/dev/null
-PREPARADO="$("$DATOS" aula preparar "$ADMIN" </dev/null)"
+# Every learner is created at once through the lab's role: its limits let them.
+PREPARADO="$("$DATOS" aula preparar --alumnos-por-minuto $((ALUMNOS + 10)) --conexiones-aula $((ALUMNOS + 10)) \
+  "$ADMIN" </dev/null)"
 LAB="$(printf '%s\n' "$PREPARADO" | tail -n 1)"
 CLAVE_PROFESOR="$(printf '%s\n' "$PREPARADO" | sed -n 's/^Cuenta de profesor «docente» creada con la contraseña: //p')"
 psql_admin() { psql -X -A -t -q "$ADMIN" -c "$1"; }

@@ -10,6 +10,8 @@ add_test(NAME e2e_acentos COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/acentos.s
 add_test(NAME e2e_ventanas COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ventanas.sh $<TARGET_FILE:pulsaro>)
 add_test(NAME e2e_progreso COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/progreso.sh $<TARGET_FILE:pulsaro>)
 add_test(NAME e2e_lector COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/lector.sh $<TARGET_FILE:pulsaro>)
+# The password is never handed to a screen reader, and the next person finds it empty.
+add_test(NAME e2e_clave COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/clave.sh $<TARGET_FILE:pulsaro>)
 add_test(NAME e2e_final COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/final.sh $<TARGET_FILE:pulsaro>)
 add_test(NAME e2e_siguiente COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/siguiente.sh $<TARGET_FILE:pulsaro>)
 # The windows on four screen sizes under openbox, which draws frames.
@@ -20,7 +22,7 @@ add_test(NAME e2e_wayland COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland.s
 # The main window's close box under a window manager while the login keeps the keyboard.
 add_test(NAME e2e_cierre COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/cierre.sh $<TARGET_FILE:pulsaro>)
 set_tests_properties(e2e_leccion e2e_guia e2e_acentos e2e_ventanas e2e_progreso e2e_wayland e2e_cierre
-                     e2e_lector e2e_final e2e_siguiente e2e_pantallas PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+                     e2e_lector e2e_clave e2e_final e2e_siguiente e2e_pantallas PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
 # Kills of the real program while it saves, the store checked after each one: a few
 # here; tests/e2e/matar.sh <pulsaro> <comprobar_almacen> 1000 gives the figure.

@@ -21,7 +21,7 @@ set_tests_properties(servidores_parados PROPERTIES FIXTURES_CLEANUP servidores)
 add_executable(escritor_aula ${CMAKE_CURRENT_SOURCE_DIR}/servidor/escritor_aula.cpp)
 target_link_libraries(escritor_aula PRIVATE nucleo)
 
-foreach(nombre test_almacenes test_aula)
+foreach(nombre test_almacenes test_aula test_plantadas)
   add_executable(${nombre} ${CMAKE_CURRENT_SOURCE_DIR}/servidor/${nombre}.cpp Comun.h servidor/Servidor.h)
   target_link_libraries(${nombre} PRIVATE nucleo Qt6::Test PkgConfig::SQLITE3)
   target_include_directories(${nombre} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/servidor)

@@ -9,11 +9,14 @@
 #include "core/Codec.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
+#include "ventanas/stats/Estadisticas.h"
 #include "ventanas/users/Inicio.h"
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -55,6 +58,8 @@ private Q_SLOTS:
     void init() {
         plataforma.mensajes.clear();
         plataforma.terminado = 0;
+        f->fallosSeguidos = 0;
+        f->esperaClave->stop();
         f->show();
     }
 
@@ -108,6 +113,22 @@ private Q_SLOTS:
         QTest::newRow("barra invertida") << "alumno\\leccion1"
                                          << "x"
                                          << "El nombre no puede contener la barra invertida \\.";
+        // Names that would look like another learner's.
+        QTest::newRow("espacio delante") << " Otro"
+                                         << "x"
+                                         << "El nombre no puede empezar ni terminar con un espacio.";
+        QTest::newRow("espacio detrás") << "Otro "
+                                        << "x"
+                                        << "El nombre no puede empezar ni terminar con un espacio.";
+        QTest::newRow("espacio duro")
+            << QStringLiteral("Ana\u00a0María") << "x"
+            << "El nombre solo puede llevar letras, cifras, espacios entre palabras y signos visibles: no caracteres de control ni espacios invisibles.";
+        QTest::newRow("guion invisible")
+            << QStringLiteral("A\u00adna") << "x"
+            << "El nombre solo puede llevar letras, cifras, espacios entre palabras y signos visibles: no caracteres de control ni espacios invisibles.";
+        QTest::newRow("tabulador")
+            << QStringLiteral("Ana\t") << "x"
+            << "El nombre solo puede llevar letras, cifras, espacios entre palabras y signos visibles: no caracteres de control ni espacios invisibles.";
     }
     void nuevoRechazado() {
         QFETCH(QString, nombre);
@@ -178,6 +199,62 @@ private Q_SLOTS:
         QVERIFY(!f->isVisible());
         QCOMPARE(sesion().usuario, cp1252::deQString(nombre));
         QCOMPARE(e->text(), caja == 1 ? nombre : clave); // the Enter itself went nowhere
+    }
+
+    // "Cambiar Usuario" keeps the name for the next person and never the password;
+    // whoever logs in next sees their own figures at once, not the last learner's.
+    void cambiarUsuario() {
+        QVERIFY(usuarios::crearUsuario("Berta", "Suya"));
+        {
+            TRegistry r;
+            QVERIFY(r.OpenKey(usuarios::claveUsuario("berta"), false));
+            r.WriteInteger("aciertos", 458);
+            r.WriteInteger("errores", 3);
+        }
+        escribir("Alumno", "Secreto");
+        f->Button1Click();
+        QVERIFY(!f->isVisible());
+        QCOMPARE(v.Form5->egaciertos->text(), QString::number(sesion().aciertos));
+        v.Form1->cambiarClick();
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->Edit1->text(), QStringLiteral("Alumno"));
+        QCOMPARE(f->Edit2->text(), QString());
+        f->Button1Click(); // Enter with the password empty: nobody logs in
+        QVERIFY(f->isVisible());
+        QCOMPARE(sesion().usuario, std::string("Alumno"));
+        escribir("Berta", "Suya");
+        f->Button1Click();
+        QCOMPARE(sesion().usuario, std::string("Berta"));
+        QCOMPARE(v.Form5->egaciertos->text(), QStringLiteral("458"));
+        QCOMPARE(v.Form5->egerrores->text(), QStringLiteral("3"));
+        QCOMPARE(v.Form5->eaaciertos->text(), QStringLiteral("-"));
+        QVERIFY(!v.Form5->Timer1->isActive());
+    }
+
+    // Three wrong passwords in a row: the next try waits a moment, even with the right
+    // password; then it logs in, and the count starts again.
+    void esperaTrasTresFallos() {
+        for (int i = 0; i < 3; ++i) {
+            escribir("Alumno", "mal");
+            f->Button1Click();
+        }
+        QCOMPARE(plataforma.mensajes, QStringList(3, QStringLiteral("Usuario Incorrecto")));
+        QVERIFY(f->esperaClave->isActive());
+        QCOMPARE(f->esperaClave->interval(), 1000);
+        plataforma.mensajes.clear();
+        const std::string antes = sesion().usuario;
+        escribir("Alumno", "Secreto");
+        f->Button1Click();
+        QCOMPARE(plataforma.mensajes,
+                 QStringList{QStringLiteral(
+                     "Demasiadas contraseñas erróneas seguidas: espera un momento y vuelve a intentarlo.")});
+        QVERIFY(f->isVisible());
+        QCOMPARE(sesion().usuario, antes);
+        QTRY_VERIFY_WITH_TIMEOUT(!f->esperaClave->isActive(), 3000);
+        f->Button1Click();
+        QVERIFY(!f->isVisible());
+        QCOMPARE(sesion().usuario, std::string("Alumno"));
+        QCOMPARE(f->fallosSeguidos, 0);
     }
 
     // A failed login during a session changes nothing of it.

@@ -33,8 +33,10 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("ñeco"), QStringLiteral("oscar"), QStringLiteral("nuria")}
             << QStringList{QStringLiteral("nuria"), QStringLiteral("ñeco"), QStringLiteral("oscar")};
         QTest::newRow("números como números")
-            << QStringList{QStringLiteral("alumno 10"), QStringLiteral("alumno 2"), QStringLiteral("alumno 1")}
-            << QStringList{QStringLiteral("alumno 1"), QStringLiteral("alumno 2"), QStringLiteral("alumno 10")};
+            << QStringList{QStringLiteral("alumno 10"), QStringLiteral("alumno 2"),
+                           QStringLiteral("alumno 1")}
+            << QStringList{QStringLiteral("alumno 1"), QStringLiteral("alumno 2"),
+                           QStringLiteral("alumno 10")};
     }
     void ordenEspanol() {
         QFETCH(QStringList, llegan);
@@ -48,8 +50,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hojaEspanola");
         QTest::addColumn<QString>("cabecera");
         QTest::addColumn<QString>("fila");
-        QTest::newRow("coma y punto") << false << QStringLiteral("alumno,lección,pulsaciones por segundo,puntuación")
-                                      << QStringLiteral("\"ana, la de 3º\",3,,8.46,");
+        QTest::newRow("coma y punto")
+            << false << QStringLiteral("alumno,lección,pulsaciones por segundo,puntuación")
+            << QStringLiteral("\"ana, la de 3º\",3,,8.46,");
         QTest::newRow("punto y coma y coma decimal")
             << true << QStringLiteral("alumno;lección;pulsaciones por segundo;puntuación")
             << QStringLiteral("ana, la de 3º;3;;8,46;");

@@ -78,6 +78,24 @@ private Q_SLOTS:
         QVERIFY(usuarios::crearUsuario(cp("Ñoño"), cp("ÁRBOL")));
     }
 
+    // The login's wait after wrong passwords in a row.
+    void esperaTrasFallos_data() {
+        QTest::addColumn<int>("seguidos");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("ninguno") << 0 << 0;
+        QTest::newRow("dos") << 2 << 0;
+        QTest::newRow("tres") << 3 << 1000;
+        QTest::newRow("cuatro") << 4 << 2000;
+        QTest::newRow("siete") << 7 << 16000;
+        QTest::newRow("ocho: el tope") << 8 << 30000;
+        QTest::newRow("muchos") << 1000 << 30000;
+    }
+    void esperaTrasFallos() {
+        QFETCH(int, seguidos);
+        QFETCH(int, ms);
+        QCOMPARE(usuarios::esperaTrasFallos(seguidos), ms);
+    }
+
     // The paths of a learner's key and of a lesson record.
     void rutas_data() {
         QTest::addColumn<QString>("usuario");

@@ -270,7 +270,8 @@ private Q_SLOTS:
             QCOMPARE(queda, !termina);
     }
 
-    // "Cambiar Usuario" shows the login as it was left; "Nuevo Usuario" shows it empty.
+    // "Cambiar Usuario" keeps the name in the login and empties the password (the next
+    // person at the machine must not log in as the last one); "Nuevo Usuario" empties both.
     void cambiarYNuevoUsuario_data() {
         QTest::addColumn<bool>("nuevo");
         QTest::addColumn<QString>("nombre");
@@ -287,7 +288,7 @@ private Q_SLOTS:
         (nuevo ? v.Form1->nuevousuario : v.Form1->cambiar)->trigger();
         QVERIFY(v.Form6->isVisible());
         QCOMPARE(v.Form6->Edit1->text(), nombre);
-        QCOMPARE(v.Form6->Edit2->text().isEmpty(), nombre.isEmpty());
+        QVERIFY(v.Form6->Edit2->text().isEmpty());
         QCOMPARE(s().leccion, 1); // nothing else happens before the login takes over
     }
 

@@ -105,6 +105,8 @@ pg::TOrden ordenCrear(Administracion& a, const std::string& nombre, const std::s
                                       valores);
 }
 
+void limitar(Administracion& a, const TLimites& limites, TPreparacion& r);
+
 } // namespace
 
 std::string claveAlAzar(int letras) {
@@ -116,10 +118,12 @@ std::string claveAlAzar(int letras) {
 }
 
 TPreparacion preparar(const std::string& conexionAdministrador, const std::string& profesor,
-                      const std::optional<std::string>& claveProfesor) {
+                      const std::optional<std::string>& claveProfesor, const TLimites& limites, int hasta) {
     TPreparacion r;
     r.profesor = profesor;
-    r.versionDespues = servidor::versionEsquema;
+    if (hasta <= 0 || hasta > servidor::versionEsquema)
+        hasta = servidor::versionEsquema;
+    r.versionDespues = hasta;
     if (profesor.empty())
         fallar(QStringLiteral("Falta el nombre de la cuenta de profesor."));
     const QString motivo = servidor::motivoNombreNoValido(profesor);
@@ -150,7 +154,7 @@ TPreparacion preparar(const std::string& conexionAdministrador, const std::strin
              {"prep_esquema", {}},
              {"prep_como_gestor", {}}},
             QStringLiteral("crear los papeles y el esquema"));
-    for (int v = r.versionAntes + 1; v <= servidor::versionEsquema; ++v) {
+    for (int v = r.versionAntes + 1; v <= hasta; ++v) {
         std::vector<pg::TOrden> pasos;
         for (const std::string& nombre : servidor::paso(v))
             pasos.push_back({nombre, {}});
@@ -190,8 +194,13 @@ TPreparacion preparar(const std::string& conexionAdministrador, const std::strin
     }
     a.hacer({{"prep_nuevo_profesor", {pg::texto(rolProfesor)}}, {"prep_profesor", {}}},
             QStringLiteral("hacer profesor a «%1»").arg(cp1252::aQString(profesor)));
+
+    // Rows a learner planted outside its own tree (before version 3 the server let it):
+    // moved aside, with their owner and path for the administrator.
+    if (std::max(hasta, r.versionAntes) >= 3)
+        limitar(a, limites, r);
     a.hacer({{"prep_como_yo", {}},
-             {"prep_nueva_version", {pg::texto(std::to_string(servidor::versionEsquema))}},
+             {"prep_nueva_version", {pg::texto(std::to_string(std::max(hasta, r.versionAntes)))}},
              {"prep_poner_version", {}}},
             QStringLiteral("anotar la versión del almacén"));
     a.confirmar();
@@ -205,6 +214,36 @@ TPreparacion preparar(const std::string& conexionAdministrador, const std::strin
 }
 
 namespace {
+
+// What version 3 brings to every setup: rows out of their owner's tree moved aside and
+// named, and the limits of the lab's shared role.
+void limitar(Administracion& a, const TLimites& limites, TPreparacion& r) {
+    a.hacer({{"prep_apartar3", {}}}, QStringLiteral("apartar las filas ajenas"));
+    for (const pg::TFilas& f : a.hacer({{"prep_apartadas3", {}}}, QStringLiteral("leer las filas apartadas")))
+        for (int i = 0; i < f.filas; ++i)
+            r.apartadas.push_back({f.en(i, 0).value_or(""), f.en(i, 1).value_or(""), f.en(i, 2).value_or(""),
+                                   f.en(i, 3).value_or("")});
+
+    // The lab's limits: what is given, the rest as the server has it.
+    const auto leidos = a.hacer({{"prep_limites3", {}}, {"prep_conexiones3", {}}},
+                                QStringLiteral("leer los límites del aula"));
+    r.porMinuto = std::atoi(leidos[0].en(0, 0).value_or("60").c_str());
+    r.maximo = std::atoi(leidos[0].en(0, 1).value_or("2000").c_str());
+    r.conexiones = std::atoi(leidos[1].en(0, 0).value_or("-1").c_str());
+    if (r.conexiones < 0 && !limites.conexiones)
+        r.conexiones = 10; // no limit yet: the lab's role gets one
+    for (const std::optional<int>* l : {&limites.porMinuto, &limites.maximo, &limites.conexiones})
+        if (*l && (**l < 1 || **l > 1000000))
+            fallar(QStringLiteral("Los límites del aula van de 1 a 1000000."));
+    r.porMinuto = limites.porMinuto.value_or(r.porMinuto);
+    r.maximo = limites.maximo.value_or(r.maximo);
+    r.conexiones = limites.conexiones.value_or(r.conexiones);
+    a.hacer({{"prep_poner_limites3", {pg::entero(r.porMinuto), pg::entero(r.maximo)}},
+             {"prep_nuevas_conexiones3", {pg::texto(std::to_string(r.conexiones))}},
+             {"prep_poner_conexiones3", {}}},
+            QStringLiteral("poner los límites del aula"));
+    r.authDelay = a.uno("prep_auth_delay3", {}, QStringLiteral("ver si auth_delay está cargado"));
+}
 
 struct ClaveLocal {
     std::vector<std::string> ruta; // below the learner's key (CP-1252)

@@ -22,6 +22,23 @@ public:
 // A password to hand out: letters and digits that cannot be mistaken for one another.
 std::string claveAlAzar(int letras);
 
+// What the lab's shared role may do, which anyone who reads a machine's file can do too.
+// Unset: as the server has it (the first setup: 60 new learners a minute, 2000 learners,
+// 10 connections of the shared role at once).
+struct TLimites {
+    std::optional<int> porMinuto;  // new learners a minute
+    std::optional<int> maximo;     // learners in all
+    std::optional<int> conexiones; // sessions of the lab's role at once
+};
+
+// A row that was not in its owner's tree, moved aside by the setup (pulsaro.apartada).
+struct TApartada {
+    std::string alumno; // the role that wrote it (UTF-8), empty for none
+    std::string tabla;  // "clave" or "valor"
+    std::string ruta;   // the key's path from the root (UTF-8)
+    std::string valor;  // the value's name (UTF-8), for a value
+};
+
 struct TPreparacion {
     int versionAntes = 0;   // 0: the server had no Pulsaro yet
     int versionDespues = 0; // servidor::versionEsquema
@@ -30,14 +47,19 @@ struct TPreparacion {
     std::string claveProfesor;       // set when the teacher was created here
     std::string conexionLaboratorio; // for /etc/pulsaro/almacen.conf
     QString servidor;
+    std::vector<TApartada> apartadas;              // moved aside by this run
+    int porMinuto = 0, maximo = 0, conexiones = 0; // the limits in force now
+    std::string authDelay;                         // auth_delay.milliseconds; empty: the module is not loaded
 };
 
 // Creates (or brings up to date) the schema, the roles and their rights, the lab's
 // shared role and a first teacher, in one transaction: done whole or not at all, and
 // running it again changes nothing that is in place (the lab's connection string
-// stays the same). `claveProfesor`: nothing makes one at random.
+// stays the same). `claveProfesor`: nothing makes one at random. `hasta`: the schema
+// version to reach (0: this program's), for a test that upgrades an older server.
 TPreparacion preparar(const std::string& conexionAdministrador, const std::string& profesor,
-                      const std::optional<std::string>& claveProfesor);
+                      const std::optional<std::string>& claveProfesor, const TLimites& limites = {},
+                      int hasta = 0);
 
 struct TImportacion {
     // Each learner copied, with the password it has on the server now (CP-1252):

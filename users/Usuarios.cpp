@@ -4,6 +4,7 @@
 #include "users/Clave.h"
 #include "users/almacen/Almacen.h"
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 
 namespace usuarios {
@@ -162,9 +163,44 @@ std::string claveLeccion(const std::string& nombre, int n) {
     return claveUsuario(nombre) + "\\" + prefijoLeccion + std::to_string(n);
 }
 
+bool caracterDeNombre(unsigned char b) {
+    switch (b) {
+    case 0x7F: // delete
+    case 0x81: // the five bytes Windows-1252 leaves unassigned
+    case 0x8D:
+    case 0x8F:
+    case 0x90:
+    case 0x9D:
+    case 0xA0: // no-break space
+    case 0xAD: // soft hyphen
+    case '\\': return false;
+    default: return b >= 0x20;
+    }
+}
+
+int esperaTrasFallos(int seguidos) {
+    if (seguidos < 3)
+        return 0;
+    const int veces = std::min(seguidos - 3, 5);
+    return std::min(1000 << veces, 30000);
+}
+
+QString motivoNombreParecido(const std::string& nombre) {
+    if (!nombre.empty() && (nombre.front() == ' ' || nombre.back() == ' '))
+        return QStringLiteral("El nombre no puede empezar ni terminar con un espacio.");
+    for (const char c : nombre)
+        if (c != '\\' && !caracterDeNombre(static_cast<unsigned char>(c)))
+            return QStringLiteral(
+                "El nombre solo puede llevar letras, cifras, espacios entre palabras y signos "
+                "visibles: no caracteres de control ni espacios invisibles.");
+    return QString();
+}
+
 QString motivoNombreNoValido(const std::string& nombre) {
     if (nombre.find('\\') != std::string::npos)
         return QStringLiteral("El nombre no puede contener la barra invertida \\.");
+    if (const QString m = motivoNombreParecido(nombre); !m.isEmpty())
+        return m;
     if (almacen::TCuentas* c = almacen::predeterminado().cuentas())
         return c->motivoNombreNoValido(nombre);
     return QString();

@@ -33,6 +33,21 @@ std::string claveLeccion(const std::string& nombre, int n);
 // server has limits of its own (users/almacen/Cuentas.h).
 QString motivoNombreNoValido(const std::string& nombre);
 
+// Whether a new learner's name may hold this CP-1252 byte: a printable character that
+// Windows-1252 defines, other than the backslash and the invisible ones (no-break space,
+// soft hyphen), which would let one name pass for another.
+bool caracterDeNombre(unsigned char byte);
+
+// How long the login waits before the next try after `seguidos` wrong passwords in a
+// row: nothing for the first three, then 1 s, doubling up to 30 s. Someone trying
+// passwords at a machine is slowed down; a learner who mistyped twice is not.
+int esperaTrasFallos(int seguidos);
+
+// Why a new learner's name would look like another's (a space at either end, a control
+// or invisible character); empty when it would not. Part of motivoNombreNoValido, and
+// what a lab's server checks as well.
+QString motivoNombreParecido(const std::string& nombre);
+
 // The 13 values a new learner starts with, in their order and stored form; "clave"
 // holds `guardada`, the password's stored form (empty on a lab's server, which keeps
 // the password in the learner's own account).

@@ -33,7 +33,8 @@ const char* const ayuda =
     "Uso: pulsaro-datos [--almacen RUTA] exportar [--alumno NOMBRE] [ARCHIVO|-]\n"
     "     pulsaro-datos [--almacen RUTA] importar ARCHIVO|-\n"
     "     pulsaro-datos [--almacen RUTA] historial [--alumno NOMBRE] ARCHIVO.csv|-\n"
-    "     pulsaro-datos aula preparar [--profesor NOMBRE] CONEXIÓN\n"
+    "     pulsaro-datos aula preparar [--profesor NOMBRE] [--alumnos-por-minuto N]\n"
+    "                   [--alumnos-maximo N] [--conexiones-aula N] CONEXIÓN\n"
     "     pulsaro-datos [--almacen RUTA] aula importar CONEXIÓN\n"
     "     pulsaro-datos --help\n"
     "\n"
@@ -65,6 +66,14 @@ const char* const ayuda =
     "             postgresql://admin@servidor/pulsaro. Se puede repetir: lo que ya\n"
     "             está no cambia. La última línea que escribe es la conexión que va\n"
     "             en /etc/pulsaro/almacen.conf de cada equipo del aula.\n"
+    "             Esa conexión la puede leer cualquiera en un equipo del aula: con\n"
+    "             ella se crean como mucho --alumnos-por-minuto alumnos por minuto\n"
+    "             (60 si no se da), hasta --alumnos-maximo alumnos (2000), con a lo\n"
+    "             sumo --conexiones-aula sesiones a la vez (10). Sin la opción, el\n"
+    "             límite queda como estaba. Dice también si el servidor tiene cargado\n"
+    "             auth_delay, que frena a quien prueba contraseñas.\n"
+    "             Las filas que un alumno hubiera escrito fuera de sus propias claves\n"
+    "             se apartan a la tabla pulsaro.apartada (no se borran) y se nombran.\n"
     "  aula importar\n"
     "             Copia todos los alumnos del almacén de este equipo al servidor,\n"
     "             todos o ninguno, y escribe la contraseña nueva de cada uno (en el\n"
@@ -81,6 +90,8 @@ const char* const ayuda =
     "                   ($XDG_DATA_HOME/pulsaro/registro.sqlite3)\n"
     "  --alumno NOMBRE  exporta, o escribe el historial de, solo ese alumno\n"
     "  --profesor NOMBRE  la primera cuenta de profesor de «aula preparar»\n"
+    "  --alumnos-por-minuto N, --alumnos-maximo N, --conexiones-aula N\n"
+    "                   los límites de la conexión del aula en «aula preparar»\n"
     "  --help, -h       muestra esta ayuda\n"
     "\n"
     "Estado de salida: 0 hecho, 1 rechazado o fallido (el motivo va a la salida de\n"
@@ -401,13 +412,13 @@ std::optional<std::string> claveDeProfesor(const QString& profesor) {
     }
 }
 
-int aulaPreparar(const QString& conexion, const QString& profesor) {
+int aulaPreparar(const QString& conexion, const QString& profesor, const laboratorio::TLimites& limites) {
     if (!cp1252::puedeCodificar(profesor))
         return fallar(
             QStringLiteral("El nombre «%1» lleva un carácter que Pulsaro no puede guardar.").arg(profesor));
     const std::string nombre = cp1252::deQString(profesor);
     const laboratorio::TPreparacion r =
-        laboratorio::preparar(conexion.toStdString(), nombre, claveDeProfesor(profesor));
+        laboratorio::preparar(conexion.toStdString(), nombre, claveDeProfesor(profesor), limites);
     decir(stdout, r.versionAntes == 0
                       ? QStringLiteral("Servidor «%1» preparado para Pulsaro (almacén versión %2).")
                             .arg(r.servidor)
@@ -422,6 +433,30 @@ int aulaPreparar(const QString& conexion, const QString& profesor) {
     else
         decir(stdout, QStringLiteral("La cuenta de profesor «%1» ya existía; su contraseña no ha cambiado.")
                           .arg(profesor));
+    if (!r.apartadas.empty()) {
+        decir(stdout, QStringLiteral("Filas escritas fuera de las claves de su dueño, apartadas en la tabla "
+                                     "pulsaro.apartada (no se ha borrado nada): %1")
+                          .arg(r.apartadas.size()));
+        for (const laboratorio::TApartada& f : r.apartadas) {
+            const QString quien =
+                f.alumno.empty() ? QStringLiteral("(sin alumno)") : QString::fromStdString(f.alumno);
+            const QString ruta = QString::fromStdString(f.ruta);
+            decir(stdout, f.tabla == "valor" ? QStringLiteral("  %1: valor «%2» de la clave %3")
+                                                   .arg(quien, QString::fromStdString(f.valor), ruta)
+                                             : QStringLiteral("  %1: clave %2").arg(quien, ruta));
+        }
+    }
+    decir(stdout,
+          QStringLiteral("Límites de la conexión del aula: %1 alumnos nuevos por minuto, %2 alumnos en "
+                         "total, %3 sesiones a la vez.")
+              .arg(r.porMinuto)
+              .arg(r.maximo)
+              .arg(r.conexiones));
+    decir(stdout, r.authDelay.empty()
+                      ? QStringLiteral("auth_delay no está cargado: el servidor no frena a quien prueba "
+                                       "contraseñas (véase docs/aula.md).")
+                      : QStringLiteral("auth_delay está cargado: cada contraseña errónea espera %1 ms.")
+                            .arg(QString::fromStdString(r.authDelay)));
     decir(stdout,
           QStringLiteral("Escriba la línea siguiente en /etc/pulsaro/almacen.conf en cada equipo del aula "
                          "(el archivo lo pueden leer todos los usuarios del equipo):"));
@@ -459,6 +494,7 @@ int main(int argc, char** argv) {
     QString orden;
     std::optional<QString> alumno;
     QString profesor = QStringLiteral("docente");
+    laboratorio::TLimites limites;
     QStringList libres;
     for (int i = 1; i < argc; ++i) {
         const QString a = deArg(argv[i]);
@@ -479,6 +515,16 @@ int main(int argc, char** argv) {
                 profesor = v;
             else
                 alumno = v;
+        } else if (a == QLatin1String("--alumnos-por-minuto") || a == QLatin1String("--alumnos-maximo") ||
+                   a == QLatin1String("--conexiones-aula")) {
+            bool bien = false;
+            const int n = i + 1 < argc ? deArg(argv[i + 1]).toInt(&bien) : 0;
+            if (!bien || n < 1 || n > 1000000)
+                return usoIncorrecto(QStringLiteral("%1 necesita un número de 1 a 1000000.").arg(a));
+            ++i;
+            (a == QLatin1String("--alumnos-por-minuto") ? limites.porMinuto
+             : a == QLatin1String("--alumnos-maximo")   ? limites.maximo
+                                                        : limites.conexiones) = n;
         } else if (a.startsWith(QLatin1String("--"))) {
             return usoIncorrecto(QStringLiteral("opción desconocida «%1».").arg(a));
         } else if (orden.isEmpty()) {
@@ -516,7 +562,7 @@ int main(int argc, char** argv) {
                     QStringLiteral("«aula» necesita «preparar» o «importar» y la conexión del "
                                    "administrador del servidor."));
             if (sub == QLatin1String("preparar"))
-                return aulaPreparar(libres[1], profesor);
+                return aulaPreparar(libres[1], profesor, limites);
             return aulaImportar(rutaAlmacen, libres[1]);
         }
         return usoIncorrecto(

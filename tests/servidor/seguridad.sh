@@ -57,6 +57,11 @@ debe_fallar() {
   fi
 }
 
+# berta's lesson 1, written by berta herself; ana's own lesson 1.
+for quien in "$berta" "$ana"; do
+  al="$(sql "$quien" "SELECT pulsaro.yo()")"
+  sql "$quien" "SELECT pulsaro.escribir(ARRAY['software','tavelko','pulsaro','$al','leccion1'], ARRAY['SOFTWARE','Tavelko','Pulsaro','$al','leccion1'], 'puntos', 'puntos', 4, '\\x05000000')" >/dev/null
+done
 berta_antes="$(sql "$admin" "SELECT string_agg(nombre || '=' || encode(datos, 'hex'), ',' ORDER BY orden) FROM pulsaro.valor WHERE alumno = 'berta'")"
 dd='SCRAM-SHA-256$4096:c2FsdA==$YWJj:ZGVm'
 
@@ -107,9 +112,145 @@ debe_dar "$docente" "WITH c AS (UPDATE pulsaro.valor SET datos = '\\x07000000' W
 debe_fallar "$docente" "SELECT rolpassword FROM pg_authid" "permission denied"
 debe_fallar "$docente" "SET ROLE pulsaro_berta" "permission denied"
 
-# Only the two functions meant to run with the owner's rights do, and no view exists
+# The key tree: nobody writes into another's tree, by any road. Each attack of the
+# table below must be refused, and the whole store, every role's password verifier
+# (the lab's role's above all) and the list of roles must be as they were.
+huella() {
+  sql "$admin" "SELECT md5(
+    (SELECT coalesce(string_agg(concat_ws('/', id, padre, nombre, nombre_min, alumno, alumnos), ',' ORDER BY id), '') FROM pulsaro.clave) ||
+    (SELECT coalesce(string_agg(concat_ws('/', clave, nombre_min, tipo, encode(datos, 'hex'), alumno), ',' ORDER BY clave, nombre_min), '') FROM pulsaro.valor) ||
+    (SELECT string_agg(rolname || coalesce(rolpassword, '') || rolconnlimit, ',' ORDER BY rolname) FROM pg_authid))"
+}
+id_de() { sql "$admin" "SELECT id FROM pulsaro.clave WHERE alumno $1 AND nombre_min = '$2'"; }
+B="$(id_de "= 'berta'" berta)"; BL1="$(id_de "= 'berta'" leccion1)"
+A="$(id_de "= 'ana'" ana)"; AL1="$(id_de "= 'ana'" leccion1)"
+PROD="$(sql "$admin" "SELECT id FROM pulsaro.clave WHERE alumnos")"
+FUTURA="$(sql "$admin" "SELECT max(id) + 3 FROM pulsaro.clave")"
+antes="$(huella)"
+lab_antes="$(sql "$lab" "SELECT current_user")"
+ruta() { # ruta NOMBRE... : the two arrays of a path under the product key
+  local m n
+  m="ARRAY['software','tavelko','pulsaro'" n="ARRAY['SOFTWARE','Tavelko','Pulsaro'"
+  for p in "$@"; do m+=",'$p'"; n+=",'$p'"; done
+  echo "$m], $n]"
+}
+
+# Rows straight into the tables (ana with her own password).
+debe_fallar "$ana" "INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alumno) VALUES ($B, 'leccion3', 'leccion3', 'ana')" "row-level security"
+debe_fallar "$ana" "INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alumno) VALUES ($B, 'leccion3', 'leccion3', 'berta')" "row-level security"
+debe_fallar "$ana" "INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alumno) VALUES ($PROD, 'carmen', 'carmen', 'ana')" "row-level security"
+debe_fallar "$ana" "INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alumno) VALUES ($PROD, 'laboratorio', 'laboratorio', 'ana')" "row-level security"
+debe_fallar "$ana" "INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alumno) VALUES (0, 'x', 'x', 'ana')" "row-level security"
+debe_fallar "$ana" "INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alumno) VALUES ($FUTURA, 'leccion3', 'leccion3', 'ana')" "row-level security"
+debe_fallar "$ana" "INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alumno, alumnos) VALUES ($A, 'y', 'y', 'ana', true)" "permission denied"
+debe_fallar "$ana" "INSERT INTO pulsaro.valor(clave, nombre, nombre_min, tipo, datos, alumno) VALUES ($BL1, 'falso', 'falso', 4, '\\x63000000', 'ana')" "row-level security"
+debe_fallar "$ana" "INSERT INTO pulsaro.valor(clave, nombre, nombre_min, tipo, datos, alumno) VALUES ($BL1, 'falso', 'falso', 4, '\\x63000000', 'berta')" "row-level security"
+debe_fallar "$ana" "INSERT INTO pulsaro.valor(clave, nombre, nombre_min, tipo, datos, alumno) VALUES ($BL1, 'puntos', 'puntos', 4, '\\x63000000', 'ana') ON CONFLICT (clave, nombre_min) DO UPDATE SET datos = excluded.datos" "row-level security"
+debe_fallar "$ana" "INSERT INTO pulsaro.valor(clave, nombre, nombre_min, tipo, datos, alumno) VALUES ($PROD, 'falso', 'falso', 4, '\\x63000000', 'ana')" "row-level security"
+# ... her own rows moved into another's tree ...
+debe_fallar "$ana" "UPDATE pulsaro.clave SET padre = $B WHERE id = $AL1" "permission denied"
+debe_fallar "$ana" "UPDATE pulsaro.clave SET padre = $PROD WHERE id = $AL1" "permission denied"
+debe_fallar "$ana" "UPDATE pulsaro.clave SET alumno = 'berta' WHERE id = $AL1" "permission denied"
+debe_fallar "$ana" "UPDATE pulsaro.clave SET alumnos = true WHERE id = $A" "permission denied"
+debe_fallar "$ana" "UPDATE pulsaro.valor SET clave = $BL1 WHERE clave = $AL1" "row-level security"
+debe_fallar "$ana" "UPDATE pulsaro.valor SET clave = $PROD WHERE clave = $AL1" "row-level security"
+debe_fallar "$ana" "UPDATE pulsaro.valor SET alumno = 'berta' WHERE clave = $AL1" "row-level security"
+# ... through each function she may run (the list is checked below) ...
+debe_fallar "$ana" "SELECT pulsaro.ruta($(ruta berta leccion3))" "clave inaccesible|row-level security"
+debe_fallar "$ana" "SELECT pulsaro.ruta($(ruta carmen))" "row-level security"
+debe_fallar "$ana" "SELECT pulsaro.ruta($(ruta laboratorio))" "row-level security"
+debe_fallar "$ana" "SELECT pulsaro.escribir($(ruta berta leccion1), 'falso', 'falso', 4, '\\x63000000')" "clave inaccesible|row-level security"
+debe_fallar "$ana" "SELECT pulsaro.escribir($(ruta), 'falso', 'falso', 4, '\\x63000000')" "row-level security"
+debe_fallar "$ana" "SELECT pulsaro.escribir('{}', '{}', 'falso', 'falso', 4, '\\x63000000')" "la raíz no guarda valores"
+debe_fallar "$ana" "SELECT pulsaro.escribir_valores($(ruta berta leccion1), ARRAY['falso'], ARRAY['falso'], ARRAY[4], ARRAY['\\x63000000'::bytea])" "clave inaccesible|row-level security"
+debe_fallar "$ana" "SELECT pulsaro.escribir_valores($(ruta berta), ARRAY['leccion'], ARRAY['leccion'], ARRAY[4], ARRAY['\\x14000000'::bytea])" "clave inaccesible|row-level security"
+debe_dar "$ana" "SET ROLE pulsaro; SELECT coalesce(pulsaro.yo(), 'nadie')" "nadie"
+debe_fallar "$ana" "SET ROLE pulsaro; SELECT pulsaro.ruta($(ruta ana leccion7))" "row-level security"
+# ... and as a teacher, who is a learner too, and the one who resets passwords: only a
+# learner's role, never the lab's, the schema owner's, a group's or a teacher's.
+debe_fallar "$docente" "INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alumno) VALUES ($B, 'leccion3', 'leccion3', 'docente')" "row-level security"
+debe_fallar "$docente" "SELECT pulsaro.ruta($(ruta berta leccion3))" "clave inaccesible|row-level security"
+debe_fallar "$docente" "SELECT pulsaro.escribir($(ruta berta leccion1), 'falso', 'falso', 4, '\\x63000000')" "clave inaccesible|row-level security"
+for papel in laboratorio LABORATORIO gestor profesor nadie; do
+  debe_dar "$docente" "SELECT pulsaro.restablecer_clave('$papel', '$dd')" "f"
+  debe_dar "$docente" "SELECT pulsaro.borrar_alumno('$papel')" "f"
+done
+debe_fallar "$docente" "SELECT pulsaro.restablecer_clave('docente', '$dd')" "la cambia el administrador"
+debe_fallar "$docente" "SELECT pulsaro.borrar_alumno('docente')" "lo borra el administrador"
+debe_fallar "$ana" "SELECT pulsaro.borrar_alumno('berta')" "permission denied"
+debe_fallar "$lab" "SELECT pulsaro.borrar_alumno('berta')" "permission denied"
+debe_fallar "$docente" "SELECT pulsaro.restablecer_clave('berta', 'clave en claro')" "verificador SCRAM"
+# ... and learners' names that look like another's, made with the lab's public role.
+while IFS= read -r nombre; do
+  debe_fallar "$lab" "SELECT pulsaro.crear_alumno('$nombre', '$dd', '{}', '{}', '{}')" "nombre no admitido"
+done <<NOMBRES
+ ana
+ana 
+ ana 
+$(printf 'ana\t')
+$(printf 'ana\xc2\xa0')
+$(printf '\xc2\xa0ana')
+$(printf 'a\xc2\xadna')
+аna
+ＡＮＡ
+ana\\x
+$(printf 'a\xe2\x80\x8bna')
+$(printf 'ana\x7f')
+laboratorio
+GESTOR
+Profesor
+NOMBRES
+
+[ "$(huella)" = "$antes" ] || { echo "FALLO: los ataques han cambiado el almacén o los papeles"; fallos=$((fallos + 1)); }
+debe_dar "$lab" "SELECT current_user" "$lab_antes"
+
+# What each role may run ("\df" as that role): the attacks above cover each of them.
+ejecutables() {
+  sql "$1" "SELECT string_agg(p.oid::regprocedure::text, ' ' ORDER BY p.oid::regprocedure::text) FROM pg_proc p WHERE p.pronamespace = 'pulsaro'::regnamespace AND has_function_privilege(p.oid, 'EXECUTE')"
+}
+de_alumno="pulsaro.escribir(text[],text[],text,text,integer,bytea) pulsaro.escribir_valores(text[],text[],text[],text[],integer[],bytea[]) pulsaro.minusculas(text) pulsaro.ruta(text[],text[]) pulsaro.yo()"
+[ "$(ejecutables "$ana")" = "$de_alumno" ] || { echo "FALLO: ana puede ejecutar $(ejecutables "$ana")"; fallos=$((fallos + 1)); }
+[ "$(ejecutables "$docente")" = "pulsaro.borrar_alumno(text) ${de_alumno/pulsaro.minusculas(text)/pulsaro.minusculas(text) pulsaro.restablecer_clave(text,text)}" ] ||
+  { echo "FALLO: docente puede ejecutar $(ejecutables "$docente")"; fallos=$((fallos + 1)); }
+[ "$(ejecutables "$lab")" = "pulsaro.crear_alumno(text,text,text[],integer[],bytea[])" ] ||
+  { echo "FALLO: el aula puede ejecutar $(ejecutables "$lab")"; fallos=$((fallos + 1)); }
+
+# The lab's role, whose password every machine holds, has few sessions at once (10 by
+# default): the 11th is refused while the learners' own logins still get in.
+sesiones=()
+for _ in $(seq 1 10); do
+  psql -X -q "$lab" -c "SELECT pg_sleep(20)" >/dev/null 2>&1 &
+  sesiones+=($!)
+done
+for _ in $(seq 1 100); do
+  [ "$(sql "$admin" "SELECT count(*) FROM pg_stat_activity WHERE usename = 'pulsaro_laboratorio'")" = 10 ] && break
+  sleep 0.1
+done
+debe_fallar "$lab" "SELECT 1" "too many connections for role"
+# A learner sees that those sessions exist (role, database), never from where, since
+# when, or what they run.
+debe_dar "$ana" "SELECT count(*) FROM pg_stat_activity WHERE usename = 'pulsaro_laboratorio' AND client_addr IS NULL AND backend_start IS NULL AND state IS NULL AND query = '<insufficient privilege>'" "10"
+debe_dar "$berta" "SELECT current_user" "pulsaro_berta"
+debe_dar "$admin" "SELECT rolconnlimit FROM pg_roles WHERE rolname = 'pulsaro_berta'" "8"
+sql "$admin" "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = 'pulsaro_laboratorio'" >/dev/null
+kill "${sesiones[@]}" 2>/dev/null
+wait "${sesiones[@]}" 2>/dev/null
+
+# Learners made through the lab's role: so many a minute, so many in all, as set up.
+salida="$("$datos" aula preparar --profesor docente --alumnos-por-minuto 4 --alumnos-maximo 100 "$admin" </dev/null)" || { echo "$salida"; exit 1; }
+grep -q "^Límites de la conexión del aula: 4 alumnos nuevos por minuto, 100 alumnos en total, 10 sesiones a la vez.$" <<<"$salida" ||
+  { echo "FALLO: límites: $salida"; fallos=$((fallos + 1)); }
+grep -q "^auth_delay no está cargado" <<<"$salida" || { echo "FALLO: auth_delay: $salida"; fallos=$((fallos + 1)); }
+# docente, ana, berta and carmen were made in this minute.
+debe_fallar "$lab" "SELECT pulsaro.crear_alumno('dani', '$dd', '{}', '{}', '{}')" "demasiados alumnos nuevos"
+"$datos" aula preparar --profesor docente --alumnos-por-minuto 100 --alumnos-maximo 5 "$admin" </dev/null >/dev/null || exit 1
+debe_dar "$lab" "SELECT pulsaro.crear_alumno('dani', '$dd', '{}', '{}', '{}')" "t"
+debe_fallar "$lab" "SELECT pulsaro.crear_alumno('elena', '$dd', '{}', '{}', '{}')" "todos los alumnos que admite"
+debe_dar "$admin" "SELECT count(*) FROM pg_roles WHERE rolname IN ('pulsaro_elena')" "0"
+
+# Only the three functions meant to run with the owner's rights do, and no view exists
 # that could show a role's password.
-debe_dar "$admin" "SELECT string_agg(proname, ',' ORDER BY proname) FROM pg_proc WHERE pronamespace = 'pulsaro'::regnamespace AND prosecdef" "crear_alumno,restablecer_clave"
+debe_dar "$admin" "SELECT string_agg(proname, ',' ORDER BY proname) FROM pg_proc WHERE pronamespace = 'pulsaro'::regnamespace AND prosecdef" "borrar_alumno,crear_alumno,restablecer_clave"
 debe_dar "$admin" "SELECT count(*) FROM pg_views WHERE schemaname = 'pulsaro'" "0"
 
 # And after all of it, berta's data is as it was.

@@ -233,10 +233,60 @@ private Q_SLOTS:
         auto otra = almacen::abrirPostgres(lab, QStringLiteral("prueba"), buzon());
         QVERIFY(otra->cuentas()->entrar(elegido, "nueva"));
 
-        // A learner logged in again no longer sees it.
+        // A learner logged in after the teacher finds the class window closed, and no
+        // longer sees its item.
         escribir(QStringLiteral("quima"), QStringLiteral("NUEVA"));
         v.Form6->Button1Click();
+        QVERIFY(!f->isVisible());
         QVERIFY(!itemAula()->isVisible());
+    }
+
+    // A teacher removes a learner made by mistake, after saying yes; the name is free
+    // again. A teacher's own account is not removed.
+    void borrarAlumno() {
+        escribir(QStringLiteral("Rosa"), QStringLiteral("r"));
+        v.Form6->Button2Click();
+        QCOMPARE(sesion().usuario, std::string("Rosa"));
+        escribir(QStringLiteral("docente"), QStringLiteral("docente"));
+        v.Form6->Button1Click();
+        v.Form1->Aula1Click();
+        TFormAula* f = v.FormAula;
+        QVERIFY(f && f->isVisible());
+        const auto elegir = [f](const std::string& alumno) {
+            for (int i = 0; i < f->tabla->model()->rowCount(); ++i)
+                if (f->alumnoDeFila(i) == alumno) {
+                    f->tabla->selectRow(i);
+                    return true;
+                }
+            return false;
+        };
+        QVERIFY(elegir("rosa"));
+        pl->mensajes.clear();
+        pl->preguntas.clear();
+        pl->respuestas << false; // "No": nothing happens
+        f->borrarClick();
+        QCOMPARE(pl->preguntas.size(), 1);
+        QVERIFY2(pl->preguntas[0].startsWith(QStringLiteral("¿Borrar al alumno «rosa»?")),
+                 qPrintable(pl->preguntas[0]));
+        QVERIFY(pl->mensajes.isEmpty());
+        QVERIFY(elegir("rosa"));
+        pl->respuestas << true;
+        f->borrarClick();
+        QCOMPARE(pl->mensajes.value(0), QStringLiteral("«rosa» ya no es alumno del aula."));
+        QVERIFY(!elegir("rosa")); // the table was read again
+        auto otra = almacen::abrirPostgres(lab, QStringLiteral("prueba"), buzon());
+        QVERIFY(!otra->cuentas()->entrar("rosa", "r"));
+        QVERIFY(otra->cuentas()->crear("rosa", "s", usuarios::valoresIniciales("")));
+        QVERIFY(otra->cuentas()->entrar("rosa", "s"));
+        // The teacher's own row.
+        f->leer();
+        QVERIFY(elegir("docente"));
+        pl->mensajes.clear();
+        pl->respuestas << true;
+        f->borrarClick();
+        QVERIFY2(pl->mensajes.value(0).contains(QStringLiteral("solo la puede borrar el administrador")),
+                 qPrintable(pl->mensajes.value(0)));
+        QVERIFY(otra->cuentas()->entrar("docente", "docente"));
     }
 };
 

@@ -483,6 +483,7 @@ public:
             if (!s_.alumno.empty() && enLinea())
                 return QString();
             abrirCompartida();
+            compartida_.reset(); // answered; opened again when a learner is created
             return QString();
         } catch (const ERegistryException& e) {
             return QString::fromUtf8(e.what());
@@ -502,14 +503,26 @@ public:
                        .arg(servidor_));
         pg::TFallo f;
         std::vector<pg::TFilas> r;
-        if (!compartida_->ejecutar({servidor::ordenCrearAlumno(nombre, verificador, valores)}, &r,
-                                   plazoConexion, f)) {
-            if (f.clase == pg::Clase::Red)
-                compartida_.reset();
+        const bool hecho = compartida_->ejecutar({servidor::ordenCrearAlumno(nombre, verificador, valores)},
+                                                 &r, plazoConexion, f);
+        // The lab's role is for a moment's use: an idle session of it would hold one of
+        // the few the server gives that role.
+        compartida_.reset();
+        if (!hecho) {
             if (f.clase == pg::Clase::Propio && f.estado == "PU001") {
                 const QString m = servidor::motivoNombreNoValido(nombre);
                 fallar(m.isEmpty() ? QStringLiteral("El servidor del aula no admite ese nombre.") : m);
             }
+            if (f.clase == pg::Clase::Propio && f.estado == "PU006")
+                fallar(QStringLiteral("El servidor del aula «%1» no admite ahora más alumnos nuevos: se han "
+                                      "creado muchos en el último minuto. Espera un momento y vuelve a "
+                                      "intentarlo.")
+                           .arg(servidor_));
+            if (f.clase == pg::Clase::Propio && f.estado == "PU007")
+                fallar(
+                    QStringLiteral("El servidor del aula «%1» tiene ya todos los alumnos que admite. Avisa "
+                                   "a tu profesor.")
+                        .arg(servidor_));
             fallar(mensaje(f, QStringLiteral("crear el alumno")));
         }
         return r.size() == 1 && r[0].filas == 1 && r[0].en(0, 0).value_or("") == "t";
@@ -603,6 +616,29 @@ public:
             if (f.clase == pg::Clase::Permiso)
                 fallar(QStringLiteral("Solo un profesor puede dar una contraseña nueva a un alumno."));
             fallar(mensaje(f, QStringLiteral("cambiar la contraseña")));
+        }
+        return r.size() == 1 && r[0].filas == 1 && r[0].en(0, 0).value_or("") == "t";
+    }
+
+    bool borrar(const std::string& nombre) override {
+        if (!enLinea())
+            sinConexion();
+        if (s_.version < 3)
+            fallar(
+                QStringLiteral("El servidor del aula «%1» no puede borrar alumnos todavía: el administrador "
+                               "debe ejecutar «pulsaro-datos aula preparar».")
+                    .arg(servidor_));
+        pg::TFallo f;
+        std::vector<pg::TFilas> r;
+        if (!s_.cx->ejecutar({{"borrar_alumno3", {pg::texto(aUtf8(nombre))}}}, &r, plazoLectura, f)) {
+            if (f.clase == pg::Clase::Red)
+                perder();
+            if (f.estado == "PU005")
+                fallar(QStringLiteral("La cuenta de un profesor solo la puede borrar el administrador del "
+                                      "servidor."));
+            if (f.clase == pg::Clase::Permiso)
+                fallar(QStringLiteral("Solo un profesor puede borrar a un alumno."));
+            fallar(mensaje(f, QStringLiteral("borrar al alumno")));
         }
         return r.size() == 1 && r[0].filas == 1 && r[0].en(0, 0).value_or("") == "t";
     }

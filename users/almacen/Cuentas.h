@@ -60,6 +60,10 @@ public:
     virtual std::vector<TFilaAula> aula() = 0;
     // A teacher gives the learner a new password; false when there is no such learner.
     virtual bool restablecer(const std::string& nombre, const std::string& clave) = 0;
+    // A teacher removes a learner (made by mistake): the account goes and the name is
+    // free again; the server keeps the learner's rows aside. False when there is no such
+    // learner; a teacher's account is the administrator's to remove.
+    virtual bool borrar(const std::string& nombre) = 0;
 };
 
 } // namespace almacen

@@ -1,11 +1,12 @@
 #include "users/almacen/Servidor.h"
 #include "core/Codec.h"
+#include "users/Usuarios.h"
 #include <algorithm>
 #include <map>
 
 namespace servidor {
 
-const int versionEsquema = 2;
+const int versionEsquema = 3;
 const char* const ajusteVersion = "pulsaro.esquema";
 const char* const rolAlumnos = "pulsaro";
 const char* const rolProfesores = "pulsaro_profesor";
@@ -35,6 +36,21 @@ std::string funcionMinusculas() {
     return "CREATE FUNCTION pulsaro.minusculas(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT "
            "PARALLEL SAFE AS $f$ SELECT translate(t, '" +
            mayusculas + "', '" + minusculas + "') $f$";
+}
+
+// pulsaro.nombre_admitido: the characters a learner's name may hold (the program's own
+// rule, usuarios::caracterDeNombre) and no space at either end, so that a name typed
+// through psql cannot look like another learner's.
+std::string funcionAdmitido() {
+    std::string admitidos;
+    for (int b = 1; b < 256; ++b) {
+        if (!usuarios::caracterDeNombre(static_cast<unsigned char>(b)))
+            continue;
+        admitidos += b == '\'' ? std::string("''") : aUtf8(std::string(1, char(b)));
+    }
+    return "CREATE FUNCTION pulsaro.nombre_admitido(t text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT "
+           "PARALLEL SAFE AS $f$ SELECT translate(t, '" +
+           admitidos + "', '') = '' AND t = btrim(t, ' ') $f$";
 }
 
 struct Paso {
@@ -226,6 +242,216 @@ const Paso pasos[] = {
     {2, "esq2_proteger",
      "SELECT pulsaro.proteger('pulsaro.intento', false), pulsaro.proteger('pulsaro.tecla', false),"
      " pulsaro.proteger('pulsaro.confusion', false)"},
+    // 3: a learner writes only inside its own tree. A key is made only under a key of the
+    // same learner, a value only in a key of the same learner; the learners' own keys
+    // under the product key only by pulsaro.crear_alumno; nobody but the owner of the
+    // schema marks a key as the product key. Rows that did not keep to it before are
+    // moved aside (pulsaro.apartada), never deleted, and the setup tool names them.
+    {3, "esq3_clave_permisos", "REVOKE INSERT, UPDATE ON pulsaro.clave FROM pulsaro"},
+    {3, "esq3_clave_columnas",
+     "GRANT INSERT (padre, nombre, nombre_min, alumno) ON pulsaro.clave TO pulsaro"},
+    {3, "esq3_clave_padre",
+     // The parent is read under the learner's own row policies: only its own keys match.
+     "CREATE POLICY padre ON pulsaro.clave AS RESTRICTIVE FOR INSERT TO pulsaro WITH CHECK"
+     " (EXISTS (SELECT FROM pulsaro.clave p WHERE p.id = clave.padre AND p.alumno = pulsaro.yo()))"},
+    {3, "esq3_valor_clave",
+     "CREATE POLICY clave ON pulsaro.valor AS RESTRICTIVE FOR INSERT TO pulsaro WITH CHECK"
+     " (EXISTS (SELECT FROM pulsaro.clave k WHERE k.id = valor.clave AND k.alumno = pulsaro.yo()))"},
+    {3, "esq3_valor_clave_cambio",
+     "CREATE POLICY clave_cambio ON pulsaro.valor AS RESTRICTIVE FOR UPDATE TO pulsaro USING (true) WITH CHECK"
+     " (EXISTS (SELECT FROM pulsaro.clave k WHERE k.id = valor.clave AND k.alumno = pulsaro.yo()))"},
+    {3, "esq3_apartada",
+     "CREATE TABLE pulsaro.apartada(n bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+     " apartada timestamptz NOT NULL DEFAULT now(), transaccion xid8 NOT NULL DEFAULT pg_current_xact_id(),"
+     " tabla text NOT NULL, alumno text, ruta text NOT NULL, valor text, fila jsonb NOT NULL)"},
+    {3, "esq3_camino",
+     // The names from the root to a key, for the administrator's report.
+     "CREATE FUNCTION pulsaro.camino(p_id bigint) RETURNS text LANGUAGE plpgsql STABLE"
+     " SET search_path = pg_catalog, pg_temp AS $f$"
+     " DECLARE k bigint := p_id; r text := ''; c record;"
+     " BEGIN"
+     "  FOR i IN 1 .. 64 LOOP"
+     "   EXIT WHEN k = 0;"
+     "   SELECT id, padre, nombre INTO c FROM pulsaro.clave WHERE id = k;"
+     "   IF NOT FOUND THEN RETURN '(clave ' || k || ', que no existe)\\' || r; END IF;"
+     "   r := CASE WHEN r = '' THEN c.nombre ELSE c.nombre || '\\' || r END;"
+     "   k := c.padre;"
+     "  END LOOP;"
+     "  RETURN r;"
+     " END $f$"},
+    {3, "esq3_apartar",
+     // Every key that cannot be reached from the root along keys of one owner (the shared
+     // keys, the learners' own keys under the product key, then that learner's keys), with
+     // its values, and every value whose owner is not its key's owner.
+     "CREATE FUNCTION pulsaro.apartar_ajenas() RETURNS integer LANGUAGE plpgsql"
+     " SET search_path = pg_catalog, pg_temp AS $f$"
+     " DECLARE n integer := 0; m integer;"
+     " BEGIN"
+     "  CREATE TEMP TABLE pulsaro_buena ON COMMIT DROP AS"
+     "   WITH RECURSIVE b(id, alumno, alumnos) AS ("
+     "    SELECT c.id, c.alumno, c.alumnos FROM pulsaro.clave c WHERE c.padre = 0 AND c.alumno IS NULL"
+     "    UNION ALL"
+     "    SELECT c.id, c.alumno, c.alumnos FROM pulsaro.clave c JOIN b ON c.padre = b.id"
+     "    WHERE CASE WHEN b.alumno IS NOT NULL THEN c.alumno = b.alumno AND NOT c.alumnos"
+     "               WHEN b.alumnos THEN c.alumno = c.nombre_min AND NOT c.alumnos"
+     "               ELSE c.alumno IS NULL END)"
+     "   SELECT id FROM b;"
+     "  CREATE TEMP TABLE pulsaro_mala ON COMMIT DROP AS"
+     "   SELECT c.id, pulsaro.camino(c.id) AS ruta FROM pulsaro.clave c"
+     "   WHERE NOT EXISTS (SELECT FROM pulsaro_buena b WHERE b.id = c.id);"
+     "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, valor, fila)"
+     "   SELECT 'valor', v.alumno, coalesce(m.ruta, pulsaro.camino(v.clave)), v.nombre, to_jsonb(v)"
+     "   FROM pulsaro.valor v JOIN pulsaro.clave k ON k.id = v.clave LEFT JOIN pulsaro_mala m ON m.id = v.clave"
+     "   WHERE m.id IS NOT NULL OR v.alumno IS DISTINCT FROM k.alumno;"
+     "  GET DIAGNOSTICS m = ROW_COUNT; n := n + m;"
+     "  DELETE FROM pulsaro.valor v USING pulsaro.clave k WHERE k.id = v.clave"
+     "   AND (v.alumno IS DISTINCT FROM k.alumno OR EXISTS (SELECT FROM pulsaro_mala m WHERE m.id = v.clave));"
+     "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+     "   SELECT 'clave', c.alumno, m.ruta, to_jsonb(c) FROM pulsaro.clave c JOIN pulsaro_mala m ON m.id = c.id"
+     "   ORDER BY c.id;"
+     "  GET DIAGNOSTICS m = ROW_COUNT; n := n + m;"
+     "  DELETE FROM pulsaro.clave c USING pulsaro_mala m WHERE m.id = c.id;"
+     "  DROP TABLE pulsaro_buena, pulsaro_mala;"
+     "  RETURN n;"
+     " END $f$"},
+    {3, "esq3_apartar_ya", "SELECT pulsaro.apartar_ajenas()"},
+    {3, "esq3_admitido", nullptr},
+    {3, "esq3_limites",
+     // Set by the setup tool: the lab's shared role is public, so learners are made at
+     // a bounded rate and up to a bounded number.
+     "CREATE TABLE pulsaro.limites(por_minuto integer NOT NULL, maximo integer NOT NULL)"},
+    {3, "esq3_limites_valores", "INSERT INTO pulsaro.limites VALUES (60, 2000)"},
+    {3, "esq3_alta",
+     "CREATE TABLE pulsaro.alta(alumno text PRIMARY KEY, creado timestamptz NOT NULL DEFAULT now())"},
+    {3, "esq3_alta_creado", "CREATE INDEX alta_creado ON pulsaro.alta(creado)"},
+    {3, "esq3_crear_alumno",
+     "CREATE OR REPLACE FUNCTION pulsaro.crear_alumno(p_nombre text, p_verificador text, p_nombres text[],"
+     " p_tipos integer[], p_datos bytea[]) RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER"
+     " SET search_path = pg_catalog, pg_temp AS $f$"
+     " DECLARE n text := pulsaro.minusculas(p_nombre); r text; prod bigint; k bigint; l record;"
+     " BEGIN"
+     "  r := 'pulsaro_' || n;"
+     "  IF n = '' OR position(E'\\\\' IN n) > 0 OR octet_length(r) > 63"
+     "     OR n IN ('profesor', 'laboratorio', 'gestor') OR NOT pulsaro.nombre_admitido(p_nombre) THEN"
+     "   RAISE EXCEPTION USING ERRCODE = 'PU001', MESSAGE = 'nombre no admitido';"
+     "  END IF;"
+     "  IF p_verificador !~ '^SCRAM-SHA-256\\$[0-9]+:[A-Za-z0-9+/=]+\\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$' THEN"
+     "   RAISE EXCEPTION USING ERRCODE = 'PU002', MESSAGE = 'la contraseña debe llegar como verificador SCRAM';"
+     "  END IF;"
+     "  IF cardinality(p_nombres) > 64 OR cardinality(p_tipos) <> cardinality(p_nombres)"
+     "     OR cardinality(p_datos) <> cardinality(p_nombres)"
+     "     OR EXISTS (SELECT FROM unnest(p_datos) d WHERE octet_length(d) > 4096) THEN"
+     "   RAISE EXCEPTION USING ERRCODE = 'PU003', MESSAGE = 'valores iniciales no admitidos';"
+     "  END IF;"
+     "  SELECT id INTO prod FROM pulsaro.clave WHERE alumnos AND alumno IS NULL ORDER BY id LIMIT 1;"
+     "  IF NOT FOUND THEN RAISE EXCEPTION USING ERRCODE = 'PU004', MESSAGE = 'servidor sin preparar'; END IF;"
+     // One creation at a time, so that the limits hold for machines creating at once.
+     "  LOCK TABLE pulsaro.alta IN SHARE ROW EXCLUSIVE MODE;"
+     "  IF EXISTS (SELECT FROM pg_roles WHERE rolname = r)"
+     "     OR EXISTS (SELECT FROM pulsaro.clave WHERE padre = prod AND nombre_min = n) THEN"
+     "   RETURN false;"
+     "  END IF;"
+     // The limits hold for the lab's shared role, not for the administrator's tools.
+     "  IF NOT pg_has_role(session_user, 'pulsaro_gestor', 'MEMBER') THEN"
+     "   SELECT por_minuto, maximo INTO l FROM pulsaro.limites;"
+     "   IF (SELECT count(*) FROM pulsaro.alta WHERE creado > clock_timestamp() - interval '1 minute')"
+     "      >= coalesce(l.por_minuto, 0) THEN"
+     "    RAISE EXCEPTION USING ERRCODE = 'PU006', MESSAGE = 'demasiados alumnos nuevos en un minuto';"
+     "   END IF;"
+     "   IF (SELECT count(*) FROM pulsaro.clave WHERE padre = prod) >= coalesce(l.maximo, 0) THEN"
+     "    RAISE EXCEPTION USING ERRCODE = 'PU007', MESSAGE = 'el aula tiene ya todos los alumnos que admite';"
+     "   END IF;"
+     "  END IF;"
+     "  EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L CONNECTION LIMIT 8 IN ROLE pulsaro', r, p_verificador);"
+     "  INSERT INTO pulsaro.alta(alumno, creado) VALUES (n, clock_timestamp())"
+     "   ON CONFLICT (alumno) DO UPDATE SET creado = excluded.creado;"
+     "  INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alumno) VALUES (prod, n, n, n) RETURNING id INTO k;"
+     "  INSERT INTO pulsaro.valor(clave, nombre, nombre_min, tipo, datos, alumno)"
+     "   SELECT k, x.nombre, pulsaro.minusculas(x.nombre), x.tipo, x.datos, n"
+     "   FROM unnest(p_nombres, p_tipos, p_datos) AS x(nombre, tipo, datos);"
+     "  RETURN true;"
+     " EXCEPTION WHEN unique_violation OR duplicate_object THEN"
+     "  RETURN false;"
+     " END $f$"},
+    {3, "esq3_restablecer_clave",
+     // Only a learner's role: a login role granted the learners' group itself, with no
+     // power of its own and not a teacher. Decided by the server's roles alone, never by
+     // the keys, which learners write.
+     "CREATE OR REPLACE FUNCTION pulsaro.restablecer_clave(p_nombre text, p_verificador text) RETURNS boolean"
+     " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$"
+     " DECLARE n text := pulsaro.minusculas(p_nombre); r text := 'pulsaro_' || pulsaro.minusculas(p_nombre);"
+     " BEGIN"
+     "  IF NOT pg_has_role(session_user, 'pulsaro_profesor', 'MEMBER') THEN"
+     "   RAISE EXCEPTION USING ERRCODE = '42501', MESSAGE = 'solo un profesor puede cambiar contraseñas';"
+     "  END IF;"
+     "  IF p_verificador !~ '^SCRAM-SHA-256\\$[0-9]+:[A-Za-z0-9+/=]+\\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$' THEN"
+     "   RAISE EXCEPTION USING ERRCODE = 'PU002', MESSAGE = 'la contraseña debe llegar como verificador SCRAM';"
+     "  END IF;"
+     "  IF n IN ('profesor', 'laboratorio', 'gestor') OR NOT EXISTS (SELECT FROM pg_auth_members m"
+     "     JOIN pg_roles u ON u.oid = m.member WHERE m.roleid = 'pulsaro'::regrole AND u.rolname = r"
+     "     AND u.rolcanlogin AND NOT u.rolsuper AND NOT u.rolcreaterole AND NOT u.rolcreatedb"
+     "     AND NOT u.rolreplication AND NOT u.rolbypassrls) THEN"
+     "   RETURN false;"
+     "  END IF;"
+     "  IF pg_has_role(r, 'pulsaro_profesor', 'MEMBER') OR pg_has_role(r, 'pulsaro_gestor', 'MEMBER') THEN"
+     "   RAISE EXCEPTION USING ERRCODE = 'PU005', MESSAGE = 'la contraseña de un profesor la cambia el administrador';"
+     "  END IF;"
+     "  EXECUTE format('ALTER ROLE %I PASSWORD %L', r, p_verificador);"
+     "  RETURN true;"
+     " END $f$"},
+    {3, "esq3_borrar_alumno",
+     // A teacher removes a learner made by mistake: the role goes, so the name is free
+     // again; every row of the learner is moved aside (pulsaro.apartada), not deleted.
+     // The same learners only as a password reset reaches.
+     "CREATE FUNCTION pulsaro.borrar_alumno(p_nombre text) RETURNS boolean"
+     " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$"
+     " DECLARE n text := pulsaro.minusculas(p_nombre); r text := 'pulsaro_' || pulsaro.minusculas(p_nombre);"
+     " BEGIN"
+     "  IF NOT pg_has_role(session_user, 'pulsaro_profesor', 'MEMBER') THEN"
+     "   RAISE EXCEPTION USING ERRCODE = '42501', MESSAGE = 'solo un profesor puede borrar alumnos';"
+     "  END IF;"
+     "  IF n IN ('profesor', 'laboratorio', 'gestor') OR NOT EXISTS (SELECT FROM pg_auth_members m"
+     "     JOIN pg_roles u ON u.oid = m.member WHERE m.roleid = 'pulsaro'::regrole AND u.rolname = r"
+     "     AND u.rolcanlogin AND NOT u.rolsuper AND NOT u.rolcreaterole AND NOT u.rolcreatedb"
+     "     AND NOT u.rolreplication AND NOT u.rolbypassrls) THEN"
+     "   RETURN false;"
+     "  END IF;"
+     "  IF pg_has_role(r, 'pulsaro_profesor', 'MEMBER') OR pg_has_role(r, 'pulsaro_gestor', 'MEMBER') THEN"
+     "   RAISE EXCEPTION USING ERRCODE = 'PU005', MESSAGE = 'a un profesor lo borra el administrador';"
+     "  END IF;"
+     "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, valor, fila)"
+     "   SELECT 'valor', v.alumno, pulsaro.camino(v.clave), v.nombre, to_jsonb(v) FROM pulsaro.valor v"
+     "   WHERE v.alumno = n ORDER BY v.orden;"
+     "  DELETE FROM pulsaro.valor WHERE alumno = n;"
+     "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+     "   SELECT 'clave', c.alumno, pulsaro.camino(c.id), to_jsonb(c) FROM pulsaro.clave c WHERE c.alumno = n"
+     "   ORDER BY c.id;"
+     "  DELETE FROM pulsaro.clave WHERE alumno = n;"
+     "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+     "   SELECT 'intento', n, n, to_jsonb(i) FROM pulsaro.intento i WHERE i.alumno = n ORDER BY i.id;"
+     "  DELETE FROM pulsaro.intento WHERE alumno = n;"
+     "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+     "   SELECT 'tecla', n, n, to_jsonb(t) FROM pulsaro.tecla t WHERE t.alumno = n;"
+     "  DELETE FROM pulsaro.tecla WHERE alumno = n;"
+     "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+     "   SELECT 'confusion', n, n, to_jsonb(c) FROM pulsaro.confusion c WHERE c.alumno = n;"
+     "  DELETE FROM pulsaro.confusion WHERE alumno = n;"
+     "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+     "   SELECT 'grupo', n, n, to_jsonb(g) FROM pulsaro.grupo g WHERE g.alumno = n;"
+     "  DELETE FROM pulsaro.grupo WHERE alumno = n;"
+     "  EXECUTE format('DROP ROLE %I', r);"
+     "  RETURN true;"
+     " END $f$"},
+    {3, "esq3_conexiones_alumnos",
+     // The program needs one session per machine, two while its outbox sends: a learner
+     // cannot take the server's slots with its own password either.
+     "DO $f$ DECLARE r text; BEGIN"
+     " FOR r IN SELECT u.rolname FROM pg_catalog.pg_auth_members m JOIN pg_catalog.pg_roles u ON u.oid = m.member"
+     "  WHERE m.roleid = 'pulsaro'::regrole AND u.rolcanlogin AND u.rolconnlimit = -1 AND NOT u.rolsuper LOOP"
+     "  EXECUTE format('ALTER ROLE %I CONNECTION LIMIT 8', r);"
+     " END LOOP; END $f$"},
+    {3, "esq3_revocar", "REVOKE ALL ON ALL FUNCTIONS IN SCHEMA pulsaro FROM PUBLIC"},
+    {3, "esq3_permiso_borrar", "GRANT EXECUTE ON FUNCTION pulsaro.borrar_alumno(text) TO pulsaro_profesor"},
 };
 
 // The statements the program runs (names end in the version that brought them).
@@ -247,6 +473,7 @@ const std::map<std::string, const char*>& ordenes() {
         {"grupo1", "INSERT INTO pulsaro.grupo(alumno, id) VALUES ($1, $2::uuid)"},
         {"crear_alumno1", "SELECT pulsaro.crear_alumno($1, $2, $3::text[], $4::integer[], $5::bytea[])"},
         {"restablecer1", "SELECT pulsaro.restablecer_clave($1, $2)"},
+        {"borrar_alumno3", "SELECT pulsaro.borrar_alumno($1)"},
         {"es_profesor1", "SELECT pg_has_role(current_user, 'pulsaro_profesor', 'MEMBER')"},
         // The class as a teacher sees it: every learner's own values and lesson records.
         {"aula1",
@@ -319,6 +546,19 @@ const std::map<std::string, const char*>& ordenes() {
          "DO $f$ BEGIN EXECUTE format('GRANT pulsaro_profesor TO %I', current_setting('pulsaro.nuevo_profesor'));"
          " END $f$"},
         {"prep_nuevo_profesor", "SELECT set_config('pulsaro.nuevo_profesor', $1, true)"},
+        // Version 3: rows that left their owner's tree, the lab's limits.
+        {"prep_apartar3", "SELECT pulsaro.apartar_ajenas()"},
+        {"prep_apartadas3",
+         "SELECT coalesce(alumno, ''), tabla, ruta, coalesce(valor, '') FROM pulsaro.apartada"
+         " WHERE transaccion = pg_current_xact_id() ORDER BY n"},
+        {"prep_limites3", "SELECT por_minuto, maximo FROM pulsaro.limites"},
+        {"prep_poner_limites3", "UPDATE pulsaro.limites SET por_minuto = $1::integer, maximo = $2::integer"},
+        {"prep_conexiones3", "SELECT rolconnlimit FROM pg_roles WHERE rolname = 'pulsaro_laboratorio'"},
+        {"prep_nuevas_conexiones3", "SELECT set_config('pulsaro.conexiones_aula', $1, true)"},
+        {"prep_poner_conexiones3",
+         "DO $f$ BEGIN EXECUTE format('ALTER ROLE pulsaro_laboratorio CONNECTION LIMIT %s',"
+         " current_setting('pulsaro.conexiones_aula')::integer); END $f$"},
+        {"prep_auth_delay3", "SELECT coalesce(current_setting('auth_delay.milliseconds', true), '')"},
     };
     return m;
 }
@@ -327,9 +567,10 @@ const std::map<std::string, const char*>& ordenes() {
 
 const char* sentencia(const std::string& nombre) {
     static const std::string minusculas = funcionMinusculas();
+    static const std::string admitido = funcionAdmitido();
     for (const Paso& p : pasos)
         if (nombre == p.nombre)
-            return p.sql ? p.sql : minusculas.c_str();
+            return p.sql ? p.sql : nombre == "esq3_admitido" ? admitido.c_str() : minusculas.c_str();
     const auto& m = ordenes();
     const auto it = m.find(nombre);
     return it == m.end() ? nullptr : it->second;
@@ -462,6 +703,8 @@ std::vector<pg::TOrden> ordenesCifras(const std::string& nombre, const historial
 std::string rol(const std::string& nombre) { return prefijoRol + alumno(nombre); }
 
 QString motivoNombreNoValido(const std::string& nombre) {
+    if (const QString m = usuarios::motivoNombreParecido(nombre); !m.isEmpty())
+        return m;
     const std::string min = cp1252::minusculas(nombre);
     for (const char* r : reservados)
         if (min == r)

@@ -7,13 +7,17 @@
 // name in lower case, NULL for the shared keys above the learners. Every table a
 // learner owns has that column, and the same three row policies (pulsaro.proteger):
 // a learner's role reads and writes only its rows, a teacher's role reads all of
-// them. Each learner is a role "pulsaro_" + the name in lower case that logs in with
-// the learner's password (SCRAM-SHA-256, checked by the server). Roles:
+// them. In the tree the owner must also be the parent's (version 3): a learner makes
+// keys only under its own keys and values only in its own keys, and the learners'
+// own keys under the product key come only from pulsaro.crear_alumno. Each learner is a role "pulsaro_" + the
+// name in lower case that logs in with the learner's password (SCRAM-SHA-256, checked by the server). Roles:
 //   pulsaro              the learners' group: the privileges on the tables
 //   pulsaro_profesor     the teachers' group: reads every learner's rows
 //   pulsaro_laboratorio  the lab's shared login (the machines' file): may only
 //                        connect and create a learner (pulsaro.crear_alumno)
-//   pulsaro_gestor       owns the schema and the two SECURITY DEFINER functions
+//   pulsaro_gestor       owns the schema and the three SECURITY DEFINER functions
+//                        (crear_alumno for the lab's role, restablecer_clave and
+//                        borrar_alumno for teachers, which reach learners' roles only)
 // Writes name their key by its path, never by a number, so a group of writes kept in
 // the outbox while the server was away means the same when it is sent later; each
 // group carries an id that the server records in the same transaction (pulsaro.grupo),
@@ -48,8 +52,9 @@ std::vector<std::string> paso(int n);
 std::string rol(const std::string& nombre);
 // The learner's name in lower case as the server's rows hold it (UTF-8).
 std::string alumno(const std::string& nombre);
-// Why the server cannot hold a learner of this name (its role name would be longer
-// than PostgreSQL's 63 bytes, or it is one of the lab's own roles); empty when it can.
+// Why the server cannot hold a learner of this name (it would look like another's, its
+// role name would be longer than PostgreSQL's 63 bytes, or it is one of the lab's own
+// roles); empty when it can.
 QString motivoNombreNoValido(const std::string& nombre);
 
 // The writes, as the orders a group sends (one place for each statement's values).

@@ -107,11 +107,14 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
     exportar = new QPushButton(QStringLiteral("&Exportar CSV..."));
     clave = new QPushButton(QStringLiteral("&Nueva contraseña..."));
     clave->setToolTip(QStringLiteral("Da una contraseña nueva al alumno elegido en la tabla"));
+    borrar = new QPushButton(QStringLiteral("&Borrar alumno..."));
+    borrar->setToolTip(QStringLiteral("Borra al alumno elegido en la tabla (por ejemplo, creado por error)"));
     cerrar = new QPushButton(QStringLiteral("&Cerrar"));
     auto* botones = new QHBoxLayout;
     botones->addWidget(actualizar);
     botones->addWidget(exportar);
     botones->addWidget(clave);
+    botones->addWidget(borrar);
     botones->addStretch();
     botones->addWidget(cerrar);
     auto* columna = new QVBoxLayout(this);
@@ -122,6 +125,7 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
     connect(actualizar, &QPushButton::clicked, this, [this] { leer(); });
     connect(exportar, &QPushButton::clicked, this, [this] { exportarClick(); });
     connect(clave, &QPushButton::clicked, this, [this] { claveClick(); });
+    connect(borrar, &QPushButton::clicked, this, [this] { borrarClick(); });
     connect(cerrar, &QPushButton::clicked, this, [this] { hide(); });
     pedirArchivo = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar el aula"),
@@ -260,6 +264,39 @@ void TFormAula::claveClick() {
     } catch (const std::exception& e) {
         ventanas.plataforma->mensaje(this, QString::fromUtf8(e.what()), QStringLiteral("Aula"));
     }
+}
+
+void TFormAula::borrarClick() {
+    const QModelIndexList elegidas =
+        tabla->selectionModel() ? tabla->selectionModel()->selectedRows() : QModelIndexList();
+    if (elegidas.isEmpty()) {
+        ventanas.plataforma->mensaje(this, QStringLiteral("Elige primero en la tabla al alumno."),
+                                     QStringLiteral("Aula"));
+        return;
+    }
+    const std::string alumno = alumnoDeFila(elegidas.front().row());
+    const QString nombre = cp1252::aQString(alumno);
+    if (!ventanas.plataforma->preguntaPeligrosa(
+            this,
+            QStringLiteral("¿Borrar al alumno «%1»? Ya no podrá entrar y su nombre quedará libre. Sus datos "
+                           "no se pierden: el servidor los guarda aparte, y el administrador puede "
+                           "recuperarlos.")
+                .arg(nombre),
+            QStringLiteral("Aula")))
+        return;
+    almacen::TCuentas* c = cuentasDelAlmacen();
+    try {
+        const bool hecho = c && c->borrar(alumno);
+        ventanas.plataforma->mensaje(
+            this,
+            hecho ? QStringLiteral("«%1» ya no es alumno del aula.").arg(nombre)
+                  : QStringLiteral("No hay ningún alumno «%1» en el servidor.").arg(nombre),
+            QStringLiteral("Aula"));
+    } catch (const std::exception& e) {
+        ventanas.plataforma->mensaje(this, QString::fromUtf8(e.what()), QStringLiteral("Aula"));
+        return;
+    }
+    leer();
 }
 
 void TFormAula::keyPressEvent(QKeyEvent* e) {

@@ -4,7 +4,7 @@
 // each, with the current lesson, keystrokes per second, the running score, the last
 // activity and the score of each lesson, coloured by the pass mark as the statistics
 // windows colour a score; sortable by any column, written out as a CSV file, and a
-// learner can be given a new password. It reads the server when it is opened and when
+// learner can be given a new password or removed. It reads the server when it is opened and when
 // "Actualizar" is pressed, never on its own.
 #include "users/ResumenAula.h"
 #include <QWidget>
@@ -32,7 +32,8 @@ public:
     QTableView* tabla = nullptr; // one row per learner
     QPushButton* actualizar = nullptr;
     QPushButton* exportar = nullptr;
-    QPushButton* clave = nullptr; // "Nueva contraseña..."
+    QPushButton* clave = nullptr;  // "Nueva contraseña..."
+    QPushButton* borrar = nullptr; // "Borrar alumno..."
     QPushButton* cerrar = nullptr;
 
     // Reads the class and shows the window; a message instead when it cannot be read.
@@ -44,6 +45,8 @@ public:
     void exportarClick();
     // Gives the learner of the selected row a new password.
     void claveClick();
+    // Removes the learner of the selected row (made by mistake), once the teacher says yes.
+    void borrarClick();
 
     // Where the CSV file goes and the new password typed: dialogs in the program,
     // answers from a script in tests. Empty / nothing: cancelled.

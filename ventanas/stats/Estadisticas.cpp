@@ -199,6 +199,19 @@ void TForm5::actualizarEstadisticas() {
     ponerColor(egpuntuacion, colorPuntuacion(egpuntuacion->text(), s));
 }
 
+void TForm5::mostrarAlumno() {
+    apagarReloj();
+    TSesion& s = sesion();
+    ponerCifra(egaciertos, QString::number(s.aciertos));
+    ponerColor(egaciertos, s.colorBien);
+    ponerCifra(egerrores, QString::number(s.errores));
+    ponerColor(egerrores, s.colorMal);
+    ponerCifra(egpuntuacion, cifraCorta(s.puntuacion));
+    ponerCifra(egpulsaciones, cifraCorta(s.pulsaciones));
+    ponerColor(egpuntuacion, colorPuntuacion(egpuntuacion->text(), s));
+    vaciarLeccionActual();
+}
+
 void TForm5::vaciarLeccionActual() {
     for (QLabel* l : {eaaciertos, eaerrores, eapuntuacion, eapulsaciones}) {
         ponerCifra(l, QStringLiteral("-"));

@@ -44,6 +44,9 @@ public:
     void Timer1Timer();
 
     void actualizarEstadisticas();
+    // After a login: the learner's own figures, and no drill (the clock stops, the
+    // lesson's figures show "-") until the learner starts one.
+    void mostrarAlumno();
     void vaciarLeccionActual();
     void ponerLeccion(int n);
 

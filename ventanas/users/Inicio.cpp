@@ -1,4 +1,5 @@
 #include "ventanas/users/Inicio.h"
+#include "app/Accesible.h"
 #include "app/Colocador.h"
 #include "app/Iconos.h"
 #include "app/Plataforma.h"
@@ -9,6 +10,9 @@
 #include "users/Usuarios.h"
 #include "ventanas/lessons/ControlTexto.h"
 #include "ventanas/lessons/Panel.h"
+#include "ventanas/stats/Aula.h"
+#include "ventanas/stats/Estadisticas.h"
+#include "ventanas/stats/Progreso.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
@@ -22,6 +26,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QValidator>
@@ -72,6 +77,9 @@ TForm6::TForm6(Ventanas& v) : QWidget(v.Form1, Qt::Tool), ventanas(v) {
     Edit2 = new QLineEdit(this);
     Edit2->setGeometry(176, 83, 225, 21);
     Edit2->setEchoMode(QLineEdit::Password);
+    esperaClave = new QTimer(this);
+    esperaClave->setSingleShot(true);
+    accesible::instalar(); // the password reaches a screen reader as mask characters only
     Edit2->setValidator(new TValidadorCp1252(Edit2));
     Label1->setBuddy(Edit1);
     Label2->setBuddy(Edit2);
@@ -222,6 +230,14 @@ bool TForm6::crearUsuario(const std::string& nombre, const std::string& clave) {
 
 void TForm6::entrar(int introduccion) {
     ventanas.Form2->cargarIntroduccion(introduccion);
+    // Whoever sat down before leaves nothing on the screen: the statistics show this
+    // learner's figures (no drill of theirs is under way yet), a teacher's class view
+    // closes, the progress window reads this learner.
+    ventanas.Form5->mostrarAlumno();
+    if (ventanas.FormAula && ventanas.FormAula->isVisible())
+        ventanas.FormAula->hide();
+    if (ventanas.FormProgreso && ventanas.FormProgreso->isVisible())
+        ventanas.FormProgreso->mostrar();
     ventanas.devolverTeclado();
     ventanas.Form2->Memo1->ponerFondo(ventanas.sesion().colorPanel);
 }
@@ -229,10 +245,20 @@ void TForm6::entrar(int introduccion) {
 void TForm6::Button1Click() {
     if (Edit1->text().isEmpty() || Edit2->text().isEmpty())
         return;
+    if (esperaClave->isActive()) {
+        ventanas.plataforma->mensaje(
+            this, QStringLiteral("Demasiadas contraseñas erróneas seguidas: espera un momento y vuelve a "
+                                 "intentarlo."));
+        return;
+    }
     if (!cargarUsuario(cp1252::deQString(Edit1->text()), cp1252::deQString(Edit2->text()))) {
+        const int espera = usuarios::esperaTrasFallos(++fallosSeguidos);
+        if (espera > 0)
+            esperaClave->start(espera);
         ventanas.plataforma->mensaje(this, QStringLiteral("Usuario Incorrecto"));
         return;
     }
+    fallosSeguidos = 0;
     hide();
     entrar(ventanas.sesion().leccion);
 }
@@ -354,6 +380,9 @@ bool TForm6::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TForm6::mostrar() {
+    // The name stays for whoever logs in next; the password never does: the next
+    // person at the machine would only have to press Enter to be the previous one.
+    Edit2->clear();
     show();
     TColocador::meterEnElArea(this);
     raise();

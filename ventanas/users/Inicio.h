@@ -12,6 +12,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
+class QTimer;
+
 class TForm6 : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +32,10 @@ public:
     QToolButton* SpeedButton1 = nullptr; // "Cerrar programa" / "Cerrar"
     QFrame* Shape1 = nullptr;            // backdrop of the banner
     QLabel* Image1 = nullptr;            // banner with the web address
+    // After three wrong passwords in a row, the next try waits while this runs
+    // (usuarios::esperaTrasFallos); a login that works starts the count again.
+    QTimer* esperaClave = nullptr;
+    int fallosSeguidos = 0;
 
     // Checks the password and loads the learner into the session; false when the
     // name is unknown or the password wrong (the session is then untouched). A damaged
