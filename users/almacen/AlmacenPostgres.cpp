@@ -605,7 +605,10 @@ public:
         const std::string verificador = s_.cx->verificador(minUtf8(clave), servidor::rol(nombre));
         pg::TFallo f;
         std::vector<pg::TFilas> r;
-        if (!s_.cx->ejecutar({{"restablecer1", {pg::texto(aUtf8(nombre)), pg::texto(verificador)}}}, &r,
+        // From version 10 a teacher reaches only the learners of their classes.
+        if (!s_.cx->ejecutar({{s_.version >= 10 ? "restablecer10" : "restablecer1",
+                               {pg::texto(aUtf8(nombre)), pg::texto(verificador)}}},
+                             &r,
                              plazoLectura, f)) {
             if (f.clase == pg::Clase::Red)
                 perder();
@@ -630,7 +633,8 @@ public:
                     .arg(servidor_));
         pg::TFallo f;
         std::vector<pg::TFilas> r;
-        if (!s_.cx->ejecutar({{"borrar_alumno3", {pg::texto(aUtf8(nombre))}}}, &r, plazoLectura, f)) {
+        if (!s_.cx->ejecutar({{s_.version >= 10 ? "borrar_alumno10" : "borrar_alumno3", {pg::texto(aUtf8(nombre))}}},
+                             &r, plazoLectura, f)) {
             if (f.clase == pg::Clase::Red)
                 perder();
             if (f.estado == "PU005")

@@ -6,7 +6,7 @@
 
 namespace servidor {
 
-const int versionEsquema = 3;
+const int versionEsquema = 10;
 const char* const ajusteVersion = "pulsaro.esquema";
 const char* const rolAlumnos = "pulsaro";
 const char* const rolProfesores = "pulsaro_profesor";
@@ -452,6 +452,125 @@ const Paso pasos[] = {
      " END LOOP; END $f$"},
     {3, "esq3_revocar", "REVOKE ALL ON ALL FUNCTIONS IN SCHEMA pulsaro FROM PUBLIC"},
     {3, "esq3_permiso_borrar", "GRANT EXECUTE ON FUNCTION pulsaro.borrar_alumno(text) TO pulsaro_profesor"},
+    // 10: classes. A class has a name, a school year and its teachers; a teacher reads
+    // the rows of the learners in the classes they teach and nobody else's, whatever
+    // school the class is in. A closed class (a past year) is still read, never changed.
+    // The rule lives in the row policies, so psql with a teacher's password sees the
+    // same as the program. Teachers are named by their role, as current_user gives it.
+    {10, "esq10_clase",
+     "CREATE TABLE pulsaro.clase(id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, nombre text NOT NULL,"
+     " curso text NOT NULL, cerrada boolean NOT NULL DEFAULT false, UNIQUE(nombre, curso))"},
+    {10, "esq10_docencia",
+     "CREATE TABLE pulsaro.docencia(clase bigint NOT NULL REFERENCES pulsaro.clase(id), profesor text NOT NULL,"
+     " PRIMARY KEY(clase, profesor))"},
+    {10, "esq10_docencia_profesor", "CREATE INDEX docencia_profesor ON pulsaro.docencia(profesor)"},
+    {10, "esq10_matricula",
+     "CREATE TABLE pulsaro.matricula(alumno text NOT NULL, clase bigint NOT NULL REFERENCES pulsaro.clase(id),"
+     " PRIMARY KEY(alumno, clase))"},
+    {10, "esq10_matricula_clase", "CREATE INDEX matricula_clase ON pulsaro.matricula(clase)"},
+    // The learners whose password a teacher gave them (a class list): their first
+    // login asks for one of their own.
+    {10, "esq10_clave_primera", "CREATE TABLE pulsaro.clave_primera(alumno text PRIMARY KEY)"},
+    {10, "esq10_seguridad_clase", "ALTER TABLE pulsaro.clase ENABLE ROW LEVEL SECURITY"},
+    {10, "esq10_seguridad_docencia", "ALTER TABLE pulsaro.docencia ENABLE ROW LEVEL SECURITY"},
+    {10, "esq10_seguridad_matricula", "ALTER TABLE pulsaro.matricula ENABLE ROW LEVEL SECURITY"},
+    {10, "esq10_seguridad_clave_primera", "ALTER TABLE pulsaro.clave_primera ENABLE ROW LEVEL SECURITY"},
+    {10, "esq10_docencia_propia",
+     "CREATE POLICY propia ON pulsaro.docencia FOR SELECT TO pulsaro_profesor USING (profesor = current_user)"},
+    {10, "esq10_clase_profesor",
+     "CREATE POLICY profesor ON pulsaro.clase FOR SELECT TO pulsaro_profesor USING"
+     " (id IN (SELECT d.clase FROM pulsaro.docencia d WHERE d.profesor = current_user))"},
+    {10, "esq10_matricula_profesor",
+     "CREATE POLICY profesor ON pulsaro.matricula FOR SELECT TO pulsaro_profesor USING"
+     " (clase IN (SELECT d.clase FROM pulsaro.docencia d WHERE d.profesor = current_user))"},
+    {10, "esq10_matricula_cambio",
+     // A teacher moves a learner between two open classes of their own, and only that.
+     "CREATE POLICY cambio ON pulsaro.matricula FOR UPDATE TO pulsaro_profesor USING"
+     " (clase IN (SELECT c.id FROM pulsaro.clase c JOIN pulsaro.docencia d ON d.clase = c.id"
+     "  WHERE d.profesor = current_user AND NOT c.cerrada))"
+     " WITH CHECK (clase IN (SELECT c.id FROM pulsaro.clase c JOIN pulsaro.docencia d ON d.clase = c.id"
+     "  WHERE d.profesor = current_user AND NOT c.cerrada))"},
+    {10, "esq10_matricula_alumno",
+     "CREATE POLICY alumno ON pulsaro.matricula FOR SELECT TO pulsaro USING (alumno = pulsaro.yo())"},
+    {10, "esq10_primera_alumno",
+     "CREATE POLICY alumno ON pulsaro.clave_primera TO pulsaro USING (alumno = pulsaro.yo())"},
+    // A learner reads their own rows of matricula; the classes themselves only teachers
+    // (a policy of clase that read matricula would loop through the one that moves).
+    {10, "esq10_permisos_clase", "GRANT SELECT ON pulsaro.clase TO pulsaro_profesor"},
+    {10, "esq10_permisos_matricula", "GRANT SELECT ON pulsaro.matricula TO pulsaro, pulsaro_profesor"},
+    {10, "esq10_permisos_docencia", "GRANT SELECT ON pulsaro.docencia TO pulsaro_profesor"},
+    {10, "esq10_permisos_cambio", "GRANT UPDATE (clase) ON pulsaro.matricula TO pulsaro_profesor"},
+    {10, "esq10_permisos_primera", "GRANT SELECT, DELETE ON pulsaro.clave_primera TO pulsaro"},
+    {10, "esq10_proteger",
+     // Tables a learner owns from now on get the teachers' policy by class too.
+     "CREATE OR REPLACE FUNCTION pulsaro.proteger(tabla regclass, comun boolean) RETURNS void LANGUAGE plpgsql AS $f$"
+     " BEGIN"
+     "  EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', tabla);"
+     "  EXECUTE format('CREATE POLICY alumno ON %s TO pulsaro USING (alumno = pulsaro.yo())"
+     " WITH CHECK (alumno = pulsaro.yo())', tabla);"
+     "  PERFORM pulsaro.proteger_por_clase(tabla);"
+     "  IF comun THEN"
+     "   EXECUTE format('CREATE POLICY comun ON %s FOR SELECT TO pulsaro USING (alumno IS NULL)', tabla);"
+     "  END IF;"
+     "  EXECUTE format('GRANT SELECT, INSERT, UPDATE ON %s TO pulsaro', tabla);"
+     "  EXECUTE format('GRANT SELECT ON %s TO pulsaro_profesor', tabla);"
+     " END $f$"},
+    {10, "esq10_proteger_por_clase",
+     "CREATE FUNCTION pulsaro.proteger_por_clase(tabla regclass) RETURNS void LANGUAGE plpgsql AS $f$"
+     " BEGIN"
+     "  EXECUTE format('DROP POLICY IF EXISTS profesor ON %s', tabla);"
+     "  EXECUTE format('CREATE POLICY profesor ON %s FOR SELECT TO pulsaro_profesor USING (alumno IN"
+     " (SELECT m.alumno FROM pulsaro.matricula m JOIN pulsaro.docencia d ON d.clase = m.clase"
+     " WHERE d.profesor = current_user))', tabla);"
+     " END $f$"},
+    // A teacher's policy on clave reads matricula, and PostgreSQL refuses a policy of a
+    // table that reads that table (the new key's parent) once any policy it meets on the
+    // way reads another: the parent is checked by a function instead, the same rule.
+    {10, "esq10_es_mia",
+     "CREATE FUNCTION pulsaro.es_mia(p_clave bigint) RETURNS boolean LANGUAGE plpgsql STABLE"
+     " SET search_path = pg_catalog, pg_temp AS $f$"
+     " BEGIN RETURN EXISTS (SELECT FROM pulsaro.clave p WHERE p.id = p_clave AND p.alumno = pulsaro.yo()); END $f$"},
+    {10, "esq10_clave_padre_fuera", "DROP POLICY padre ON pulsaro.clave"},
+    {10, "esq10_clave_padre",
+     "CREATE POLICY padre ON pulsaro.clave AS RESTRICTIVE FOR INSERT TO pulsaro WITH CHECK (pulsaro.es_mia(padre))"},
+    {10, "esq10_proteger_tablas",
+     "SELECT pulsaro.proteger_por_clase(t) FROM unnest(ARRAY['pulsaro.clave', 'pulsaro.valor', 'pulsaro.grupo',"
+     " 'pulsaro.intento', 'pulsaro.tecla', 'pulsaro.confusion']::regclass[]) AS t"},
+    // A teacher gives a new password to, or removes, only a learner of their own classes:
+    // the functions of version 3 behind a check of the class, which teachers no longer
+    // run themselves. Their own checks (only learners' roles) stay as they are.
+    {10, "esq10_restablecer_de_clase",
+     "CREATE FUNCTION pulsaro.restablecer_clave_de_clase(p_nombre text, p_verificador text) RETURNS boolean"
+     " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$"
+     " BEGIN"
+     "  IF NOT pulsaro.de_clase_de(p_nombre, session_user) THEN RETURN false; END IF;"
+     "  RETURN pulsaro.restablecer_clave(p_nombre, p_verificador);"
+     " END $f$"},
+    {10, "esq10_borrar_de_clase",
+     "CREATE FUNCTION pulsaro.borrar_alumno_de_clase(p_nombre text) RETURNS boolean"
+     " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$"
+     " BEGIN"
+     "  IF NOT pulsaro.de_clase_de(p_nombre, session_user) THEN RETURN false; END IF;"
+     "  RETURN pulsaro.borrar_alumno(p_nombre);"
+     " END $f$"},
+    {10, "esq10_de_clase_de",
+     // Whether the learner is in an open class the teacher teaches; a teacher's own
+     // account passes on, for the functions behind to refuse with their own reason.
+     "CREATE FUNCTION pulsaro.de_clase_de(p_nombre text, p_profesor name) RETURNS boolean LANGUAGE sql STABLE"
+     " SET search_path = pg_catalog, pg_temp AS $f$"
+     " SELECT EXISTS (SELECT FROM pulsaro.matricula m JOIN pulsaro.docencia d ON d.clase = m.clase"
+     "  JOIN pulsaro.clase c ON c.id = m.clase"
+     "  WHERE m.alumno = pulsaro.minusculas(p_nombre) AND d.profesor = p_profesor::text AND NOT c.cerrada)"
+     " OR EXISTS (SELECT FROM pg_roles WHERE rolname = 'pulsaro_' || pulsaro.minusculas(p_nombre)"
+     "  AND pg_has_role(rolname, 'pulsaro_profesor', 'MEMBER')) $f$"},
+    {10, "esq10_revocar", "REVOKE ALL ON ALL FUNCTIONS IN SCHEMA pulsaro FROM PUBLIC"},
+    {10, "esq10_revocar_profesor",
+     "REVOKE EXECUTE ON FUNCTION pulsaro.restablecer_clave(text, text), pulsaro.borrar_alumno(text)"
+     " FROM pulsaro_profesor"},
+    {10, "esq10_permiso_es_mia", "GRANT EXECUTE ON FUNCTION pulsaro.es_mia(bigint) TO pulsaro"},
+    {10, "esq10_permisos_profesor",
+     "GRANT EXECUTE ON FUNCTION pulsaro.restablecer_clave_de_clase(text, text),"
+     " pulsaro.borrar_alumno_de_clase(text) TO pulsaro_profesor"},
 };
 
 // The statements the program runs (names end in the version that brought them).
@@ -474,6 +593,8 @@ const std::map<std::string, const char*>& ordenes() {
         {"crear_alumno1", "SELECT pulsaro.crear_alumno($1, $2, $3::text[], $4::integer[], $5::bytea[])"},
         {"restablecer1", "SELECT pulsaro.restablecer_clave($1, $2)"},
         {"borrar_alumno3", "SELECT pulsaro.borrar_alumno($1)"},
+        {"restablecer10", "SELECT pulsaro.restablecer_clave_de_clase($1, $2)"},
+        {"borrar_alumno10", "SELECT pulsaro.borrar_alumno_de_clase($1)"},
         {"es_profesor1", "SELECT pg_has_role(current_user, 'pulsaro_profesor', 'MEMBER')"},
         // The class as a teacher sees it: every learner's own values and lesson records.
         {"aula1",
@@ -559,6 +680,51 @@ const std::map<std::string, const char*>& ordenes() {
          "DO $f$ BEGIN EXECUTE format('ALTER ROLE pulsaro_laboratorio CONNECTION LIMIT %s',"
          " current_setting('pulsaro.conexiones_aula')::integer); END $f$"},
         {"prep_auth_delay3", "SELECT coalesce(current_setting('auth_delay.milliseconds', true), '')"},
+        // Version 10: classes, their teachers and learners.
+        {"prep_clase10",
+         "INSERT INTO pulsaro.clase(nombre, curso) VALUES ($1, $2) ON CONFLICT (nombre, curso) DO NOTHING"
+         " RETURNING id"},
+        {"prep_id_clase10", "SELECT id, cerrada FROM pulsaro.clase WHERE nombre = $1 AND curso = $2"},
+        {"prep_docencia10",
+         "INSERT INTO pulsaro.docencia(clase, profesor) VALUES ($1::bigint, $2) ON CONFLICT DO NOTHING"},
+        {"prep_es_profesor10", "SELECT pg_has_role($1, 'pulsaro_profesor', 'MEMBER')"},
+        {"prep_matricular10",
+         "INSERT INTO pulsaro.matricula(alumno, clase) VALUES ($1, $2::bigint) ON CONFLICT DO NOTHING"},
+        {"prep_es_alumno10",
+         "SELECT count(*) FROM pulsaro.clave a JOIN pulsaro.clave p ON p.id = a.padre AND p.alumnos"
+         " WHERE a.nombre_min = $1"},
+        {"prep_clave_primera10",
+         "INSERT INTO pulsaro.clave_primera(alumno) VALUES ($1) ON CONFLICT DO NOTHING"},
+        {"prep_cerrar_curso10",
+         "WITH c AS (UPDATE pulsaro.clase SET cerrada = true WHERE curso = $1 AND NOT cerrada RETURNING 1)"
+         " SELECT count(*) FROM c"},
+        {"prep_curso_nuevo10",
+         // The open classes of a year again in the next, with their teachers and learners.
+         "WITH viejas AS (SELECT id, nombre FROM pulsaro.clase WHERE curso = $1 AND NOT cerrada),"
+         " nuevas AS (INSERT INTO pulsaro.clase(nombre, curso) SELECT nombre, $2 FROM viejas"
+         "  ON CONFLICT (nombre, curso) DO NOTHING RETURNING id, nombre),"
+         " profesores AS (INSERT INTO pulsaro.docencia(clase, profesor) SELECT n.id, d.profesor FROM nuevas n"
+         "  JOIN viejas v ON v.nombre = n.nombre JOIN pulsaro.docencia d ON d.clase = v.id RETURNING 1),"
+         " alumnos AS (INSERT INTO pulsaro.matricula(alumno, clase) SELECT m.alumno, n.id FROM nuevas n"
+         "  JOIN viejas v ON v.nombre = n.nombre JOIN pulsaro.matricula m ON m.clase = v.id RETURNING 1)"
+         " SELECT (SELECT count(*) FROM nuevas), (SELECT count(*) FROM alumnos), (SELECT count(*) FROM profesores)"},
+        {"prep_clases10",
+         "SELECT c.nombre, c.curso, c.cerrada, (SELECT count(*) FROM pulsaro.matricula m WHERE m.clase = c.id),"
+         " (SELECT coalesce(string_agg(substr(d.profesor, 9), ', ' ORDER BY d.profesor), '')"
+         " FROM pulsaro.docencia d WHERE d.clase = c.id) FROM pulsaro.clase c ORDER BY c.curso, c.nombre"},
+        // A teacher's: their classes and learners (the server keeps to them), a move
+        // between two of their open classes, the first password still to change.
+        {"clases10",
+         "SELECT c.id, c.nombre, c.curso, c.cerrada FROM pulsaro.clase c ORDER BY c.cerrada, c.curso DESC, c.nombre"},
+        {"matriculas10", "SELECT m.alumno, m.clase FROM pulsaro.matricula m ORDER BY m.alumno, m.clase"},
+        {"mover10", "UPDATE pulsaro.matricula SET clase = $3::bigint WHERE alumno = $1 AND clase = $2::bigint"},
+        {"clave_primera10", "SELECT count(*) FROM pulsaro.clave_primera WHERE alumno = pulsaro.yo()"},
+        {"clave_cambiada10", "DELETE FROM pulsaro.clave_primera WHERE alumno = pulsaro.yo()"},
+        // A learner's own new password, as a verifier (ALTER ROLE takes no parameters).
+        {"clave_propia10", "SELECT set_config('pulsaro.clave_propia', $1, true)"},
+        {"poner_clave_propia10",
+         "DO $f$ BEGIN EXECUTE format('ALTER ROLE %I PASSWORD %L', current_user,"
+         " current_setting('pulsaro.clave_propia')); END $f$"},
     };
     return m;
 }
