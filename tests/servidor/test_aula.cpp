@@ -517,11 +517,20 @@ private Q_SLOTS:
         QVERIFY(c.entrar("Docente", "DOCENTE"));
         c.aceptar();
         QVERIFY(c.esProfesor());
-        const auto filas = c.aula();
-        int deIrene = 0;
-        for (const auto& f : filas)
-            deIrene += f.alumno == "irene";
-        QCOMPARE(deIrene, 13);
+        const auto deIrene = [&] {
+            int n = 0;
+            for (const auto& f : c.aula())
+                n += f.alumno == "irene";
+            return n;
+        };
+        // Nobody's class yet: no teacher sees her nor gives her a password.
+        QCOMPARE(deIrene(), 0);
+        QVERIFY(!c.restablecer("irene", "x"));
+        laboratorio::crearClase(prueba::conexionAdministrador(), QStringLiteral("1ºA"),
+                                QStringLiteral("2026-2027"), {"docente"});
+        laboratorio::ponerEnClase(prueba::conexionAdministrador(), QStringLiteral("1ºA"),
+                                  QStringLiteral("2026-2027"), {"Irene"});
+        QCOMPARE(deIrene(), 13);
         QVERIFY(c.restablecer("IRENE", "Nueva"));
         QVERIFY(!c.restablecer("nadie", "x"));
         QVERIFY(mensajeDe([&] { c.restablecer("docente", "x"); }).contains(QStringLiteral("administrador")));

@@ -44,6 +44,14 @@ class TestAulaVentanas : public QObject {
         almacen::TAlmacen* a = almacen_.get();
         almacen::usarPredeterminado([a]() -> almacen::TAlmacen& { return *a; });
     }
+    // The learners in docente's class, as the administrator puts them: a teacher sees
+    // only the learners of their classes.
+    void enClase(const std::vector<std::string>& alumnos) {
+        laboratorio::crearClase(prueba::conexionAdministrador(), QStringLiteral("1ºA"),
+                                QStringLiteral("2026-2027"), {"docente"});
+        laboratorio::ponerEnClase(prueba::conexionAdministrador(), QStringLiteral("1ºA"),
+                                  QStringLiteral("2026-2027"), alumnos);
+    }
     void escribir(const QString& nombre, const QString& clave) {
         v.Form6->show();
         v.Form6->Edit1->setText(nombre);
@@ -182,6 +190,7 @@ private Q_SLOTS:
             sesion().pulsacionesLeccion = 2.5f;
             v.Form2->guardarLeccion(1);
         }
+        enClase({"Pablo", "Quima"});
         escribir(QStringLiteral("docente"), QStringLiteral("docente"));
         v.Form6->Button1Click();
         QVERIFY(pl->mensajes.isEmpty());
@@ -247,6 +256,7 @@ private Q_SLOTS:
         escribir(QStringLiteral("Rosa"), QStringLiteral("r"));
         v.Form6->Button2Click();
         QCOMPARE(sesion().usuario, std::string("Rosa"));
+        enClase({"Rosa"});
         escribir(QStringLiteral("docente"), QStringLiteral("docente"));
         v.Form6->Button1Click();
         v.Form1->Aula1Click();

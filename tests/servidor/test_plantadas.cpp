@@ -100,7 +100,7 @@ private Q_SLOTS:
         const laboratorio::TPreparacion v3 =
             laboratorio::preparar(prueba::conexionAdministrador(), "docente", std::nullopt);
         QCOMPARE(v3.versionAntes, 2);
-        QCOMPARE(v3.versionDespues, 3);
+        QCOMPARE(v3.versionDespues, servidor::versionEsquema);
         QStringList dichas;
         for (const laboratorio::TApartada& f : v3.apartadas)
             dichas
