@@ -533,8 +533,15 @@ std::vector<TAlta> importarLista(const std::string& conexionAdministrador, const
             fallar(QStringLiteral("línea %1: no dice su clase, y no se ha dado ninguna (--clase). No se ha creado "
                                   "ningún alumno.")
                        .arg(f.linea));
-        if (!ids.count(suClase))
-            ids[suClase] = idClase(a, suClase, curso);
+        if (!ids.count(suClase)) {
+            try {
+                ids[suClase] = idClase(a, suClase, curso);
+            } catch (const ELaboratorio& e) {
+                fallar(QStringLiteral("línea %1: %2 No se ha creado ningún alumno.")
+                           .arg(f.linea)
+                           .arg(QString::fromUtf8(e.what())));
+            }
+        }
         TAlta t{f.linea, f.nombre, f.clave.empty() ? claves::inicial() : f.clave, suClase};
         crear.push_back(ordenCrear(a, t.nombre, t.clave, usuarios::valoresIniciales("")));
         altas.push_back(std::move(t));

@@ -250,6 +250,44 @@ private Q_SLOTS:
         QVERIFY(!itemAula()->isVisible());
     }
 
+    // A learner of a class list logs in with the card's password and is asked for one of
+    // their own; without an answer the card's stays and is asked for again; with one,
+    // only the new one lets them in, and nothing is asked any more.
+    void primeraEntrada() {
+        listaclase::TLista lista;
+        lista.filas.push_back({2, "Tere Núñez", "carta7", ""});
+        lista.filas[0].nombre = cp1252::deQString(QStringLiteral("Tere Núñez"));
+        laboratorio::importarLista(prueba::conexionAdministrador(), lista, QStringLiteral("1ºA"),
+                                   QStringLiteral("2026-2027"), {});
+        int preguntas = 0;
+        std::optional<QString> respuesta;
+        v.Form6->pedirClavePropia = [&] {
+            ++preguntas;
+            return respuesta;
+        };
+        escribir(QStringLiteral("tere núñez"), QStringLiteral("CARTA7"));
+        v.Form6->Button1Click();
+        QCOMPARE(sesion().usuario, cp1252::deQString(QStringLiteral("tere núñez")));
+        QCOMPARE(preguntas, 1);
+        QVERIFY2(pl->mensajes.value(0).startsWith(QStringLiteral("Sigues con la contraseña de tu tarjeta.")),
+                 qPrintable(pl->mensajes.join('|')));
+        pl->mensajes.clear();
+        respuesta = QStringLiteral("Mía");
+        escribir(QStringLiteral("Tere Núñez"), QStringLiteral("carta7"));
+        v.Form6->Button1Click();
+        QCOMPARE(preguntas, 2);
+        QCOMPARE(pl->mensajes.value(0), QStringLiteral("Hecho: desde ahora entras con tu contraseña nueva."));
+        auto otra = almacen::abrirPostgres(lab, QStringLiteral("prueba"), buzon());
+        QVERIFY(!otra->cuentas()->entrar(cp1252::deQString(QStringLiteral("Tere Núñez")), "carta7"));
+        QVERIFY(otra->cuentas()->entrar(cp1252::deQString(QStringLiteral("Tere Núñez")),
+                                        cp1252::deQString(QStringLiteral("MÍA"))));
+        pl->mensajes.clear();
+        escribir(QStringLiteral("Tere Núñez"), QStringLiteral("mía"));
+        v.Form6->Button1Click();
+        QCOMPARE(preguntas, 2);
+        QVERIFY2(pl->mensajes.isEmpty(), qPrintable(pl->mensajes.join('|')));
+    }
+
     // A teacher removes a learner made by mistake, after saying yes; the name is free
     // again. A teacher's own account is not removed.
     void borrarAlumno() {

@@ -647,6 +647,31 @@ public:
         return r.size() == 1 && r[0].filas == 1 && r[0].en(0, 0).value_or("") == "t";
     }
 
+    bool clavePorCambiar() override {
+        if (s_.alumno.empty() || !enLinea() || s_.version < 10)
+            return false;
+        const pg::TFilas f = consultar("clave_primera10", {});
+        return f.filas == 1 && f.en(0, 0).value_or("0") != "0";
+    }
+
+    void cambiarClavePropia(const std::string& clave) override {
+        if (s_.alumno.empty() || !enLinea())
+            sinConexion();
+        const std::string verificador = s_.cx->verificador(minUtf8(clave), servidor::rol(s_.alumno));
+        if (verificador.empty())
+            fallar(QStringLiteral("No se puede preparar la contraseña para el servidor del aula «%1».").arg(servidor_));
+        pg::TFallo f;
+        // One implicit transaction: the new password and the note that it was chosen.
+        if (!s_.cx->ejecutar({{"clave_propia10", {pg::texto(verificador)}},
+                              {"poner_clave_propia10", {}},
+                              {"clave_cambiada10", {}}},
+                             nullptr, plazoLectura, f)) {
+            if (f.clase == pg::Clase::Red)
+                perder();
+            fallar(mensaje(f, QStringLiteral("cambiar tu contraseña")));
+        }
+    }
+
 private:
     // The learners' history in the server's tables (schema version 2): writes join the
     // group in progress, and so travel through the outbox as any other write.

@@ -64,6 +64,12 @@ public:
     // free again; the server keeps the learner's rows aside. False when there is no such
     // learner; a teacher's account is the administrator's to remove.
     virtual bool borrar(const std::string& nombre) = 0;
+
+    // Whether the learner logged in still has the first password a teacher gave them (a
+    // class list's, on a printed card): their first login asks for one of their own.
+    virtual bool clavePorCambiar() { return false; }
+    // The learner logged in chooses their own password (the server checks it from now on).
+    virtual void cambiarClavePropia(const std::string& /*clave*/) {}
 };
 
 } // namespace almacen
