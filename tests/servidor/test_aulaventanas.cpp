@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QtTest>
@@ -248,6 +249,50 @@ private Q_SLOTS:
         v.Form6->Button1Click();
         QVERIFY(!f->isVisible());
         QVERIFY(!itemAula()->isVisible());
+    }
+
+    // A teacher moves a learner between two open classes of theirs; the server keeps the
+    // move. A learner in none of them is told so.
+    void cambiarDeClase() {
+        escribir(QStringLiteral("Sara"), QStringLiteral("s"));
+        v.Form6->Button2Click();
+        enClase({"Sara"});
+        laboratorio::crearClase(prueba::conexionAdministrador(), QStringLiteral("1ºB"),
+                                QStringLiteral("2026-2027"), {"docente"});
+        escribir(QStringLiteral("docente"), QStringLiteral("docente"));
+        v.Form6->Button1Click();
+        v.Form1->Aula1Click();
+        TFormAula* f = v.FormAula;
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(f->moverClase->text(), QStringLiteral("Cambiar de c&lase..."));
+        const auto elegir = [f](const std::string& alumno) {
+            for (int i = 0; i < f->tabla->model()->rowCount(); ++i)
+                if (f->alumnoDeFila(i) == alumno) {
+                    f->tabla->selectRow(i);
+                    return true;
+                }
+            return false;
+        };
+        QStringList ofrecidas;
+        f->pedirClase = [&](const QString&, const QStringList& clases) -> std::optional<int> {
+            ofrecidas = clases;
+            return int(clases.indexOf(QStringLiteral("1ºB (2026-2027)")));
+        };
+        QVERIFY(elegir("sara"));
+        pl->mensajes.clear();
+        f->moverClick();
+        QVERIFY2(ofrecidas.contains(QStringLiteral("1ºB (2026-2027)")) &&
+                     !ofrecidas.contains(QStringLiteral("1ºA (2026-2027)")),
+                 qPrintable(ofrecidas.join('|')));
+        QCOMPARE(pl->mensajes.value(0), QStringLiteral("«sara» está ahora en la clase 1ºB (2026-2027)."));
+        prueba::Crudo cr(std::map<std::string, std::string>{{"t_clase", "SELECT c.nombre FROM pulsaro.matricula m JOIN pulsaro.clase c ON c.id = m.clase"
+                                      " WHERE m.alumno = 'sara'"}});
+        QCOMPARE(cr.uno("t_clase"), std::string("1ºB"));
+        // The teacher's own row is in no class.
+        QVERIFY(elegir("docente"));
+        pl->mensajes.clear();
+        f->moverClick();
+        QCOMPARE(pl->mensajes.value(0), QStringLiteral("«docente» no está en ninguna de tus clases de este curso."));
     }
 
     // A learner of a class list logs in with the card's password and is asked for one of

@@ -654,6 +654,49 @@ public:
         return f.filas == 1 && f.en(0, 0).value_or("0") != "0";
     }
 
+    std::vector<TClaseAula> clases() override {
+        if (!enLinea())
+            sinConexion();
+        std::vector<TClaseAula> r;
+        if (s_.version < 10)
+            return r;
+        const pg::TFilas f = consultar("clases10", {});
+        for (int i = 0; i < f.filas; ++i)
+            r.push_back({std::stoll(f.en(i, 0).value_or("0")), QString::fromStdString(f.en(i, 1).value_or("")),
+                         QString::fromStdString(f.en(i, 2).value_or("")), f.en(i, 3).value_or("f") == "t"});
+        return r;
+    }
+
+    std::vector<std::pair<std::string, std::int64_t>> matriculas() override {
+        if (!enLinea())
+            sinConexion();
+        std::vector<std::pair<std::string, std::int64_t>> r;
+        if (s_.version < 10)
+            return r;
+        const pg::TFilas f = consultar("matriculas10", {});
+        for (int i = 0; i < f.filas; ++i)
+            r.emplace_back(deUtf8(f.en(i, 0).value_or("")), std::stoll(f.en(i, 1).value_or("0")));
+        return r;
+    }
+
+    bool mover(const std::string& alumno, std::int64_t de, std::int64_t a) override {
+        if (!enLinea())
+            sinConexion();
+        pg::TFallo f;
+        std::vector<pg::TFilas> r;
+        if (!s_.cx->ejecutar({{"mover10", {pg::texto(servidor::alumno(alumno)), pg::entero(de), pg::entero(a)}}},
+                             &r, plazoLectura, f)) {
+            if (f.clase == pg::Clase::Red)
+                perder();
+            if (f.estado == "23505")
+                fallar(QStringLiteral("El alumno ya está en esa clase."));
+            if (f.clase == pg::Clase::Permiso)
+                return false;
+            fallar(mensaje(f, QStringLiteral("cambiar al alumno de clase")));
+        }
+        return r.size() == 1 && r[0].filas == 1 && r[0].en(0, 0).value_or("0") == "1";
+    }
+
     void cambiarClavePropia(const std::string& clave) override {
         if (s_.alumno.empty() || !enLinea())
             sinConexion();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace almacen {
@@ -30,6 +31,14 @@ struct TFilaAula {
     int tipo = 0;
     std::string datos;
     std::int64_t cambiado = 0;
+};
+
+// A class a teacher teaches, as the server names it (texts UTF-8 as typed).
+struct TClaseAula {
+    std::int64_t id = 0;
+    QString nombre;
+    QString curso;
+    bool cerrada = false; // a past year's: read, never changed
 };
 
 class TCuentas {
@@ -70,6 +79,14 @@ public:
     virtual bool clavePorCambiar() { return false; }
     // The learner logged in chooses their own password (the server checks it from now on).
     virtual void cambiarClavePropia(const std::string& /*clave*/) {}
+
+    // The classes the teacher logged in teaches, open ones first; and which of them each
+    // of their learners is in (lower case, CP-1252). Empty on a server without classes.
+    virtual std::vector<TClaseAula> clases() { return {}; }
+    virtual std::vector<std::pair<std::string, std::int64_t>> matriculas() { return {}; }
+    // The teacher moves a learner from one of their open classes to another; false when
+    // the server did not let them (not their class, or a closed one).
+    virtual bool mover(const std::string& /*alumno*/, std::int64_t /*de*/, std::int64_t /*a*/) { return false; }
 };
 
 } // namespace almacen

@@ -717,7 +717,9 @@ const std::map<std::string, const char*>& ordenes() {
         {"clases10",
          "SELECT c.id, c.nombre, c.curso, c.cerrada FROM pulsaro.clase c ORDER BY c.cerrada, c.curso DESC, c.nombre"},
         {"matriculas10", "SELECT m.alumno, m.clase FROM pulsaro.matricula m ORDER BY m.alumno, m.clase"},
-        {"mover10", "UPDATE pulsaro.matricula SET clase = $3::bigint WHERE alumno = $1 AND clase = $2::bigint"},
+        {"mover10",
+         "WITH c AS (UPDATE pulsaro.matricula SET clase = $3::bigint WHERE alumno = $1 AND clase = $2::bigint"
+         " RETURNING 1) SELECT count(*) FROM c"},
         {"clave_primera10", "SELECT count(*) FROM pulsaro.clave_primera WHERE alumno = pulsaro.yo()"},
         {"clave_cambiada10", "DELETE FROM pulsaro.clave_primera WHERE alumno = pulsaro.yo()"},
         // A learner's own new password, as a verifier (ALTER ROLE takes no parameters).

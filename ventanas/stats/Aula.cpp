@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,12 +110,15 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
     clave->setToolTip(QStringLiteral("Da una contraseña nueva al alumno elegido en la tabla"));
     borrar = new QPushButton(QStringLiteral("&Borrar alumno..."));
     borrar->setToolTip(QStringLiteral("Borra al alumno elegido en la tabla (por ejemplo, creado por error)"));
+    moverClase = new QPushButton(QStringLiteral("Cambiar de c&lase..."));
+    moverClase->setToolTip(QStringLiteral("Pasa al alumno elegido en la tabla a otra de tus clases"));
     cerrar = new QPushButton(QStringLiteral("&Cerrar"));
     auto* botones = new QHBoxLayout;
     botones->addWidget(actualizar);
     botones->addWidget(exportar);
     botones->addWidget(clave);
     botones->addWidget(borrar);
+    botones->addWidget(moverClase);
     botones->addStretch();
     botones->addWidget(cerrar);
     auto* columna = new QVBoxLayout(this);
@@ -126,6 +130,7 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
     connect(exportar, &QPushButton::clicked, this, [this] { exportarClick(); });
     connect(clave, &QPushButton::clicked, this, [this] { claveClick(); });
     connect(borrar, &QPushButton::clicked, this, [this] { borrarClick(); });
+    connect(moverClase, &QPushButton::clicked, this, [this] { moverClick(); });
     connect(cerrar, &QPushButton::clicked, this, [this] { hide(); });
     pedirArchivo = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar el aula"),
@@ -133,6 +138,15 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
                                             QStringLiteral("Hojas de cálculo CSV (*.csv)"));
     };
     pedirClave = [this](const QString& alumno) { return preguntarClave(this, alumno); };
+    pedirClase = [this](const QString& alumno, const QStringList& clases) -> std::optional<int> {
+        bool hecho = false;
+        const QString elegida =
+            QInputDialog::getItem(this, QStringLiteral("Cambiar de clase"),
+                                  QStringLiteral("Clase nueva de «%1»:").arg(alumno), clases, 0, false, &hecho);
+        if (!hecho)
+            return std::nullopt;
+        return int(clases.indexOf(elegida));
+    };
 }
 
 void TFormAula::mostrar() {
@@ -297,6 +311,58 @@ void TFormAula::borrarClick() {
         return;
     }
     leer();
+}
+
+void TFormAula::moverClick() {
+    const QModelIndexList elegidas =
+        tabla->selectionModel() ? tabla->selectionModel()->selectedRows() : QModelIndexList();
+    if (elegidas.isEmpty()) {
+        ventanas.plataforma->mensaje(this, QStringLiteral("Elige primero en la tabla al alumno."),
+                                     QStringLiteral("Aula"));
+        return;
+    }
+    const std::string alumno = alumnoDeFila(elegidas.front().row());
+    const QString nombre = cp1252::aQString(alumno);
+    almacen::TCuentas* c = cuentasDelAlmacen();
+    if (!c)
+        return;
+    try {
+        std::vector<almacen::TClaseAula> abiertas;
+        for (const almacen::TClaseAula& k : c->clases())
+            if (!k.cerrada)
+                abiertas.push_back(k);
+        std::int64_t de = 0;
+        for (const auto& [quien, clase] : c->matriculas())
+            for (const almacen::TClaseAula& k : abiertas)
+                if (quien == alumno && k.id == clase && de == 0)
+                    de = clase;
+        QStringList nombres;
+        std::vector<std::int64_t> ids;
+        for (const almacen::TClaseAula& k : abiertas)
+            if (k.id != de) {
+                nombres << QStringLiteral("%1 (%2)").arg(k.nombre, k.curso);
+                ids.push_back(k.id);
+            }
+        if (de == 0 || ids.empty()) {
+            ventanas.plataforma->mensaje(
+                this,
+                de == 0 ? QStringLiteral("«%1» no está en ninguna de tus clases de este curso.").arg(nombre)
+                        : QStringLiteral("No tienes otra clase abierta a la que pasar a «%1».").arg(nombre),
+                QStringLiteral("Aula"));
+            return;
+        }
+        const std::optional<int> elegida = pedirClase ? pedirClase(nombre, nombres) : std::nullopt;
+        if (!elegida || *elegida < 0 || *elegida >= int(ids.size()))
+            return;
+        const bool hecho = c->mover(alumno, de, ids[std::size_t(*elegida)]);
+        ventanas.plataforma->mensaje(
+            this,
+            hecho ? QStringLiteral("«%1» está ahora en la clase %2.").arg(nombre, nombres[*elegida])
+                  : QStringLiteral("El servidor no ha dejado pasar a «%1» a esa clase.").arg(nombre),
+            QStringLiteral("Aula"));
+    } catch (const std::exception& e) {
+        ventanas.plataforma->mensaje(this, QString::fromUtf8(e.what()), QStringLiteral("Aula"));
+    }
 }
 
 void TFormAula::keyPressEvent(QKeyEvent* e) {

@@ -7,6 +7,7 @@
 // learner can be given a new password or removed. It reads the server when it is opened and when
 // "Actualizar" is pressed, never on its own.
 #include "users/ResumenAula.h"
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -34,6 +35,7 @@ public:
     QPushButton* exportar = nullptr;
     QPushButton* clave = nullptr;  // "Nueva contraseña..."
     QPushButton* borrar = nullptr; // "Borrar alumno..."
+    QPushButton* moverClase = nullptr; // "Cambiar de clase...": between the teacher's open classes
     QPushButton* cerrar = nullptr;
 
     // Reads the class and shows the window; a message instead when it cannot be read.
@@ -47,11 +49,15 @@ public:
     void claveClick();
     // Removes the learner of the selected row (made by mistake), once the teacher says yes.
     void borrarClick();
+    // Moves the learner of the selected row to another of the teacher's open classes.
+    void moverClick();
 
     // Where the CSV file goes and the new password typed: dialogs in the program,
     // answers from a script in tests. Empty / nothing: cancelled.
     std::function<QString()> pedirArchivo;
     std::function<std::optional<QString>(const QString& alumno)> pedirClave;
+    // The class to move the learner to, among the names given; nothing: cancelled.
+    std::function<std::optional<int>(const QString& alumno, const QStringList& clases)> pedirClase;
 
     const std::vector<resumenaula::TAlumno>& alumnos() const { return alumnos_; }
     // The learner of a row as the table shows it now (sorted), lower case.
