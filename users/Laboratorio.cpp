@@ -392,8 +392,9 @@ void empezarConClases(Administracion& a) {
                               "aula preparar».")
                    .arg(a.servidor));
     if (version > servidor::versionEsquema)
-        fallar(QStringLiteral("El servidor «%1» tiene el almacén de una versión más nueva de Pulsaro (%2). No se "
-                              "ha cambiado nada.")
+        fallar(QStringLiteral(
+                   "El servidor «%1» tiene el almacén de una versión más nueva de Pulsaro (%2). No se "
+                   "ha cambiado nada.")
                    .arg(a.servidor)
                    .arg(version));
     if (version < 10)
@@ -408,11 +409,13 @@ void empezarConClases(Administracion& a) {
 std::string idClase(Administracion& a, const QString& clase, const QString& curso, bool* nueva = nullptr) {
     const QString nombre = clase.trimmed();
     if (nombre.isEmpty() || nombre.size() > 60 || curso.trimmed().isEmpty() || curso.size() > 20)
-        fallar(QStringLiteral("El nombre de la clase («%1») o del curso («%2») está vacío o es demasiado largo.")
-                   .arg(clase, curso));
+        fallar(
+            QStringLiteral("El nombre de la clase («%1») o del curso («%2») está vacío o es demasiado largo.")
+                .arg(clase, curso));
     const std::string n = nombre.toStdString(), c = curso.trimmed().toStdString();
-    auto r = a.hacer({{"prep_clase10", {pg::texto(n), pg::texto(c)}}, {"prep_id_clase10", {pg::texto(n), pg::texto(c)}}},
-                     QStringLiteral("crear la clase «%1»").arg(nombre));
+    auto r = a.hacer(
+        {{"prep_clase10", {pg::texto(n), pg::texto(c)}}, {"prep_id_clase10", {pg::texto(n), pg::texto(c)}}},
+        QStringLiteral("crear la clase «%1»").arg(nombre));
     if (nueva)
         *nueva = r[0].filas > 0;
     if (r[1].filas != 1)
@@ -431,7 +434,8 @@ QString cursoDe(int anio, int mes) {
     return QStringLiteral("%1-%2").arg(desde).arg(desde + 1);
 }
 
-std::optional<std::string> crearProfesor(const std::string& conexionAdministrador, const std::string& profesor,
+std::optional<std::string> crearProfesor(const std::string& conexionAdministrador,
+                                         const std::string& profesor,
                                          const std::optional<std::string>& clave) {
     if (profesor.empty())
         fallar(QStringLiteral("Falta el nombre de la cuenta de profesor."));
@@ -446,8 +450,10 @@ std::optional<std::string> crearProfesor(const std::string& conexionAdministrado
         "0") {
         r = clave ? *clave : claves::inicial({}, 10);
         pg::TOrden crear = ordenCrear(a, profesor, *r, usuarios::valoresIniciales(""));
-        if (a.uno(crear.nombre, std::move(crear.valores), QStringLiteral("crear la cuenta de profesor")) != "t")
-            fallar(QStringLiteral("No se puede crear la cuenta de profesor «%1» en «%2»: el nombre ya está ocupado.")
+        if (a.uno(crear.nombre, std::move(crear.valores), QStringLiteral("crear la cuenta de profesor")) !=
+            "t")
+            fallar(QStringLiteral(
+                       "No se puede crear la cuenta de profesor «%1» en «%2»: el nombre ya está ocupado.")
                        .arg(cp1252::aQString(profesor), a.servidor));
     }
     a.hacer({{"prep_nuevo_profesor", {pg::texto(rolProfesor)}}, {"prep_profesor", {}}},
@@ -465,8 +471,9 @@ bool crearClase(const std::string& conexionAdministrador, const QString& clase, 
     for (const std::string& p : profesores) {
         const std::string rol = servidor::rol(p);
         if (a.uno("prep_es_profesor10", {pg::texto(rol)}, QStringLiteral("buscar al profesor")) != "t")
-            fallar(QStringLiteral("«%1» no es profesor en «%2»: créalo antes con «pulsaro-datos aula profesor». No "
-                                  "se ha cambiado nada.")
+            fallar(QStringLiteral(
+                       "«%1» no es profesor en «%2»: créalo antes con «pulsaro-datos aula profesor». No "
+                       "se ha cambiado nada.")
                        .arg(cp1252::aQString(p), a.servidor));
         a.hacer({{"prep_docencia10", {pg::texto(id), pg::texto(rol)}}},
                 QStringLiteral("dar la clase a «%1»").arg(cp1252::aQString(p)));
@@ -484,7 +491,8 @@ void ponerEnClase(const std::string& conexionAdministrador, const QString& clase
         const std::string al = servidor::alumno(n);
         const QString rol = QString::fromStdString(servidor::rol(n));
         if (a.uno("prep_es_alumno10", {pg::texto(al)}, QStringLiteral("buscar al alumno")) == "0" ||
-            a.uno("prep_es_profesor10", {pg::texto(rol.toStdString())}, QStringLiteral("buscar al alumno")) == "t")
+            a.uno("prep_es_profesor10", {pg::texto(rol.toStdString())}, QStringLiteral("buscar al alumno")) ==
+                "t")
             fallar(QStringLiteral("«%1» no es un alumno del servidor «%2». No se ha cambiado nada.")
                        .arg(cp1252::aQString(n), a.servidor));
         a.hacer({{"prep_matricular10", {pg::texto(al), pg::texto(id)}}},
@@ -506,10 +514,10 @@ std::vector<TClase> clases(const std::string& conexionAdministrador) {
     return r;
 }
 
-std::vector<TAlta> importarLista(const std::string& conexionAdministrador, const listaclase::TLista& lista,
-                                 const QString& clase, const QString& curso,
-                                 const std::function<bool(const std::vector<TAlta>&, QString& error)>&
-                                     antesDeConfirmar) {
+std::vector<TAlta>
+importarLista(const std::string& conexionAdministrador, const listaclase::TLista& lista, const QString& clase,
+              const QString& curso,
+              const std::function<bool(const std::vector<TAlta>&, QString& error)>& antesDeConfirmar) {
     if (!lista.error.isEmpty())
         fallar(QStringLiteral("%1 No se ha creado ningún alumno.").arg(lista.error));
     if (!lista.rechazos.empty()) {
@@ -530,8 +538,9 @@ std::vector<TAlta> importarLista(const std::string& conexionAdministrador, const
     for (const listaclase::TFila& f : lista.filas) {
         const QString suClase = f.clase.empty() ? clase : cp1252::aQString(f.clase).trimmed();
         if (suClase.isEmpty())
-            fallar(QStringLiteral("línea %1: no dice su clase, y no se ha dado ninguna (--clase). No se ha creado "
-                                  "ningún alumno.")
+            fallar(QStringLiteral(
+                       "línea %1: no dice su clase, y no se ha dado ninguna (--clase). No se ha creado "
+                       "ningún alumno.")
                        .arg(f.linea));
         if (!ids.count(suClase)) {
             try {
@@ -551,10 +560,11 @@ std::vector<TAlta> importarLista(const std::string& conexionAdministrador, const
     std::vector<pg::TOrden> matricular;
     for (std::size_t i = 0; i < altas.size(); ++i) {
         if (i >= hechos.size() || hechos[i].filas != 1 || hechos[i].en(0, 0).value_or("") != "t")
-            fallar(QStringLiteral("línea %1: el servidor «%2» ya tiene un alumno llamado «%3». No se ha creado "
-                                  "ningún alumno.")
-                       .arg(altas[i].linea)
-                       .arg(a.servidor, cp1252::aQString(altas[i].nombre)));
+            fallar(
+                QStringLiteral("línea %1: el servidor «%2» ya tiene un alumno llamado «%3». No se ha creado "
+                               "ningún alumno.")
+                    .arg(altas[i].linea)
+                    .arg(a.servidor, cp1252::aQString(altas[i].nombre)));
         const std::string al = servidor::alumno(altas[i].nombre);
         matricular.push_back({"prep_matricular10", {pg::texto(al), pg::texto(ids[altas[i].clase])}});
         matricular.push_back({"prep_clave_primera10", {pg::texto(al)}});
@@ -567,9 +577,11 @@ std::vector<TAlta> importarLista(const std::string& conexionAdministrador, const
     return altas;
 }
 
-int cursoNuevo(const std::string& conexionAdministrador, const QString& cursoViejo, const QString& cursoNuevo) {
+int cursoNuevo(const std::string& conexionAdministrador, const QString& cursoViejo,
+               const QString& cursoNuevo) {
     if (cursoViejo.trimmed() == cursoNuevo.trimmed())
-        fallar(QStringLiteral("El curso nuevo tiene que ser otro que el que se cierra (%1).").arg(cursoViejo));
+        fallar(
+            QStringLiteral("El curso nuevo tiene que ser otro que el que se cierra (%1).").arg(cursoViejo));
     Administracion a(conexionAdministrador);
     empezarConClases(a);
     const std::string viejo = cursoViejo.trimmed().toStdString(), nuevo = cursoNuevo.trimmed().toStdString();

@@ -4,8 +4,8 @@
 // connection string of the database's administrator.
 #include "users/ListaClase.h"
 #include "users/Registro.h"
-#include <functional>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -83,7 +83,8 @@ QString cursoDe(int anio, int mes);
 // A teacher's account: made (with this password, or one at random) if there is none,
 // and made a teacher. Returns the new password, or nothing when the account was there
 // (its password does not change).
-std::optional<std::string> crearProfesor(const std::string& conexionAdministrador, const std::string& profesor,
+std::optional<std::string> crearProfesor(const std::string& conexionAdministrador,
+                                         const std::string& profesor,
                                          const std::optional<std::string>& clave);
 
 // A class of a school year (UTF-8 texts), made if there is none, with these teachers
@@ -120,16 +121,17 @@ struct TAlta {
 // class that is closed refuses all of it. `antesDeConfirmar` runs with every learner
 // made and not yet kept (the login cards are written there): when it returns false
 // (with `error` set) nothing is kept either.
-std::vector<TAlta> importarLista(const std::string& conexionAdministrador, const listaclase::TLista& lista,
-                                 const QString& clase, const QString& curso,
-                                 const std::function<bool(const std::vector<TAlta>&, QString& error)>&
-                                     antesDeConfirmar);
+std::vector<TAlta>
+importarLista(const std::string& conexionAdministrador, const listaclase::TLista& lista, const QString& clase,
+              const QString& curso,
+              const std::function<bool(const std::vector<TAlta>&, QString& error)>& antesDeConfirmar);
 
 // A new school year: every open class of `cursoViejo` is closed (its teachers still
 // read it), and each gets a class of the same name in `cursoNuevo` with the same
 // teachers and learners, whose history stays as it was; a teacher then moves them
 // between their new classes.
 // Returns the classes closed.
-int cursoNuevo(const std::string& conexionAdministrador, const QString& cursoViejo, const QString& cursoNuevo);
+int cursoNuevo(const std::string& conexionAdministrador, const QString& cursoViejo,
+               const QString& cursoNuevo);
 
 } // namespace laboratorio

@@ -5,21 +5,21 @@
 // Exit status: 0 done, 1 refused or failed (the reason on stderr), 2 wrong usage.
 #include "core/Codec.h"
 #include "core/Sistema.h"
-#include "stats/Csv.h"
 #include "impresos/Tarjetas.h"
+#include "stats/Csv.h"
 #include "users/Laboratorio.h"
 #include "users/ListaClase.h"
-#include "users/almacen/Servidor.h"
 #include "users/Regedit.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/AlmacenHistorial.h"
+#include "users/almacen/Servidor.h"
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QString>
 #include <cerrno>
 #include <cstdio>
@@ -571,7 +571,8 @@ int aulaProfesor(const QString& conexion, const QString& profesor) {
     return 0;
 }
 
-int aulaClase(const QString& conexion, const QString& clase, const QString& curso, const QStringList& profesores) {
+int aulaClase(const QString& conexion, const QString& clase, const QString& curso,
+              const QStringList& profesores) {
     std::vector<std::string> nombres;
     for (const QString& p : profesores) {
         std::string n;
@@ -585,7 +586,8 @@ int aulaClase(const QString& conexion, const QString& clase, const QString& curs
                          : QStringLiteral("La clase «%1» del curso %2 ya existía."))
                       .arg(clase.trimmed(), curso));
     if (!profesores.isEmpty())
-        decir(stdout, QStringLiteral("Profesores de la clase: %1.").arg(profesores.join(QStringLiteral(", "))));
+        decir(stdout,
+              QStringLiteral("Profesores de la clase: %1.").arg(profesores.join(QStringLiteral(", "))));
     return 0;
 }
 
@@ -613,7 +615,8 @@ int aulaAlumnosImportar(int& argc, char** argv, const QString& conexion, const Q
     std::string contenido;
     if (!leerArchivo(archivo, contenido))
         return fallar(QStringLiteral("No se puede leer «%1»: %2.").arg(archivo, sistema::motivo(errno)));
-    const listaclase::TLista lista = listaclase::leer(QByteArray::fromStdString(contenido), servidor::motivoNombreNoValido);
+    const listaclase::TLista lista =
+        listaclase::leer(QByteArray::fromStdString(contenido), servidor::motivoNombreNoValido);
     // The cards are drawn with Qt's PDF writer, which needs a (windowless) application.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -644,8 +647,9 @@ int aulaAlumnosImportar(int& argc, char** argv, const QString& conexion, const Q
     decir(stdout, QStringLiteral("Creados %1 alumnos en %2 (curso %3). La primera vez que entre, cada uno "
                                  "elegirá su contraseña.")
                       .arg(altas.size())
-                      .arg(clases.size() == 1 ? QStringLiteral("la clase «%1»").arg(clases[0])
-                                              : QStringLiteral("las clases «%1»").arg(clases.join(QStringLiteral("», «"))),
+                      .arg(clases.size() == 1
+                               ? QStringLiteral("la clase «%1»").arg(clases[0])
+                               : QStringLiteral("las clases «%1»").arg(clases.join(QStringLiteral("», «"))),
                            curso));
     decir(stdout, QStringLiteral("Tarjetas de entrada, para imprimir y recortar:"));
     decir(stdout, destino);
@@ -655,8 +659,9 @@ int aulaAlumnosImportar(int& argc, char** argv, const QString& conexion, const Q
 int aulaCursoNuevo(const QString& conexion, const QString& curso, const QString& nuevo) {
     const QString siguiente = nuevo.isEmpty() ? cursoSiguiente(curso) : nuevo.trimmed();
     if (siguiente.isEmpty())
-        return usoIncorrecto(QStringLiteral("el curso «%1» no es de la forma «2026-2027»: di el nuevo con --nuevo.")
-                                 .arg(curso));
+        return usoIncorrecto(
+            QStringLiteral("el curso «%1» no es de la forma «2026-2027»: di el nuevo con --nuevo.")
+                .arg(curso));
     const int n = laboratorio::cursoNuevo(conexion.toStdString(), curso, siguiente);
     decir(stdout, QStringLiteral("Cerradas %1 clases del curso %2; abiertas las del curso %3 con los mismos "
                                  "profesores y alumnos.")
@@ -688,8 +693,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == QLatin1String("--almacen") || a == QLatin1String("--alumno") ||
-            a == QLatin1String("--profesor") || a == QLatin1String("--clase") || a == QLatin1String("--curso") ||
-            a == QLatin1String("--tarjetas") || a == QLatin1String("--nuevo")) {
+            a == QLatin1String("--profesor") || a == QLatin1String("--clase") ||
+            a == QLatin1String("--curso") || a == QLatin1String("--tarjetas") ||
+            a == QLatin1String("--nuevo")) {
             if (i + 1 >= argc)
                 return usoIncorrecto(QStringLiteral("falta el valor de %1.").arg(a));
             const QString v = deArg(argv[++i]);
@@ -758,7 +764,8 @@ int main(int argc, char** argv) {
             }
             if (sub == QLatin1String("clase")) {
                 if (libres.size() != 3)
-                    return usoIncorrecto(QStringLiteral("«aula clase» necesita la conexión y el nombre de la clase."));
+                    return usoIncorrecto(
+                        QStringLiteral("«aula clase» necesita la conexión y el nombre de la clase."));
                 return aulaClase(libres[1], libres[2], curso, profesores);
             }
             if (sub == QLatin1String("clases")) {

@@ -560,12 +560,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("csv");
         QTest::addColumn<bool>("tarjetas"); // whether the cards can be written
         QTest::addColumn<QString>("motivo");
-        QTest::newRow("fila rechazada") << QByteArray("Nombre\nLeo\nLeo\n") << true << QStringLiteral("línea 3");
+        QTest::newRow("fila rechazada")
+            << QByteArray("Nombre\nLeo\nLeo\n") << true << QStringLiteral("línea 3");
         QTest::newRow("nombre ya en el servidor")
             << QByteArray("Nombre\nLeo\nDocente\n") << true << QStringLiteral("línea 3: el servidor");
         QTest::newRow("clase cerrada")
             << QByteArray("Nombre;Clase\nLeo;\nLia;Pasada\n") << true << QStringLiteral("está cerrada");
-        QTest::newRow("tarjetas") << QByteArray("Nombre\nLeo\nLia\n") << false << QStringLiteral("disco lleno");
+        QTest::newRow("tarjetas") << QByteArray("Nombre\nLeo\nLia\n") << false
+                                  << QStringLiteral("disco lleno");
     }
     void listaTodoONada() {
         QFETCH(QByteArray, csv);
@@ -586,7 +588,8 @@ private Q_SLOTS:
                                            return tarjetas;
                                        });
         });
-        QVERIFY2(m.contains(motivo) && m.contains(QStringLiteral("No se ha creado ningún alumno")), qPrintable(m));
+        QVERIFY2(m.contains(motivo) && m.contains(QStringLiteral("No se ha creado ningún alumno")),
+                 qPrintable(m));
         QCOMPARE(cr.uno("t_roles"), roles);
         QCOMPARE(cr.uno("t_en_clase"), enClase);
     }
@@ -625,8 +628,8 @@ private Q_SLOTS:
         };
         const std::string luz = cp1252::deQString(QStringLiteral("luz ríos")); // as the rows name her
         QVERIFY(!ve().count(luz));
-        laboratorio::crearClase(prueba::conexionAdministrador(), QStringLiteral("4ºC"), QStringLiteral("2026-2027"),
-                                {"docente"});
+        laboratorio::crearClase(prueba::conexionAdministrador(), QStringLiteral("4ºC"),
+                                QStringLiteral("2026-2027"), {"docente"});
         QVERIFY(ve().count(luz));
         QVERIFY(!ve().count(cp1252::deQString(QStringLiteral("mar sanz"))));
         QVERIFY(!ve().empty());

@@ -285,14 +285,16 @@ private Q_SLOTS:
                      !ofrecidas.contains(QStringLiteral("1ºA (2026-2027)")),
                  qPrintable(ofrecidas.join('|')));
         QCOMPARE(pl->mensajes.value(0), QStringLiteral("«sara» está ahora en la clase 1ºB (2026-2027)."));
-        prueba::Crudo cr(std::map<std::string, std::string>{{"t_clase", "SELECT c.nombre FROM pulsaro.matricula m JOIN pulsaro.clase c ON c.id = m.clase"
-                                      " WHERE m.alumno = 'sara'"}});
+        prueba::Crudo cr(std::map<std::string, std::string>{
+            {"t_clase", "SELECT c.nombre FROM pulsaro.matricula m JOIN pulsaro.clase c ON c.id = m.clase"
+                        " WHERE m.alumno = 'sara'"}});
         QCOMPARE(cr.uno("t_clase"), std::string("1ºB"));
         // The teacher's own row is in no class.
         QVERIFY(elegir("docente"));
         pl->mensajes.clear();
         f->moverClick();
-        QCOMPARE(pl->mensajes.value(0), QStringLiteral("«docente» no está en ninguna de tus clases de este curso."));
+        QCOMPARE(pl->mensajes.value(0),
+                 QStringLiteral("«docente» no está en ninguna de tus clases de este curso."));
     }
 
     // A learner of a class list logs in with the card's password and is asked for one of

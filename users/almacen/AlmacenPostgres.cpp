@@ -608,8 +608,7 @@ public:
         // From version 10 a teacher reaches only the learners of their classes.
         if (!s_.cx->ejecutar({{s_.version >= 10 ? "restablecer10" : "restablecer1",
                                {pg::texto(aUtf8(nombre)), pg::texto(verificador)}}},
-                             &r,
-                             plazoLectura, f)) {
+                             &r, plazoLectura, f)) {
             if (f.clase == pg::Clase::Red)
                 perder();
             if (f.estado == "PU005")
@@ -633,8 +632,9 @@ public:
                     .arg(servidor_));
         pg::TFallo f;
         std::vector<pg::TFilas> r;
-        if (!s_.cx->ejecutar({{s_.version >= 10 ? "borrar_alumno10" : "borrar_alumno3", {pg::texto(aUtf8(nombre))}}},
-                             &r, plazoLectura, f)) {
+        if (!s_.cx->ejecutar(
+                {{s_.version >= 10 ? "borrar_alumno10" : "borrar_alumno3", {pg::texto(aUtf8(nombre))}}}, &r,
+                plazoLectura, f)) {
             if (f.clase == pg::Clase::Red)
                 perder();
             if (f.estado == "PU005")
@@ -662,7 +662,8 @@ public:
             return r;
         const pg::TFilas f = consultar("clases10", {});
         for (int i = 0; i < f.filas; ++i)
-            r.push_back({std::stoll(f.en(i, 0).value_or("0")), QString::fromStdString(f.en(i, 1).value_or("")),
+            r.push_back({std::stoll(f.en(i, 0).value_or("0")),
+                         QString::fromStdString(f.en(i, 1).value_or("")),
                          QString::fromStdString(f.en(i, 2).value_or("")), f.en(i, 3).value_or("f") == "t"});
         return r;
     }
@@ -684,8 +685,9 @@ public:
             sinConexion();
         pg::TFallo f;
         std::vector<pg::TFilas> r;
-        if (!s_.cx->ejecutar({{"mover10", {pg::texto(servidor::alumno(alumno)), pg::entero(de), pg::entero(a)}}},
-                             &r, plazoLectura, f)) {
+        if (!s_.cx->ejecutar(
+                {{"mover10", {pg::texto(servidor::alumno(alumno)), pg::entero(de), pg::entero(a)}}}, &r,
+                plazoLectura, f)) {
             if (f.clase == pg::Clase::Red)
                 perder();
             if (f.estado == "23505")
@@ -702,7 +704,8 @@ public:
             sinConexion();
         const std::string verificador = s_.cx->verificador(minUtf8(clave), servidor::rol(s_.alumno));
         if (verificador.empty())
-            fallar(QStringLiteral("No se puede preparar la contraseña para el servidor del aula «%1».").arg(servidor_));
+            fallar(QStringLiteral("No se puede preparar la contraseña para el servidor del aula «%1».")
+                       .arg(servidor_));
         pg::TFallo f;
         // One implicit transaction: the new password and the note that it was chosen.
         if (!s_.cx->ejecutar({{"clave_propia10", {pg::texto(verificador)}},

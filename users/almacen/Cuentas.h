@@ -86,7 +86,9 @@ public:
     virtual std::vector<std::pair<std::string, std::int64_t>> matriculas() { return {}; }
     // The teacher moves a learner from one of their open classes to another; false when
     // the server did not let them (not their class, or a closed one).
-    virtual bool mover(const std::string& /*alumno*/, std::int64_t /*de*/, std::int64_t /*a*/) { return false; }
+    virtual bool mover(const std::string& /*alumno*/, std::int64_t /*de*/, std::int64_t /*a*/) {
+        return false;
+    }
 };
 
 } // namespace almacen

@@ -724,9 +724,8 @@ const std::map<std::string, const char*>& ordenes() {
         {"clave_cambiada10", "DELETE FROM pulsaro.clave_primera WHERE alumno = pulsaro.yo()"},
         // A learner's own new password, as a verifier (ALTER ROLE takes no parameters).
         {"clave_propia10", "SELECT set_config('pulsaro.clave_propia', $1, true)"},
-        {"poner_clave_propia10",
-         "DO $f$ BEGIN EXECUTE format('ALTER ROLE %I PASSWORD %L', current_user,"
-         " current_setting('pulsaro.clave_propia')); END $f$"},
+        {"poner_clave_propia10", "DO $f$ BEGIN EXECUTE format('ALTER ROLE %I PASSWORD %L', current_user,"
+                                 " current_setting('pulsaro.clave_propia')); END $f$"},
     };
     return m;
 }

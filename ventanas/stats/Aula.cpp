@@ -140,9 +140,9 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
     pedirClave = [this](const QString& alumno) { return preguntarClave(this, alumno); };
     pedirClase = [this](const QString& alumno, const QStringList& clases) -> std::optional<int> {
         bool hecho = false;
-        const QString elegida =
-            QInputDialog::getItem(this, QStringLiteral("Cambiar de clase"),
-                                  QStringLiteral("Clase nueva de «%1»:").arg(alumno), clases, 0, false, &hecho);
+        const QString elegida = QInputDialog::getItem(this, QStringLiteral("Cambiar de clase"),
+                                                      QStringLiteral("Clase nueva de «%1»:").arg(alumno),
+                                                      clases, 0, false, &hecho);
         if (!hecho)
             return std::nullopt;
         return int(clases.indexOf(elegida));

@@ -33,8 +33,8 @@ public:
     QTableView* tabla = nullptr; // one row per learner
     QPushButton* actualizar = nullptr;
     QPushButton* exportar = nullptr;
-    QPushButton* clave = nullptr;  // "Nueva contraseña..."
-    QPushButton* borrar = nullptr; // "Borrar alumno..."
+    QPushButton* clave = nullptr;      // "Nueva contraseña..."
+    QPushButton* borrar = nullptr;     // "Borrar alumno..."
     QPushButton* moverClase = nullptr; // "Cambiar de clase...": between the teacher's open classes
     QPushButton* cerrar = nullptr;
 

@@ -1,11 +1,11 @@
 // The login window on a lab's server: the check at start-up.
 #include "app/Plataforma.h"
 #include "app/Ventanas.h"
+#include "core/Codec.h"
 #include "users/Registro.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/Cuentas.h"
 #include "ventanas/users/Inicio.h"
-#include "core/Codec.h"
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -26,8 +26,9 @@ std::optional<QString> preguntarClavePropia(QWidget* padre) {
         e->setEchoMode(QLineEdit::Password);
     auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     auto* formulario = new QFormLayout;
-    auto* texto = new QLabel(QStringLiteral("Es tu primera entrada con la contraseña de tu tarjeta. Elige una "
-                                            "contraseña tuya, que no sepa nadie más:"));
+    auto* texto =
+        new QLabel(QStringLiteral("Es tu primera entrada con la contraseña de tu tarjeta. Elige una "
+                                  "contraseña tuya, que no sepa nadie más:"));
     texto->setWordWrap(true);
     formulario->addRow(texto);
     formulario->addRow(QStringLiteral("&Contraseña nueva:"), una);
@@ -85,16 +86,17 @@ void TForm6::cambiarClavePrimera() {
     const std::optional<QString> nueva =
         pedirClavePropia ? pedirClavePropia() : preguntarClavePropia(ventanas.principal());
     if (!nueva) {
-        ventanas.plataforma->mensaje(ventanas.principal(),
-                                     QStringLiteral("Sigues con la contraseña de tu tarjeta. La próxima vez que "
-                                                    "entres te pediremos otra."));
+        ventanas.plataforma->mensaje(
+            ventanas.principal(), QStringLiteral("Sigues con la contraseña de tu tarjeta. La próxima vez que "
+                                                 "entres te pediremos otra."));
         return;
     }
     try {
         c->cambiarClavePropia(cp1252::deQString(*nueva));
     } catch (const std::exception& e) {
         ventanas.plataforma->mensaje(
-            ventanas.principal(), QStringLiteral("%1\nSigues con la contraseña de tu tarjeta.").arg(QString::fromUtf8(e.what())));
+            ventanas.principal(),
+            QStringLiteral("%1\nSigues con la contraseña de tu tarjeta.").arg(QString::fromUtf8(e.what())));
         return;
     }
     ventanas.plataforma->mensaje(ventanas.principal(),
