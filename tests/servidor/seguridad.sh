@@ -216,7 +216,7 @@ ejecutables() {
 }
 de_alumno="pulsaro.es_mia(bigint) pulsaro.escribir(text[],text[],text,text,integer,bytea) pulsaro.escribir_valores(text[],text[],text[],text[],integer[],bytea[]) pulsaro.minusculas(text) pulsaro.ruta(text[],text[]) pulsaro.yo()"
 [ "$(ejecutables "$ana")" = "$de_alumno" ] || { echo "FALLO: ana puede ejecutar $(ejecutables "$ana")"; fallos=$((fallos + 1)); }
-[ "$(ejecutables "$docente")" = "pulsaro.borrar_alumno_de_clase(text) ${de_alumno/pulsaro.minusculas(text)/pulsaro.minusculas(text) pulsaro.restablecer_clave_de_clase(text,text)}" ] ||
+[ "$(ejecutables "$docente")" = "pulsaro.borrar_alumno_de_clase(text) pulsaro.crear_alumno_en_clase(text,text,text[],integer[],bytea[],bigint) ${de_alumno/pulsaro.minusculas(text)/pulsaro.minusculas(text) pulsaro.restablecer_clave_de_clase(text,text)}" ] ||
   { echo "FALLO: docente puede ejecutar $(ejecutables "$docente")"; fallos=$((fallos + 1)); }
 [ "$(ejecutables "$lab")" = "pulsaro.crear_alumno(text,text,text[],integer[],bytea[])" ] ||
   { echo "FALLO: el aula puede ejecutar $(ejecutables "$lab")"; fallos=$((fallos + 1)); }
@@ -254,9 +254,9 @@ debe_dar "$lab" "SELECT pulsaro.crear_alumno('dani', '$dd', '{}', '{}', '{}')" "
 debe_fallar "$lab" "SELECT pulsaro.crear_alumno('elena', '$dd', '{}', '{}', '{}')" "todos los alumnos que admite"
 debe_dar "$admin" "SELECT count(*) FROM pg_roles WHERE rolname IN ('pulsaro_elena')" "0"
 
-# Only the five functions meant to run with the owner's rights do, and no view exists
+# Only the six functions meant to run with the owner's rights do, and no view exists
 # that could show a role's password.
-debe_dar "$admin" "SELECT string_agg(proname, ',' ORDER BY proname) FROM pg_proc WHERE pronamespace = 'pulsaro'::regnamespace AND prosecdef" "borrar_alumno,borrar_alumno_de_clase,crear_alumno,restablecer_clave,restablecer_clave_de_clase"
+debe_dar "$admin" "SELECT string_agg(proname, ',' ORDER BY proname) FROM pg_proc WHERE pronamespace = 'pulsaro'::regnamespace AND prosecdef" "borrar_alumno,borrar_alumno_de_clase,crear_alumno,crear_alumno_en_clase,restablecer_clave,restablecer_clave_de_clase"
 debe_dar "$admin" "SELECT count(*) FROM pg_views WHERE schemaname = 'pulsaro'" "0"
 
 # And after all of it, berta's data is as it was.
@@ -269,6 +269,8 @@ debe_fallar "$(como pulsaro_berta clave-ana)" "SELECT 1" "password authenticatio
 # else's, also after a learner changes class, and moves learners only between two open
 # classes of their own. luisa teaches 3ºB and 2ºX Sur (another school's), pedro 3ºC and
 # 2ºX Sur.
+# (A teacher's new learners count against the lab's limits, which the test above left at 5.)
+"$datos" aula preparar --profesor docente --alumnos-por-minuto 100 --alumnos-maximo 100 "$admin" </dev/null >/dev/null || exit 1
 printf 'Nombre;Apellidos;Contraseña;Clase\r\nEva;;clave-eva;3ºB\r\nFran;;clave-fran;\r\nGema;;clave-gema;3ºC\r\nHugo;;clave-hugo;2ºX Sur\r\n' >"$tmp/lista.csv"
 "$datos" aula alumnos importar --clase "3ºB" --curso 2026-2027 "$admin" "$tmp/lista.csv" >/dev/null 2>&1 || { echo "FALLO: la lista no se importó"; exit 1; }
 declare -A cx=([ana]="$ana" [lab]="$lab" [docente]="$docente" [admin]="$admin")
@@ -334,6 +336,13 @@ pedro#SELECT pulsaro.restablecer_clave_de_clase('eva', '$dd')#f
 pedro#SELECT pulsaro.borrar_alumno_de_clase('Eva')#f
 luisa#SELECT pulsaro.restablecer_clave_de_clase('gema', '$dd')#f
 docente#SELECT pulsaro.borrar_alumno_de_clase('hugo')#f
+pedro#SELECT pulsaro.crear_alumno_en_clase('ines', '$dd', '{}', '{}', '{}', $B3)#!solo en una clase abierta que das
+eva#SELECT pulsaro.crear_alumno_en_clase('ines', '$dd', '{}', '{}', '{}', $B3)#!permission denied
+lab#SELECT pulsaro.crear_alumno_en_clase('ines', '$dd', '{}', '{}', '{}', $B3)#!permission denied
+luisa#SELECT pulsaro.crear_alumno_en_clase('Ines', '$dd', '{}', '{}', '{}', $B3)#t
+luisa#SELECT pulsaro.crear_alumno_en_clase('ines', '$dd', '{}', '{}', '{}', $X2)#f
+luisa#SELECT string_agg(alumno, ',' ORDER BY alumno) FROM pulsaro.matricula WHERE clase = $B3#eva,fran,ines
+admin#DELETE FROM pulsaro.matricula WHERE alumno = 'ines'#
 luisa#WITH c AS (UPDATE pulsaro.matricula SET clase = $X2 WHERE alumno = 'fran' AND clase = $B3 RETURNING 1) SELECT count(*) FROM c#1
 pedro#$(de clave)#fran,gema,hugo
 luisa#$(de clave)#eva,fran,hugo

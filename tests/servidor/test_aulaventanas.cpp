@@ -297,6 +297,57 @@ private Q_SLOTS:
                  QStringLiteral("«docente» no está en ninguna de tus clases de este curso."));
     }
 
+    // A teacher brings a class list into one of their classes from "Aula…": the learners
+    // are made with the cards' passwords; the same list again makes nobody and leaves no
+    // cards behind.
+    void importarLista() {
+        enClase({});
+        escribir(QStringLiteral("docente"), QStringLiteral("docente"));
+        v.Form6->Button1Click();
+        v.Form1->Aula1Click();
+        TFormAula* f = v.FormAula;
+        QVERIFY(f && f->isVisible());
+        const QString lista = tmp.filePath(QStringLiteral("4B.csv"));
+        QFile archivo(lista);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(
+            cp1252::deQString(QStringLiteral("Nombre;Apellidos;Contraseña\r\nÚrsula;Peña;tarjeta1\r\n"
+                                             "Víctor;Ibáñez;\r\n"))
+                .c_str());
+        archivo.close();
+        const QString tarjetas = tmp.filePath(QStringLiteral("4B-tarjetas.pdf"));
+        QString propuesta;
+        f->pedirLista = [&] { return lista; };
+        f->pedirClase = [](const QString&, const QStringList& clases) -> std::optional<int> {
+            return int(clases.indexOf(QStringLiteral("1ºA (2026-2027)")));
+        };
+        f->pedirTarjetas = [&](const QString& p) {
+            propuesta = p;
+            return tarjetas;
+        };
+        pl->mensajes.clear();
+        f->importarClick();
+        QCOMPARE(propuesta, tarjetas);
+        QVERIFY2(pl->mensajes.value(0).startsWith(QStringLiteral("Creados 2 alumnos.")),
+                 qPrintable(pl->mensajes.join('|')));
+        QVERIFY(QFile::exists(tarjetas));
+        QStringList filas;
+        for (int i = 0; i < f->tabla->model()->rowCount(); ++i)
+            filas << cp1252::aQString(f->alumnoDeFila(i));
+        // the table was read again, and the teacher sees them
+        QVERIFY2(filas.contains(QStringLiteral("víctor ibáñez")), qPrintable(filas.join('|')));
+        auto otra = almacen::abrirPostgres(lab, QStringLiteral("prueba"), buzon());
+        QVERIFY(otra->cuentas()->entrar(cp1252::deQString(QStringLiteral("Úrsula Peña")), "tarjeta1"));
+        QVERIFY(otra->cuentas()->clavePorCambiar());
+
+        QFile::remove(tarjetas);
+        pl->mensajes.clear();
+        f->importarClick();
+        QVERIFY2(pl->mensajes.value(0).contains(QStringLiteral("No se ha creado ningún alumno")),
+                 qPrintable(pl->mensajes.join('|')));
+        QVERIFY(!QFile::exists(tarjetas));
+    }
+
     // A learner of a class list logs in with the card's password and is asked for one of
     // their own; without an answer the card's stays and is asked for again; with one,
     // only the new one lets them in, and nothing is asked any more.

@@ -699,6 +699,56 @@ public:
         return r.size() == 1 && r[0].filas == 1 && r[0].en(0, 0).value_or("0") == "1";
     }
 
+    bool crearEnClase(const std::vector<TAltaClase>& alumnos, const std::vector<TValor>& valores,
+                      std::string& ocupado) override {
+        if (!enLinea())
+            sinConexion();
+        std::vector<pg::TOrden> ordenes{{"empezar", {}}};
+        for (const TAltaClase& a : alumnos) {
+            const std::string v = s_.cx->verificador(minUtf8(a.clave), servidor::rol(a.nombre));
+            if (v.empty())
+                fallar(QStringLiteral("No se puede preparar una contraseña para el servidor del aula «%1».")
+                           .arg(servidor_));
+            ordenes.push_back(servidor::ordenCrearEnClase(a.nombre, v, valores, a.clase));
+        }
+        // One transaction: a name taken, or any failure, undoes the others.
+        pg::TFallo f;
+        std::vector<pg::TFilas> r;
+        const auto deshacer = [this] {
+            pg::TFallo g;
+            s_.cx->ejecutar({{"deshacer", {}}}, nullptr, plazoLectura, g);
+        };
+        if (!s_.cx->ejecutar(ordenes, &r, plazoLectura * 4, f)) {
+            deshacer();
+            if (f.clase == pg::Clase::Red)
+                perder();
+            if (f.estado == "PU006" || f.estado == "PU007")
+                fallar(
+                    QStringLiteral("El servidor del aula «%1» no admite ahora tantos alumnos nuevos (%2). No "
+                                   "se ha creado ninguno: pide al administrador que importe la lista con "
+                                   "«pulsaro-datos aula alumnos importar».")
+                        .arg(servidor_, f.detalle));
+            if (f.clase == pg::Clase::Permiso)
+                fallar(
+                    QStringLiteral("Solo puedes traer alumnos a una clase abierta que das. No se ha creado "
+                                   "ninguno."));
+            fallar(mensaje(f, QStringLiteral("crear los alumnos de la lista")));
+        }
+        for (std::size_t i = 1; i < r.size() && i <= alumnos.size(); ++i)
+            if (r[i].filas != 1 || r[i].en(0, 0).value_or("") != "t") {
+                ocupado = alumnos[i - 1].nombre;
+                deshacer();
+                return false;
+            }
+        pg::TFallo g;
+        if (!s_.cx->ejecutar({{"confirmar", {}}}, nullptr, plazoLectura, g)) {
+            if (g.clase == pg::Clase::Red)
+                perder();
+            fallar(mensaje(g, QStringLiteral("guardar los alumnos de la lista")));
+        }
+        return true;
+    }
+
     void cambiarClavePropia(const std::string& clave) override {
         if (s_.alumno.empty() || !enLinea())
             sinConexion();

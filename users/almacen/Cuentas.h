@@ -41,6 +41,13 @@ struct TClaseAula {
     bool cerrada = false; // a past year's: read, never changed
 };
 
+// A learner of a class list a teacher brings in: name and first password (CP-1252), class.
+struct TAltaClase {
+    std::string nombre;
+    std::string clave;
+    std::int64_t clase = 0;
+};
+
 class TCuentas {
 public:
     virtual ~TCuentas() = default;
@@ -87,6 +94,13 @@ public:
     // The teacher moves a learner from one of their open classes to another; false when
     // the server did not let them (not their class, or a closed one).
     virtual bool mover(const std::string& /*alumno*/, std::int64_t /*de*/, std::int64_t /*a*/) {
+        return false;
+    }
+    // The teacher creates the learners of a class list, each in one of their open
+    // classes, with these first values: all of them in one
+    // transaction, or none. False, with `ocupado` set to the name, when a name is taken.
+    virtual bool crearEnClase(const std::vector<TAltaClase>& /*alumnos*/,
+                              const std::vector<TValor>& /*valores*/, std::string& /*ocupado*/) {
         return false;
     }
 };

@@ -563,6 +563,23 @@ const Paso pasos[] = {
      "  WHERE m.alumno = pulsaro.minusculas(p_nombre) AND d.profesor = p_profesor::text AND NOT c.cerrada)"
      " OR EXISTS (SELECT FROM pg_roles WHERE rolname = 'pulsaro_' || pulsaro.minusculas(p_nombre)"
      "  AND pg_has_role(rolname, 'pulsaro_profesor', 'MEMBER')) $f$"},
+    {10, "esq10_crear_en_clase",
+     // A teacher brings a class list into one of their open classes: each learner made
+     // by pulsaro.crear_alumno (its checks and the lab's limits hold), put in the class,
+     // and noted to choose their own password at the first login.
+     "CREATE FUNCTION pulsaro.crear_alumno_en_clase(p_nombre text, p_verificador text, p_nombres text[],"
+     " p_tipos integer[], p_datos bytea[], p_clase bigint) RETURNS boolean"
+     " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$"
+     " BEGIN"
+     "  IF NOT EXISTS (SELECT FROM pulsaro.docencia d JOIN pulsaro.clase c ON c.id = d.clase"
+     "     WHERE d.clase = p_clase AND d.profesor = session_user::text AND NOT c.cerrada) THEN"
+     "   RAISE EXCEPTION USING ERRCODE = '42501', MESSAGE = 'solo en una clase abierta que das';"
+     "  END IF;"
+     "  IF NOT pulsaro.crear_alumno(p_nombre, p_verificador, p_nombres, p_tipos, p_datos) THEN RETURN false; END IF;"
+     "  INSERT INTO pulsaro.matricula(alumno, clase) VALUES (pulsaro.minusculas(p_nombre), p_clase);"
+     "  INSERT INTO pulsaro.clave_primera(alumno) VALUES (pulsaro.minusculas(p_nombre)) ON CONFLICT DO NOTHING;"
+     "  RETURN true;"
+     " END $f$"},
     {10, "esq10_revocar", "REVOKE ALL ON ALL FUNCTIONS IN SCHEMA pulsaro FROM PUBLIC"},
     {10, "esq10_revocar_profesor",
      "REVOKE EXECUTE ON FUNCTION pulsaro.restablecer_clave(text, text), pulsaro.borrar_alumno(text)"
@@ -570,7 +587,8 @@ const Paso pasos[] = {
     {10, "esq10_permiso_es_mia", "GRANT EXECUTE ON FUNCTION pulsaro.es_mia(bigint) TO pulsaro"},
     {10, "esq10_permisos_profesor",
      "GRANT EXECUTE ON FUNCTION pulsaro.restablecer_clave_de_clase(text, text),"
-     " pulsaro.borrar_alumno_de_clase(text) TO pulsaro_profesor"},
+     " pulsaro.borrar_alumno_de_clase(text),"
+     " pulsaro.crear_alumno_en_clase(text, text, text[], integer[], bytea[], bigint) TO pulsaro_profesor"},
 };
 
 // The statements the program runs (names end in the version that brought them).
@@ -594,6 +612,8 @@ const std::map<std::string, const char*>& ordenes() {
         {"restablecer1", "SELECT pulsaro.restablecer_clave($1, $2)"},
         {"borrar_alumno3", "SELECT pulsaro.borrar_alumno($1)"},
         {"restablecer10", "SELECT pulsaro.restablecer_clave_de_clase($1, $2)"},
+        {"crear_en_clase10",
+         "SELECT pulsaro.crear_alumno_en_clase($1, $2, $3::text[], $4::integer[], $5::bytea[], $6::bigint)"},
         {"borrar_alumno10", "SELECT pulsaro.borrar_alumno_de_clase($1)"},
         {"es_profesor1", "SELECT pg_has_role(current_user, 'pulsaro_profesor', 'MEMBER')"},
         // The class as a teacher sees it: every learner's own values and lesson records.
@@ -827,6 +847,14 @@ pg::TOrden ordenCrearAlumno(const std::string& nombre, const std::string& verifi
     return {"crear_alumno1",
             {pg::texto(aUtf8(nombre)), pg::texto(verificador), pg::textos(nombres), pg::enteros(tipos),
              pg::textos(datos)}};
+}
+
+pg::TOrden ordenCrearEnClase(const std::string& nombre, const std::string& verificador,
+                             const std::vector<almacen::TValor>& valores, long long clase) {
+    pg::TOrden o = ordenCrearAlumno(nombre, verificador, valores);
+    o.nombre = "crear_en_clase10";
+    o.valores.push_back(pg::entero(clase));
+    return o;
 }
 
 pg::TOrden ordenIntento(const std::string& nombre, const historial::TIntento& i) {

@@ -4,15 +4,22 @@
 #include "app/Ventanas.h"
 #include "core/Codec.h"
 #include "core/Sesion.h"
+#include "impresos/Tarjetas.h"
 #include "stats/Formulas.h"
+#include "users/Clave.h"
+#include "users/ListaClase.h"
 #include "users/Registro.h"
+#include "users/Usuarios.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/Cuentas.h"
 #include <QAction>
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -112,6 +119,9 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
     borrar->setToolTip(QStringLiteral("Borra al alumno elegido en la tabla (por ejemplo, creado por error)"));
     moverClase = new QPushButton(QStringLiteral("Cambiar de c&lase..."));
     moverClase->setToolTip(QStringLiteral("Pasa al alumno elegido en la tabla a otra de tus clases"));
+    importar = new QPushButton(QStringLiteral("&Importar lista..."));
+    importar->setToolTip(
+        QStringLiteral("Crea los alumnos de una lista de clase (CSV de una hoja de cálculo) y sus tarjetas"));
     cerrar = new QPushButton(QStringLiteral("&Cerrar"));
     auto* botones = new QHBoxLayout;
     botones->addWidget(actualizar);
@@ -119,6 +129,7 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
     botones->addWidget(clave);
     botones->addWidget(borrar);
     botones->addWidget(moverClase);
+    botones->addWidget(importar);
     botones->addStretch();
     botones->addWidget(cerrar);
     auto* columna = new QVBoxLayout(this);
@@ -131,6 +142,7 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
     connect(clave, &QPushButton::clicked, this, [this] { claveClick(); });
     connect(borrar, &QPushButton::clicked, this, [this] { borrarClick(); });
     connect(moverClase, &QPushButton::clicked, this, [this] { moverClick(); });
+    connect(importar, &QPushButton::clicked, this, [this] { importarClick(); });
     connect(cerrar, &QPushButton::clicked, this, [this] { hide(); });
     pedirArchivo = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar el aula"),
@@ -138,11 +150,18 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
                                             QStringLiteral("Hojas de cálculo CSV (*.csv)"));
     };
     pedirClave = [this](const QString& alumno) { return preguntarClave(this, alumno); };
-    pedirClase = [this](const QString& alumno, const QStringList& clases) -> std::optional<int> {
+    pedirLista = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Importar una lista de clase"), QString(),
+                                            QStringLiteral("Listas de clase (*.csv *.txt)"));
+    };
+    pedirTarjetas = [this](const QString& propuesta) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Tarjetas de entrada"), propuesta,
+                                            QStringLiteral("Documentos PDF (*.pdf)"));
+    };
+    pedirClase = [this](const QString& pregunta, const QStringList& clases) -> std::optional<int> {
         bool hecho = false;
-        const QString elegida = QInputDialog::getItem(this, QStringLiteral("Cambiar de clase"),
-                                                      QStringLiteral("Clase nueva de «%1»:").arg(alumno),
-                                                      clases, 0, false, &hecho);
+        const QString elegida =
+            QInputDialog::getItem(this, QStringLiteral("Clase"), pregunta, clases, 0, false, &hecho);
         if (!hecho)
             return std::nullopt;
         return int(clases.indexOf(elegida));
@@ -194,7 +213,9 @@ void TFormAula::llenar() {
         const QString nombre = cp1252::aQString(a.nombre);
         QList<QStandardItem*> fila;
         fila << celda(nombre, nombre.toLower());
-        fila.front()->setData(QString::fromStdString(a.nombre), rolAlumno);
+        // The learner's name as the store spells it (CP-1252): an accented name must reach
+        // the server unchanged when the teacher acts on the row.
+        fila.front()->setData(QByteArray::fromStdString(a.nombre), rolAlumno);
         fila << celda(a.leccion ? QString::number(*a.leccion) : QString(), a.leccion ? *a.leccion : -1);
         fila << celda(a.pulsaciones ? cifraCorta(*a.pulsaciones) : QString(), a.pulsaciones.value_or(-1));
         fila << celda(a.puntuacion ? cifraCorta(*a.puntuacion) : QString(), a.puntuacion.value_or(-1));
@@ -229,7 +250,7 @@ void TFormAula::llenar() {
 
 std::string TFormAula::alumnoDeFila(int fila) const {
     const QModelIndex i = orden_->index(fila, 0);
-    return i.isValid() ? i.data(rolAlumno).toString().toStdString() : std::string();
+    return i.isValid() ? i.data(rolAlumno).toByteArray().toStdString() : std::string();
 }
 
 bool TFormAula::exportarA(const QString& ruta) {
@@ -351,7 +372,9 @@ void TFormAula::moverClick() {
                 QStringLiteral("Aula"));
             return;
         }
-        const std::optional<int> elegida = pedirClase ? pedirClase(nombre, nombres) : std::nullopt;
+        const std::optional<int> elegida =
+            pedirClase ? pedirClase(QStringLiteral("Clase nueva de «%1»:").arg(nombre), nombres)
+                       : std::nullopt;
         if (!elegida || *elegida < 0 || *elegida >= int(ids.size()))
             return;
         const bool hecho = c->mover(alumno, de, ids[std::size_t(*elegida)]);
@@ -363,6 +386,116 @@ void TFormAula::moverClick() {
     } catch (const std::exception& e) {
         ventanas.plataforma->mensaje(this, QString::fromUtf8(e.what()), QStringLiteral("Aula"));
     }
+}
+
+void TFormAula::importarClick() {
+    almacen::TCuentas* c = cuentasDelAlmacen();
+    if (!c)
+        return;
+    const auto decir = [this](const QString& t) {
+        ventanas.plataforma->mensaje(this, t, QStringLiteral("Aula"));
+    };
+    const QString ruta = pedirLista ? pedirLista() : QString();
+    if (ruta.isEmpty())
+        return;
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        decir(QStringLiteral("No se puede leer «%1»: %2.").arg(ruta, archivo.errorString()));
+        return;
+    }
+    const listaclase::TLista lista =
+        listaclase::leer(archivo.readAll(), [c](const std::string& n) { return c->motivoNombreNoValido(n); });
+    if (!lista.error.isEmpty() || !lista.rechazos.empty() || lista.filas.empty()) {
+        QStringList l;
+        for (const listaclase::TRechazo& r : lista.rechazos)
+            l << listaclase::describir(r);
+        decir(!lista.error.isEmpty() ? QStringLiteral("%1 No se ha creado ningún alumno.").arg(lista.error)
+              : lista.filas.empty()
+                  ? QStringLiteral("La lista no tiene ningún alumno.")
+                  : QStringLiteral("La lista tiene filas que no pueden ser alumnos:\n%1\nNo se ha "
+                                   "creado ningún alumno: corrige esas filas y vuelve a importarla.")
+                        .arg(l.join(QLatin1Char('\n'))));
+        return;
+    }
+    try {
+        std::vector<almacen::TClaseAula> abiertas;
+        QStringList nombres;
+        for (const almacen::TClaseAula& k : c->clases())
+            if (!k.cerrada) {
+                abiertas.push_back(k);
+                nombres << QStringLiteral("%1 (%2)").arg(k.nombre, k.curso);
+            }
+        if (abiertas.empty()) {
+            decir(QStringLiteral(
+                "No das ninguna clase abierta: el administrador te la da con «pulsaro-datos aula "
+                "clase»."));
+            return;
+        }
+        const std::optional<int> elegida =
+            pedirClase ? pedirClase(QStringLiteral("Clase de los alumnos de la lista:"), nombres)
+                       : std::nullopt;
+        if (!elegida || *elegida < 0 || *elegida >= int(abiertas.size()))
+            return;
+        std::vector<almacen::TAltaClase> altas;
+        std::vector<impresos::TTarjeta> tarjetas;
+        for (const listaclase::TFila& f : lista.filas) {
+            const almacen::TClaseAula* k = &abiertas[std::size_t(*elegida)];
+            if (!f.clase.empty()) { // the list's own class: one of the teacher's open ones
+                k = nullptr;
+                for (const almacen::TClaseAula& x : abiertas)
+                    if (x.nombre.compare(cp1252::aQString(f.clase).trimmed(), Qt::CaseInsensitive) == 0)
+                        k = &x;
+                if (!k) {
+                    decir(QStringLiteral(
+                              "línea %1: la clase «%2» no es una de tus clases abiertas. No se ha creado "
+                              "ningún alumno.")
+                              .arg(f.linea)
+                              .arg(cp1252::aQString(f.clase)));
+                    return;
+                }
+            }
+            const std::string clave = f.clave.empty() ? claves::inicial() : f.clave;
+            altas.push_back({f.nombre, clave, k->id});
+            tarjetas.push_back({cp1252::aQString(f.nombre), cp1252::aQString(clave), k->nombre});
+        }
+        const QFileInfo info(ruta);
+        const QString destino = pedirTarjetas
+                                    ? pedirTarjetas(info.dir().filePath(info.completeBaseName() +
+                                                                        QStringLiteral("-tarjetas.pdf")))
+                                    : QString();
+        if (destino.isEmpty())
+            return;
+        // The cards first: a learner whose card could not be printed would have no way in.
+        QString error;
+        if (!impresos::escribirTarjetas(destino, tarjetas, impresos::instruccionesPorOmision(), error)) {
+            decir(QStringLiteral("%1 No se ha creado ningún alumno.").arg(error));
+            return;
+        }
+        std::string ocupado;
+        bool hecho = false;
+        try {
+            hecho = c->crearEnClase(altas, usuarios::valoresIniciales(""), ocupado);
+        } catch (...) {
+            QFile::remove(destino);
+            throw;
+        }
+        if (!hecho) {
+            QFile::remove(destino);
+            decir(
+                QStringLiteral("El servidor ya tiene un alumno llamado «%1». No se ha creado ningún alumno.")
+                    .arg(cp1252::aQString(ocupado)));
+            return;
+        }
+        decir(QStringLiteral(
+                  "Creados %1 alumnos. Sus tarjetas de entrada están en «%2»: imprímelas y recórtalas. La "
+                  "primera vez que entre, cada alumno elegirá su contraseña.")
+                  .arg(altas.size())
+                  .arg(destino));
+    } catch (const std::exception& e) {
+        decir(QString::fromUtf8(e.what()));
+        return;
+    }
+    leer();
 }
 
 void TFormAula::keyPressEvent(QKeyEvent* e) {

@@ -36,6 +36,7 @@ public:
     QPushButton* clave = nullptr;      // "Nueva contraseña..."
     QPushButton* borrar = nullptr;     // "Borrar alumno..."
     QPushButton* moverClase = nullptr; // "Cambiar de clase...": between the teacher's open classes
+    QPushButton* importar = nullptr;   // "Importar lista...": a class list, with its login cards
     QPushButton* cerrar = nullptr;
 
     // Reads the class and shows the window; a message instead when it cannot be read.
@@ -51,13 +52,20 @@ public:
     void borrarClick();
     // Moves the learner of the selected row to another of the teacher's open classes.
     void moverClick();
+    // Brings a class list into one of the teacher's open classes, all or nothing, and
+    // writes the login cards.
+    void importarClick();
 
     // Where the CSV file goes and the new password typed: dialogs in the program,
     // answers from a script in tests. Empty / nothing: cancelled.
     std::function<QString()> pedirArchivo;
     std::function<std::optional<QString>(const QString& alumno)> pedirClave;
-    // The class to move the learner to, among the names given; nothing: cancelled.
-    std::function<std::optional<int>(const QString& alumno, const QStringList& clases)> pedirClase;
+    // A class among the names given, asked with that question; nothing: cancelled.
+    std::function<std::optional<int>(const QString& pregunta, const QStringList& clases)> pedirClase;
+    // The class list to bring in, and where its login cards go (the list's folder
+    // offered): dialogs in the program. Empty: cancelled.
+    std::function<QString()> pedirLista;
+    std::function<QString(const QString& propuesta)> pedirTarjetas;
 
     const std::vector<resumenaula::TAlumno>& alumnos() const { return alumnos_; }
     // The learner of a row as the table shows it now (sorted), lower case.
