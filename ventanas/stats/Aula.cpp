@@ -4,14 +4,17 @@
 #include "app/Ventanas.h"
 #include "core/Codec.h"
 #include "core/Sesion.h"
+#include "impresos/Certificado.h"
 #include "impresos/Tarjetas.h"
 #include "stats/Formulas.h"
 #include "users/Clave.h"
+#include "users/Intentos.h"
 #include "users/ListaClase.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/Cuentas.h"
+#include "ventanas/stats/Progreso.h"
 #include <QAction>
 #include <QDateTime>
 #include <QDialog>
@@ -122,6 +125,8 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
     importar = new QPushButton(QStringLiteral("&Importar lista..."));
     importar->setToolTip(
         QStringLiteral("Crea los alumnos de una lista de clase (CSV de una hoja de cálculo) y sus tarjetas"));
+    certificado = new QPushButton(QStringLiteral("Ce&rtificado..."));
+    certificado->setToolTip(QStringLiteral("Guarda en PDF el certificado del curso del alumno elegido"));
     cerrar = new QPushButton(QStringLiteral("&Cerrar"));
     auto* botones = new QHBoxLayout;
     botones->addWidget(actualizar);
@@ -130,6 +135,7 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
     botones->addWidget(borrar);
     botones->addWidget(moverClase);
     botones->addWidget(importar);
+    botones->addWidget(certificado);
     botones->addStretch();
     botones->addWidget(cerrar);
     auto* columna = new QVBoxLayout(this);
@@ -143,6 +149,11 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
     connect(borrar, &QPushButton::clicked, this, [this] { borrarClick(); });
     connect(moverClase, &QPushButton::clicked, this, [this] { moverClick(); });
     connect(importar, &QPushButton::clicked, this, [this] { importarClick(); });
+    connect(certificado, &QPushButton::clicked, this, [this] { certificadoClick(); });
+    pedirCertificado = [this](const QString& propuesta) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Certificado"), propuesta,
+                                            QStringLiteral("Documentos PDF (*.pdf)"));
+    };
     connect(cerrar, &QPushButton::clicked, this, [this] { hide(); });
     pedirArchivo = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar el aula"),
@@ -496,6 +507,39 @@ void TFormAula::importarClick() {
         return;
     }
     leer();
+}
+
+void TFormAula::certificadoClick() {
+    const QModelIndexList elegidas =
+        tabla->selectionModel() ? tabla->selectionModel()->selectedRows() : QModelIndexList();
+    const auto decir = [this](const QString& t) {
+        ventanas.plataforma->mensaje(this, t, QStringLiteral("Aula"));
+    };
+    if (elegidas.isEmpty()) {
+        decir(QStringLiteral("Elige primero en la tabla al alumno."));
+        return;
+    }
+    const std::string alumno = alumnoDeFila(elegidas.front().row());
+    const QString nombre = cp1252::aQString(alumno);
+    impresos::TCertificado c;
+    try {
+        if (!certificadoDelCurso(nombre, intentos::leer(alumno), c)) {
+            decir(QStringLiteral("«%1» aún no ha superado todas las lecciones del curso.").arg(nombre));
+            return;
+        }
+    } catch (const std::exception& e) {
+        decir(QString::fromUtf8(e.what()));
+        return;
+    }
+    c.firma = cp1252::aQString(ventanas.sesion().usuario);
+    const QString ruta =
+        pedirCertificado ? pedirCertificado(QStringLiteral("certificado-%1.pdf").arg(nombre)) : QString();
+    if (ruta.isEmpty())
+        return;
+    QString error;
+    decir(impresos::escribirCertificado(ruta, c, error)
+              ? QStringLiteral("Certificado guardado en «%1».").arg(ruta)
+              : error);
 }
 
 void TFormAula::keyPressEvent(QKeyEvent* e) {

@@ -33,10 +33,11 @@ public:
     QTableView* tabla = nullptr; // one row per learner
     QPushButton* actualizar = nullptr;
     QPushButton* exportar = nullptr;
-    QPushButton* clave = nullptr;      // "Nueva contraseña..."
-    QPushButton* borrar = nullptr;     // "Borrar alumno..."
-    QPushButton* moverClase = nullptr; // "Cambiar de clase...": between the teacher's open classes
-    QPushButton* importar = nullptr;   // "Importar lista...": a class list, with its login cards
+    QPushButton* clave = nullptr;       // "Nueva contraseña..."
+    QPushButton* borrar = nullptr;      // "Borrar alumno..."
+    QPushButton* moverClase = nullptr;  // "Cambiar de clase...": between the teacher's open classes
+    QPushButton* importar = nullptr;    // "Importar lista...": a class list, with its login cards
+    QPushButton* certificado = nullptr; // "Certificado...": the chosen learner's, once the course is done
     QPushButton* cerrar = nullptr;
 
     // Reads the class and shows the window; a message instead when it cannot be read.
@@ -55,6 +56,9 @@ public:
     // Brings a class list into one of the teacher's open classes, all or nothing, and
     // writes the login cards.
     void importarClick();
+    // Writes the certificate of the course of the learner of the selected row.
+    void certificadoClick();
+    std::function<QString(const QString& propuesta)> pedirCertificado;
 
     // Where the CSV file goes and the new password typed: dialogs in the program,
     // answers from a script in tests. Empty / nothing: cancelled.
