@@ -3,7 +3,8 @@
 
 namespace logros {
 
-std::optional<std::size_t> intentoQueCompleta(const std::vector<historial::TIntento>& intentos, int lecciones) {
+std::optional<std::size_t> intentoQueCompleta(const std::vector<historial::TIntento>& intentos,
+                                              int lecciones) {
     if (lecciones <= 0)
         return std::nullopt;
     std::set<int> superadas;

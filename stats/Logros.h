@@ -10,6 +10,7 @@ namespace logros {
 
 // The attempt (an index into `intentos`, which are in the order they were made) that
 // passed the last of lessons 1..lecciones still unpassed; nothing while one is missing.
-std::optional<std::size_t> intentoQueCompleta(const std::vector<historial::TIntento>& intentos, int lecciones);
+std::optional<std::size_t> intentoQueCompleta(const std::vector<historial::TIntento>& intentos,
+                                              int lecciones);
 
 } // namespace logros

@@ -13,7 +13,9 @@ std::vector<TIntento> intentos(const QStringList& l) {
     std::vector<TIntento> r;
     for (const QString& x : l) {
         TIntento t;
-        t.origen = x.startsWith('a') ? TOrigen::archivo : x.startsWith('d') ? TOrigen::debiles : TOrigen::leccion;
+        t.origen = x.startsWith('a')   ? TOrigen::archivo
+                   : x.startsWith('d') ? TOrigen::debiles
+                                       : TOrigen::leccion;
         QString n = x;
         if (n.startsWith('a') || n.startsWith('d'))
             n.remove(0, 1);
@@ -36,7 +38,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("indice"); // -1: not complete
         QTest::newRow("nada") << QStringList() << 3 << -1;
         QTest::newRow("en orden") << QStringList{"1+", "2+", "3+"} << 3 << 2;
-        QTest::newRow("desordenadas y repetidas") << QStringList{"3+", "1+", "3+", "2-", "2+", "1+"} << 3 << 4;
+        QTest::newRow("desordenadas y repetidas")
+            << QStringList{"3+", "1+", "3+", "2-", "2+", "1+"} << 3 << 4;
         QTest::newRow("una suspendida") << QStringList{"1+", "2-", "3+"} << 3 << -1;
         QTest::newRow("archivo y práctica no cuentan") << QStringList{"1+", "a2", "d2", "3+"} << 3 << -1;
         QTest::newRow("lecciones fuera del curso") << QStringList{"0+", "1+", "4+", "2+"} << 2 << 3;
