@@ -228,6 +228,17 @@ private Q_SLOTS:
         QVERIFY2(texto.contains(QStringLiteral("\r\nquima,1,")) && texto.contains(QStringLiteral(",3.00,")),
                  qPrintable(texto));
         QCOMPARE(int(archivo.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)), 0);
+        archivo.close();
+        // The same for a spreadsheet in Spanish: semicolons and a decimal comma.
+        f->hojaEspanola = true;
+        f->exportarClick();
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QString espanola = QString::fromUtf8(archivo.readAll());
+        QVERIFY2(espanola.startsWith(QStringLiteral("alumno;lección;")) &&
+                     espanola.contains(QStringLiteral(";3,00;")),
+                 qPrintable(espanola));
+        archivo.close();
+        f->hojaEspanola = false;
 
         f->tabla->sortByColumn(0, Qt::AscendingOrder);
         int fila = 0;

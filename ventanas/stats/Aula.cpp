@@ -156,9 +156,17 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
     };
     connect(cerrar, &QPushButton::clicked, this, [this] { hide(); });
     pedirArchivo = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar el aula"),
-                                            QStringLiteral("aula.csv"),
-                                            QStringLiteral("Hojas de cálculo CSV (*.csv)"));
+        // The second kind opens as it is in a spreadsheet set to Spanish (semicolons and a
+        // decimal comma); the dialog's choice of kind says which is written.
+        const QString comas = QStringLiteral("Hojas de cálculo CSV (*.csv)");
+        const QString espanola = QStringLiteral("Hoja de cálculo en español, con punto y coma (*.csv)");
+        QString elegido = hojaEspanola ? espanola : comas;
+        const QString ruta =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Exportar el aula"), QStringLiteral("aula.csv"),
+                                         comas + QStringLiteral(";;") + espanola, &elegido);
+        if (!ruta.isEmpty())
+            hojaEspanola = elegido == espanola;
+        return ruta;
     };
     pedirClave = [this](const QString& alumno) { return preguntarClave(this, alumno); };
     pedirLista = [this] {
@@ -265,7 +273,7 @@ std::string TFormAula::alumnoDeFila(int fila) const {
 }
 
 bool TFormAula::exportarA(const QString& ruta) {
-    const std::string texto = resumenaula::csv(alumnos_, QTimeZone::systemTimeZone());
+    const std::string texto = resumenaula::csv(alumnos_, QTimeZone::systemTimeZone(), hojaEspanola);
     QSaveFile f(ruta);
     // The class's figures are the learners' own: for the teacher's eyes only.
     if (!f.open(QIODevice::WriteOnly) ||

@@ -63,6 +63,9 @@ public:
     // Where the CSV file goes and the new password typed: dialogs in the program,
     // answers from a script in tests. Empty / nothing: cancelled.
     std::function<QString()> pedirArchivo;
+    // Whether the CSV is for a spreadsheet in Spanish (semicolons, decimal comma) rather
+    // than with commas; the file dialog's choice of kind sets it.
+    bool hojaEspanola = false;
     std::function<std::optional<QString>(const QString& alumno)> pedirClave;
     // A class among the names given, asked with that question; nothing: cancelled.
     std::function<std::optional<int>(const QString& pregunta, const QStringList& clases)> pedirClase;
