@@ -300,12 +300,16 @@ private Q_SLOTS:
             {"t_clase", "SELECT c.nombre FROM pulsaro.matricula m JOIN pulsaro.clase c ON c.id = m.clase"
                         " WHERE m.alumno = 'sara'"}});
         QCOMPARE(cr.uno("t_clase"), std::string("1ºB"));
-        // The teacher's own row is in no class.
-        QVERIFY(elegir("docente"));
+        // A learner the teacher sees in a closed class only cannot be moved.
+        prueba::Crudo cerrar(std::map<std::string, std::string>{
+            {"t_cerrar", "UPDATE pulsaro.clase SET cerrada = true WHERE nombre = '1ºB'"}});
+        QVERIFY(cerrar.hacer("t_cerrar"));
+        f->leer();
+        QVERIFY(elegir("sara"));
         pl->mensajes.clear();
         f->moverClick();
         QCOMPARE(pl->mensajes.value(0),
-                 QStringLiteral("«docente» no está en ninguna de tus clases de este curso."));
+                 QStringLiteral("«sara» no está en ninguna de tus clases de este curso."));
     }
 
     // A teacher brings a class list into one of their classes from "Aula…": the learners
@@ -435,14 +439,18 @@ private Q_SLOTS:
         QVERIFY(!otra->cuentas()->entrar("rosa", "r"));
         QVERIFY(otra->cuentas()->crear("rosa", "s", usuarios::valoresIniciales("")));
         QVERIFY(otra->cuentas()->entrar("rosa", "s"));
-        // The teacher's own row.
+        // The teacher is no learner of the class: not in the table, and the server does
+        // not let a teacher's account be removed either.
         f->leer();
-        QVERIFY(elegir("docente"));
-        pl->mensajes.clear();
-        pl->respuestas << true;
-        f->borrarClick();
-        QVERIFY2(pl->mensajes.value(0).contains(QStringLiteral("solo la puede borrar el administrador")),
-                 qPrintable(pl->mensajes.value(0)));
+        QVERIFY(!elegir("docente"));
+        QString motivo;
+        try {
+            almacen::predeterminado().cuentas()->borrar("docente");
+        } catch (const std::exception& e) {
+            motivo = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(motivo.contains(QStringLiteral("solo la puede borrar el administrador")),
+                 qPrintable(motivo));
         QVERIFY(otra->cuentas()->entrar("docente", "docente"));
     }
 };

@@ -37,6 +37,7 @@
 #include <QTableView>
 #include <QTimeZone>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -205,7 +206,14 @@ bool TFormAula::leer() {
         return false;
     }
     try {
-        alumnos_ = resumenaula::resumir(c->aula());
+        // The teacher's own rows (a teacher is a learner of the store too) are no
+        // learner of the class: never counted, never listed.
+        std::vector<almacen::TFilaAula> filas = c->aula();
+        const std::string yo = cp1252::minusculas(ventanas.sesion().usuario);
+        filas.erase(std::remove_if(filas.begin(), filas.end(),
+                                   [&yo](const almacen::TFilaAula& f) { return f.alumno == yo; }),
+                    filas.end());
+        alumnos_ = resumenaula::resumir(filas);
     } catch (const std::exception& e) {
         ventanas.plataforma->mensaje(this, QString::fromUtf8(e.what()), QStringLiteral("Aula"));
         return false;
