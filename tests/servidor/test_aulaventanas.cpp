@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -239,6 +240,24 @@ private Q_SLOTS:
                  qPrintable(espanola));
         archivo.close();
         f->hojaEspanola = false;
+
+        // The printable report: the class table, then each learner's chart.
+        const QString pdf = tmp.filePath(QStringLiteral("informe.pdf"));
+        f->pedirInforme = [pdf] { return pdf; };
+        f->tabla->sortByColumn(0, Qt::AscendingOrder); // the report keeps the table's order
+        pl->mensajes.clear();
+        f->informeClick();
+        QCOMPARE(pl->mensajes.value(0), QStringLiteral("El informe de la clase está en «%1».").arg(pdf));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString informe = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(informe.contains(QStringLiteral("Informe de la clase")) &&
+                     informe.contains(QStringLiteral("Palabras/min")) &&
+                     informe.indexOf(QStringLiteral("pablo")) >= 0 &&
+                     informe.indexOf(QStringLiteral("pablo")) < informe.indexOf(QStringLiteral("quima")) &&
+                     informe.contains(QStringLiteral("Sin intentos todavía")),
+                 qPrintable(informe));
 
         f->tabla->sortByColumn(0, Qt::AscendingOrder);
         int fila = 0;

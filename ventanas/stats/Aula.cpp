@@ -5,8 +5,10 @@
 #include "core/Codec.h"
 #include "core/Sesion.h"
 #include "impresos/Certificado.h"
+#include "impresos/Informe.h"
 #include "impresos/Tarjetas.h"
 #include "stats/Formulas.h"
+#include "stats/Historial.h"
 #include "users/Clave.h"
 #include "users/Intentos.h"
 #include "users/ListaClase.h"
@@ -30,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSortFilterProxyModel>
@@ -128,6 +131,9 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
         QStringLiteral("Crea los alumnos de una lista de clase (CSV de una hoja de cálculo) y sus tarjetas"));
     certificado = new QPushButton(QStringLiteral("Ce&rtificado..."));
     certificado->setToolTip(QStringLiteral("Guarda en PDF el certificado del curso del alumno elegido"));
+    informe = new QPushButton(QStringLiteral("In&forme PDF..."));
+    informe->setToolTip(
+        QStringLiteral("Guarda para imprimir la tabla de la clase y el gráfico de cada alumno"));
     cerrar = new QPushButton(QStringLiteral("&Cerrar"));
     auto* botones = new QHBoxLayout;
     botones->addWidget(actualizar);
@@ -137,6 +143,7 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
     botones->addWidget(moverClase);
     botones->addWidget(importar);
     botones->addWidget(certificado);
+    botones->addWidget(informe);
     botones->addStretch();
     botones->addWidget(cerrar);
     auto* columna = new QVBoxLayout(this);
@@ -151,6 +158,12 @@ TFormAula::TFormAula(Ventanas& v) : QWidget(v.principal(), Qt::Dialog), ventanas
     connect(moverClase, &QPushButton::clicked, this, [this] { moverClick(); });
     connect(importar, &QPushButton::clicked, this, [this] { importarClick(); });
     connect(certificado, &QPushButton::clicked, this, [this] { certificadoClick(); });
+    connect(informe, &QPushButton::clicked, this, [this] { informeClick(); });
+    pedirInforme = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Informe de la clase"),
+                                            QStringLiteral("informe-clase.pdf"),
+                                            QStringLiteral("Documentos PDF (*.pdf)"));
+    };
     pedirCertificado = [this](const QString& propuesta) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Certificado"), propuesta,
                                             QStringLiteral("Documentos PDF (*.pdf)"));
@@ -555,6 +568,61 @@ void TFormAula::certificadoClick() {
     QString error;
     decir(impresos::escribirCertificado(ruta, c, error)
               ? QStringLiteral("Certificado guardado en «%1».").arg(ruta)
+              : error);
+}
+
+void TFormAula::informeClick() {
+    const auto decir = [this](const QString& t) {
+        ventanas.plataforma->mensaje(this, t, QStringLiteral("Aula"));
+    };
+    const QString ruta = pedirInforme ? pedirInforme() : QString();
+    if (ruta.isEmpty())
+        return;
+    const QLocale l;
+    const auto cifra = [&l](const std::optional<double>& x, const QString& unidad) {
+        return x ? l.toString(*x, 'f', 1) + unidad : QStringLiteral("—");
+    };
+    std::vector<impresos::TFilaInforme> filas;
+    try {
+        for (int i = 0; i < tabla->model()->rowCount(); ++i) {
+            const std::string alumno = alumnoDeFila(i);
+            const auto a = std::find_if(alumnos_.begin(), alumnos_.end(),
+                                        [&](const resumenaula::TAlumno& x) { return x.nombre == alumno; });
+            if (a == alumnos_.end())
+                continue;
+            impresos::TFilaInforme f;
+            f.nombre = cp1252::aQString(alumno);
+            f.leccion = a->leccion ? QString::number(*a->leccion) : QString();
+            f.ultima =
+                a->ultima
+                    ? QDateTime::fromSecsSinceEpoch(a->ultima).toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                    : QString();
+            const std::vector<historial::TIntento> hechos = intentos::leer(alumno);
+            for (const historial::TIntento& t : hechos)
+                if (const auto p =
+                        historial::palabrasPorMinuto(std::int64_t(t.aciertos) + t.errores, t.segundos))
+                    f.serie.push_back(*p);
+            f.palabras = hechos.empty()
+                             ? QStringLiteral("—")
+                             : cifra(historial::palabrasPorMinuto(std::int64_t(hechos.back().aciertos) +
+                                                                      hechos.back().errores,
+                                                                  hechos.back().segundos),
+                                     QString());
+            f.precision = hechos.empty()
+                              ? QStringLiteral("—")
+                              : cifra(historial::precision(hechos.back().aciertos, hechos.back().errores),
+                                      QStringLiteral(" %"));
+            filas.push_back(std::move(f));
+        }
+    } catch (const std::exception& e) {
+        decir(QString::fromUtf8(e.what()));
+        return;
+    }
+    QString error;
+    const QString titulo = QStringLiteral("Informe de la clase, %1")
+                               .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    decir(impresos::escribirInforme(ruta, titulo, filas, error)
+              ? QStringLiteral("El informe de la clase está en «%1».").arg(ruta)
               : error);
 }
 

@@ -38,6 +38,7 @@ public:
     QPushButton* moverClase = nullptr;  // "Cambiar de clase...": between the teacher's open classes
     QPushButton* importar = nullptr;    // "Importar lista...": a class list, with its login cards
     QPushButton* certificado = nullptr; // "Certificado...": the chosen learner's, once the course is done
+    QPushButton* informe = nullptr;     // "Informe PDF...": the class table and each learner's chart
     QPushButton* cerrar = nullptr;
 
     // Reads the class and shows the window; a message instead when it cannot be read.
@@ -59,6 +60,9 @@ public:
     // Writes the certificate of the course of the learner of the selected row.
     void certificadoClick();
     std::function<QString(const QString& propuesta)> pedirCertificado;
+    // Writes the printable class report (PDF) of the learners the table shows, in its order.
+    void informeClick();
+    std::function<QString()> pedirInforme;
 
     // Where the CSV file goes and the new password typed: dialogs in the program,
     // answers from a script in tests. Empty / nothing: cancelled.
