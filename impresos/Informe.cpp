@@ -37,7 +37,8 @@ void graficoDe(QPainter& p, const QRectF& r, const TFilaInforme& f) {
     p.setPen(Qt::black);
     p.drawText(QRectF(r.left(), area.top() - 5, 24, 10), Qt::AlignRight | Qt::AlignVCenter,
                l.toString(maximo, 'f', 0));
-    p.drawText(QRectF(r.left(), area.bottom() - 5, 24, 10), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+    p.drawText(QRectF(r.left(), area.bottom() - 5, 24, 10), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("0"));
     p.drawText(QRectF(area.left(), area.bottom() + 2, area.width(), 12), Qt::AlignHCenter | Qt::AlignTop,
                QStringLiteral("palabras por minuto en %1 intentos").arg(f.serie.size()));
     QPainterPath linea;
@@ -82,13 +83,13 @@ bool escribirInforme(const QString& ruta, const QString& titulo, const std::vect
                                        QStringLiteral("Palabras/min"), QStringLiteral("Aciertos"),
                                        QStringLiteral("Última actividad")};
             double y = margen;
-            const auto fila = [&](const QString (&celdas)[5], const QFont& f) {
+            const auto fila = [&](const QString(&celdas)[5], const QFont& f) {
                 p.setFont(f);
                 double x = margen;
                 for (int c = 0; c < 5; ++c) {
                     const double w = ancho * anchos[c];
-                    p.drawText(QRectF(x + 2, y, w - 4, alto), (c == 0 || c == 4 ? Qt::AlignLeft : Qt::AlignRight) |
-                                                                   Qt::AlignVCenter,
+                    p.drawText(QRectF(x + 2, y, w - 4, alto),
+                               (c == 0 || c == 4 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
                                celdas[c]);
                     x += w;
                 }

@@ -11,9 +11,9 @@ namespace impresos {
 struct TFilaInforme {
     QString nombre;
     QString leccion;
-    QString palabras;  // of the last attempt; "—" without one
-    QString precision; // of the last attempt, "96,2 %"
-    QString ultima;    // last activity, as the window shows it
+    QString palabras;          // of the last attempt; "—" without one
+    QString precision;         // of the last attempt, "96,2 %"
+    QString ultima;            // last activity, as the window shows it
     std::vector<double> serie; // words per minute, attempt by attempt
 };
 
