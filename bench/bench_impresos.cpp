@@ -18,7 +18,8 @@ static bench::Registro r("impresos", [](bench::Tabla& t) {
                                  QStringLiteral("31,5"),
                                  QStringLiteral("96,0 %"),
                                  QStringLiteral("02/01/2027 10:00"),
-                                 {}};
+                                 {},
+                                 QString()};
         for (int k = 0; k < 200; ++k)
             f.serie.push_back(10 + (k * 7 + i) % 30);
         filas.push_back(f);

@@ -77,19 +77,21 @@ bool escribirInforme(const QString& ruta, const QString& titulo, const std::vect
             negrita.setBold(true);
             QFont normal(QStringLiteral("DejaVu Sans"));
             normal.setPointSizeF(8.5);
-            // Columns: name, lesson, words per minute, accuracy, last activity.
-            const double anchos[] = {0.38, 0.1, 0.14, 0.12, 0.26};
-            const QString titulos[] = {QStringLiteral("Alumno"), QStringLiteral("Lección"),
-                                       QStringLiteral("Palabras/min"), QStringLiteral("Aciertos"),
-                                       QStringLiteral("Última actividad")};
+            // Columns: name, lesson, words per minute, its trend, accuracy, last activity.
+            constexpr int columnas = 6;
+            const double anchos[columnas] = {0.32, 0.09, 0.13, 0.11, 0.11, 0.24};
+            const QString titulos[columnas] = {
+                QStringLiteral("Alumno"),    QStringLiteral("Lección"),  QStringLiteral("Palabras/min"),
+                QStringLiteral("Tendencia"), QStringLiteral("Aciertos"), QStringLiteral("Última actividad")};
             double y = margen;
-            const auto fila = [&](const QString(&celdas)[5], const QFont& f) {
+            const auto fila = [&](const QString(&celdas)[columnas], const QFont& f) {
                 p.setFont(f);
                 double x = margen;
-                for (int c = 0; c < 5; ++c) {
+                for (int c = 0; c < columnas; ++c) {
                     const double w = ancho * anchos[c];
                     p.drawText(QRectF(x + 2, y, w - 4, alto),
-                               (c == 0 || c == 4 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                               (c == 0 || c == columnas - 1 ? Qt::AlignLeft : Qt::AlignRight) |
+                                   Qt::AlignVCenter,
                                celdas[c]);
                     x += w;
                 }
@@ -111,7 +113,8 @@ bool escribirInforme(const QString& ruta, const QString& titulo, const std::vect
                     y = margen;
                     encabezar();
                 }
-                const QString celdas[5] = {f.nombre, f.leccion, f.palabras, f.precision, f.ultima};
+                const QString celdas[columnas] = {f.nombre,    f.leccion,   f.palabras,
+                                                  f.tendencia, f.precision, f.ultima};
                 fila(celdas, normal);
             }
             // Each learner's chart, six a page.

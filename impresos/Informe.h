@@ -15,6 +15,7 @@ struct TFilaInforme {
     QString precision;         // of the last attempt, "96,2 %"
     QString ultima;            // last activity, as the window shows it
     std::vector<double> serie; // words per minute, attempt by attempt
+    QString tendencia;         // of words per minute, as "Progreso" tells it: "+2,5"; empty without one
 };
 
 bool escribirInforme(const QString& ruta, const QString& titulo, const std::vector<TFilaInforme>& filas,

@@ -96,9 +96,11 @@ private Q_SLOTS:
                                      QStringLiteral("31,5"),
                                      QStringLiteral("96,0 %"),
                                      QStringLiteral("02/01/2027 10:00"),
-                                     {}};
+                                     {},
+                                     QString()};
             for (int k = 0; k < i % 13; ++k)
                 f.serie.push_back(10 + k);
+            f.tendencia = i == 1 ? QStringLiteral("+4,5") : QString();
             filas.push_back(f);
         }
         QString error;
@@ -106,6 +108,7 @@ private Q_SLOTS:
                  qPrintable(error));
         const QString tabla = texto(ruta, 1);
         QVERIFY2(tabla.contains(QStringLiteral("Informe de la clase 3ºB")) &&
+                     tabla.contains(QStringLiteral("Tendencia")) && tabla.contains(QStringLiteral("+4,5")) &&
                      tabla.indexOf(QStringLiteral("Alumna 01 Ñúñez")) <
                          tabla.indexOf(QStringLiteral("Alumna 02 Ñúñez")),
                  qPrintable(tabla));

@@ -612,6 +612,8 @@ void TFormAula::informeClick() {
                               ? QStringLiteral("—")
                               : cifra(historial::precision(hechos.back().aciertos, hechos.back().errores),
                                       QStringLiteral(" %"));
+            if (const auto d = historial::tendencia(f.serie))
+                f.tendencia = (*d > 0 ? QStringLiteral("+") : QString()) + l.toString(*d, 'f', 1);
             filas.push_back(std::move(f));
         }
     } catch (const std::exception& e) {
