@@ -116,6 +116,11 @@ psql_admin "INSERT INTO pulsaro.valor(clave, nombre, nombre_min, tipo, datos, al
   (VALUES ('puntuacion', 3, '\\x0000000000001e40'::bytea), ('pulsaciones', 3, '\\x0000000000000c40'::bytea),
           ('aciertos', 4, '\\xc8000000'::bytea), ('errores', 4, '\\x03000000'::bytea), ('leccion', 4, '\\x01000000'::bytea)) v(n, t, d)
   WHERE c.alumno LIKE 'escuela%'"
+# docente teaches every learner of the school, in one class.
+"$DATOS" aula clase --profesor docente "$ADMIN" "Todo el centro" >/dev/null
+psql_admin "INSERT INTO pulsaro.matricula(alumno, clase) SELECT a.alumno, c.id FROM pulsaro.clave a
+  JOIN pulsaro.clave p ON p.id = a.padre AND p.alumnos, pulsaro.clase c
+  WHERE c.nombre = 'Todo el centro' AND a.alumno <> 'docente'"
 "$CLIENTE" aula "$LAB" "$TRABAJO/buzon0" docente "$CLAVE_PROFESOR" 7 >"$TRABAJO/aula.txt"
 alumnos_aula=$(awk '/^aula /{print $2; exit}' "$TRABAJO/aula.txt")
 awk '/^aula /{print $3}' "$TRABAJO/aula.txt" | tail -n 5 >"$TRABAJO/aula-ms.txt"

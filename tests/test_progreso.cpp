@@ -21,13 +21,16 @@
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <sqlite3.h>
@@ -315,6 +318,55 @@ private Q_SLOTS:
         // The next lesson drill is a lesson again.
         tecla('c');
         QVERIFY(!s().practicaDebiles);
+    }
+
+    // The certificate of the course: refused while a lesson is still to pass; once the
+    // last one is passed, a PDF with the learner's name and the figures of that attempt.
+    void certificado() {
+        const std::string alumno = entrar();
+        std::vector<historial::TIntento> hechos;
+        for (int n = 1; n <= numeroLecciones; ++n) {
+            historial::TIntento t;
+            t.fecha = 1767225600 + n * 86400; // from 1 January 2026
+            t.leccion = n;
+            t.aciertos = 950;
+            t.errores = 50;
+            t.segundos = 60;
+            t.superada = n != 7; // lesson 7 failed at first
+            hechos.push_back(t);
+        }
+        TRegistry r;
+        for (const auto& t : hechos)
+            r.historial().agregarIntento(alumno, t);
+        v.Form1->Progreso1->trigger();
+        TFormProgreso* p = v.FormProgreso;
+        QVERIFY(p && p->isVisible());
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("certificado.pdf"));
+        p->pedirCertificado = [&](const QString&) { return ruta; };
+        pl->mensajes.clear();
+        p->certificadoClick();
+        QCOMPARE(pl->mensajes.value(0),
+                 QStringLiteral("El certificado llega cuando hayas superado las 20 lecciones del curso."));
+        QVERIFY(!QFile::exists(ruta));
+
+        historial::TIntento siete = hechos[6];
+        siete.fecha = 1767225600 + 30 * 86400; // 31 January 2026
+        siete.superada = true;
+        siete.aciertos = 980;
+        siete.errores = 20;
+        r.historial().agregarIntento(alumno, siete);
+        p->mostrar();
+        pl->mensajes.clear();
+        p->certificadoClick();
+        QCOMPARE(pl->mensajes.value(0), QStringLiteral("Certificado guardado en «%1».").arg(ruta));
+        QProcess texto;
+        texto.start(QStringLiteral("pdftotext"), {ruta, QStringLiteral("-")});
+        QVERIFY(texto.waitForFinished(30000));
+        const QString t = QString::fromUtf8(texto.readAllStandardOutput()).simplified();
+        QVERIFY2(t.contains(QString::fromStdString(alumno)) && t.contains(QStringLiteral("200,0")) &&
+                     t.contains(QStringLiteral("98,0 %")),
+                 qPrintable(t));
     }
 
     // A damaged history: the drill ends, the record is written, the learner is told,

@@ -2,6 +2,7 @@
 // person would read the paper: every name and password, eight cards a page, accents kept.
 #include "Comun.h"
 #include "impresos/Certificado.h"
+#include "impresos/Informe.h"
 #include "impresos/Tarjetas.h"
 #include <QGuiApplication>
 #include <QProcess>
@@ -82,6 +83,46 @@ private Q_SLOTS:
               QStringLiteral("2 de enero de 2027"), QStringLiteral("3ºB")})
             QVERIFY2(t.contains(parte), qPrintable(parte + QStringLiteral(" no está en: ") + t));
         QVERIFY(texto(ruta, 2).startsWith(QStringLiteral("<pdftotext falló"))); // one page
+    }
+    // The class report: the table in the order given (more rows than a page takes go on),
+    // then six charts a page, each with its learner and how many attempts it draws.
+    void informe() {
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("informe.pdf"));
+        std::vector<impresos::TFilaInforme> filas;
+        for (int i = 1; i <= 50; ++i) {
+            impresos::TFilaInforme f{QStringLiteral("Alumna %1 Ñúñez").arg(i, 2, 10, QLatin1Char('0')),
+                                     QStringLiteral("3"),
+                                     QStringLiteral("31,5"),
+                                     QStringLiteral("96,0 %"),
+                                     QStringLiteral("02/01/2027 10:00"),
+                                     {},
+                                     QString()};
+            for (int k = 0; k < i % 13; ++k)
+                f.serie.push_back(10 + k);
+            f.tendencia = i == 1 ? QStringLiteral("+4,5") : QString();
+            filas.push_back(f);
+        }
+        QString error;
+        QVERIFY2(impresos::escribirInforme(ruta, QStringLiteral("Informe de la clase 3ºB"), filas, error),
+                 qPrintable(error));
+        const QString tabla = texto(ruta, 1);
+        QVERIFY2(tabla.contains(QStringLiteral("Informe de la clase 3ºB")) &&
+                     tabla.contains(QStringLiteral("Tendencia")) && tabla.contains(QStringLiteral("+4,5")) &&
+                     tabla.indexOf(QStringLiteral("Alumna 01 Ñúñez")) <
+                         tabla.indexOf(QStringLiteral("Alumna 02 Ñúñez")),
+                 qPrintable(tabla));
+        QVERIFY(texto(ruta, 2).contains(QStringLiteral("Alumna 50 Ñúñez"))); // the table went on
+        const QString graficos = texto(ruta, 3).simplified();
+        QVERIFY2(graficos.contains(QStringLiteral("Alumna 01 Ñúñez")) &&
+                     graficos.contains(QStringLiteral("palabras por minuto en 1 intentos")) &&
+                     graficos.contains(QStringLiteral("Alumna 06 Ñúñez")) &&
+                     !graficos.contains(QStringLiteral("Alumna 07")),
+                 qPrintable(graficos));
+        QVERIFY(texto(ruta, 5).contains(
+            QStringLiteral("Sin intentos todavía"))); // Alumna 13, on the third page of charts
+        QVERIFY(texto(ruta, 11).contains(QStringLiteral("Alumna 50 Ñúñez"))); // 2 + ceil(50 / 6) pages
+        QVERIFY(texto(ruta, 12).startsWith(QStringLiteral("<pdftotext falló")));
     }
     void noSePuedeEscribir() {
         QTemporaryDir dir;

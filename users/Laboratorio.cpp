@@ -1,5 +1,6 @@
 #include "users/Laboratorio.h"
 #include "core/Codec.h"
+#include "users/Clave.h"
 #include "users/Usuarios.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/AlmacenHistorial.h"
@@ -7,6 +8,7 @@
 #include "users/almacen/Servidor.h"
 #include <QRandomGenerator>
 #include <QStringList>
+#include <map>
 
 namespace laboratorio {
 
@@ -384,6 +386,217 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
     }
     adm.confirmar();
     return r;
+}
+
+namespace {
+
+// The administrator's connection to a server with classes (version 10), inside one
+// transaction as the schema's owner.
+void empezarConClases(TAdministracion& a) {
+    const int version = a.version();
+    if (version <= 0)
+        fallar(QStringLiteral("El servidor «%1» no está preparado para Pulsaro: ejecuta antes «pulsaro-datos "
+                              "aula preparar».")
+                   .arg(a.servidor));
+    if (version > servidor::versionEsquema)
+        fallar(QStringLiteral(
+                   "El servidor «%1» tiene el almacén de una versión más nueva de Pulsaro (%2). No se "
+                   "ha cambiado nada.")
+                   .arg(a.servidor)
+                   .arg(version));
+    if (version < 5)
+        fallar(QStringLiteral("El servidor «%1» aún no tiene clases: ejecuta antes «pulsaro-datos aula "
+                              "preparar» con esta versión de Pulsaro.")
+                   .arg(a.servidor));
+    a.empezar();
+    a.hacer({{"prep_como_gestor", {}}}, QStringLiteral("empezar"));
+}
+
+// The class's id, made if there is none; refused when it is closed.
+std::string idClase(TAdministracion& a, const QString& clase, const QString& curso, bool* nueva = nullptr) {
+    const QString nombre = clase.trimmed();
+    if (nombre.isEmpty() || nombre.size() > 60 || curso.trimmed().isEmpty() || curso.size() > 20)
+        fallar(
+            QStringLiteral("El nombre de la clase («%1») o del curso («%2») está vacío o es demasiado largo.")
+                .arg(clase, curso));
+    const std::string n = nombre.toStdString(), c = curso.trimmed().toStdString();
+    auto r = a.hacer(
+        {{"prep_clase5", {pg::texto(n), pg::texto(c)}}, {"prep_id_clase5", {pg::texto(n), pg::texto(c)}}},
+        QStringLiteral("crear la clase «%1»").arg(nombre));
+    if (nueva)
+        *nueva = r[0].filas > 0;
+    if (r[1].filas != 1)
+        fallar(QStringLiteral("El servidor «%1» no encuentra la clase «%2».").arg(a.servidor, nombre));
+    if (r[1].en(0, 1).value_or("f") == "t")
+        fallar(QStringLiteral("La clase «%1» del curso %2 está cerrada: es de un curso pasado y ya no admite "
+                              "alumnos.")
+                   .arg(nombre, curso));
+    return r[1].en(0, 0).value_or("");
+}
+
+} // namespace
+
+QString cursoDe(int anio, int mes) {
+    const int desde = mes >= 9 ? anio : anio - 1;
+    return QStringLiteral("%1-%2").arg(desde).arg(desde + 1);
+}
+
+std::optional<std::string> crearProfesor(const std::string& conexionAdministrador,
+                                         const std::string& profesor,
+                                         const std::optional<std::string>& clave) {
+    if (profesor.empty())
+        fallar(QStringLiteral("Falta el nombre de la cuenta de profesor."));
+    const QString motivo = servidor::motivoNombreNoValido(profesor);
+    if (!motivo.isEmpty() || profesor.find('\\') != std::string::npos)
+        fallar(motivo.isEmpty() ? QStringLiteral("El nombre del profesor no puede llevar «\\».") : motivo);
+    TAdministracion a(conexionAdministrador);
+    empezarConClases(a);
+    std::optional<std::string> r;
+    const std::string rolProfesor = servidor::rol(profesor);
+    if (a.uno("prep_existe_rol", {pg::texto(rolProfesor)}, QStringLiteral("buscar la cuenta de profesor")) ==
+        "0") {
+        r = clave ? *clave : claves::inicial({}, 10);
+        pg::TOrden crear = ordenCrear(a, profesor, *r, usuarios::valoresIniciales(""));
+        if (a.uno(crear.nombre, std::move(crear.valores), QStringLiteral("crear la cuenta de profesor")) !=
+            "t")
+            fallar(QStringLiteral(
+                       "No se puede crear la cuenta de profesor «%1» en «%2»: el nombre ya está ocupado.")
+                       .arg(cp1252::aQString(profesor), a.servidor));
+    }
+    a.hacer({{"prep_nuevo_profesor", {pg::texto(rolProfesor)}}, {"prep_profesor", {}}},
+            QStringLiteral("hacer profesor a «%1»").arg(cp1252::aQString(profesor)));
+    a.confirmar();
+    return r;
+}
+
+bool crearClase(const std::string& conexionAdministrador, const QString& clase, const QString& curso,
+                const std::vector<std::string>& profesores) {
+    TAdministracion a(conexionAdministrador);
+    empezarConClases(a);
+    bool nueva = false;
+    const std::string id = idClase(a, clase, curso, &nueva);
+    for (const std::string& p : profesores) {
+        const std::string rol = servidor::rol(p);
+        if (a.uno("prep_es_profesor5", {pg::texto(rol)}, QStringLiteral("buscar al profesor")) != "t")
+            fallar(QStringLiteral(
+                       "«%1» no es profesor en «%2»: créalo antes con «pulsaro-datos aula profesor». No "
+                       "se ha cambiado nada.")
+                       .arg(cp1252::aQString(p), a.servidor));
+        a.hacer({{"prep_docencia5", {pg::texto(id), pg::texto(rol)}}},
+                QStringLiteral("dar la clase a «%1»").arg(cp1252::aQString(p)));
+    }
+    a.confirmar();
+    return nueva;
+}
+
+void ponerEnClase(const std::string& conexionAdministrador, const QString& clase, const QString& curso,
+                  const std::vector<std::string>& alumnos) {
+    TAdministracion a(conexionAdministrador);
+    empezarConClases(a);
+    const std::string id = idClase(a, clase, curso);
+    for (const std::string& n : alumnos) {
+        const std::string al = servidor::alumno(n);
+        const QString rol = QString::fromStdString(servidor::rol(n));
+        if (a.uno("prep_es_alumno5", {pg::texto(al)}, QStringLiteral("buscar al alumno")) == "0" ||
+            a.uno("prep_es_profesor5", {pg::texto(rol.toStdString())}, QStringLiteral("buscar al alumno")) ==
+                "t")
+            fallar(QStringLiteral("«%1» no es un alumno del servidor «%2». No se ha cambiado nada.")
+                       .arg(cp1252::aQString(n), a.servidor));
+        a.hacer({{"prep_matricular5", {pg::texto(al), pg::texto(id)}}},
+                QStringLiteral("poner a «%1» en la clase").arg(cp1252::aQString(n)));
+    }
+    a.confirmar();
+}
+
+std::vector<TClase> clases(const std::string& conexionAdministrador) {
+    TAdministracion a(conexionAdministrador);
+    empezarConClases(a);
+    std::vector<TClase> r;
+    const auto f = a.hacer({{"prep_clases5", {}}}, QStringLiteral("leer las clases"));
+    for (int i = 0; i < f[0].filas; ++i)
+        r.push_back({QString::fromStdString(f[0].en(i, 0).value_or("")),
+                     QString::fromStdString(f[0].en(i, 1).value_or("")),
+                     QString::fromStdString(f[0].en(i, 4).value_or("")), f[0].en(i, 2).value_or("f") == "t",
+                     std::atoi(f[0].en(i, 3).value_or("0").c_str())});
+    return r;
+}
+
+std::vector<TAlta>
+importarLista(const std::string& conexionAdministrador, const listaclase::TLista& lista, const QString& clase,
+              const QString& curso,
+              const std::function<bool(const std::vector<TAlta>&, QString& error)>& antesDeConfirmar) {
+    if (!lista.error.isEmpty())
+        fallar(QStringLiteral("%1 No se ha creado ningún alumno.").arg(lista.error));
+    if (!lista.rechazos.empty()) {
+        QStringList l;
+        for (const listaclase::TRechazo& x : lista.rechazos)
+            l << listaclase::describir(x);
+        fallar(QStringLiteral("La lista tiene filas que no pueden ser alumnos:\n%1\nNo se ha creado ningún "
+                              "alumno: corrige esas filas y vuelve a importarla.")
+                   .arg(l.join(QLatin1Char('\n'))));
+    }
+    if (lista.filas.empty())
+        fallar(QStringLiteral("La lista no tiene ningún alumno. No se ha creado ninguno."));
+    TAdministracion a(conexionAdministrador);
+    empezarConClases(a);
+    std::map<QString, std::string> ids;
+    std::vector<TAlta> altas;
+    std::vector<pg::TOrden> crear;
+    for (const listaclase::TFila& f : lista.filas) {
+        const QString suClase = f.clase.empty() ? clase : cp1252::aQString(f.clase).trimmed();
+        if (suClase.isEmpty())
+            fallar(QStringLiteral(
+                       "línea %1: no dice su clase, y no se ha dado ninguna (--clase). No se ha creado "
+                       "ningún alumno.")
+                       .arg(f.linea));
+        if (!ids.count(suClase)) {
+            try {
+                ids[suClase] = idClase(a, suClase, curso);
+            } catch (const ELaboratorio& e) {
+                fallar(QStringLiteral("línea %1: %2 No se ha creado ningún alumno.")
+                           .arg(f.linea)
+                           .arg(QString::fromUtf8(e.what())));
+            }
+        }
+        TAlta t{f.linea, f.nombre, f.clave.empty() ? claves::inicial() : f.clave, suClase};
+        crear.push_back(ordenCrear(a, t.nombre, t.clave, usuarios::valoresIniciales("")));
+        altas.push_back(std::move(t));
+    }
+    // Every learner in one round trip: the server answers each in order.
+    const auto hechos = a.hacer(crear, QStringLiteral("crear los alumnos de la lista"));
+    std::vector<pg::TOrden> matricular;
+    for (std::size_t i = 0; i < altas.size(); ++i) {
+        if (i >= hechos.size() || hechos[i].filas != 1 || hechos[i].en(0, 0).value_or("") != "t")
+            fallar(
+                QStringLiteral("línea %1: el servidor «%2» ya tiene un alumno llamado «%3». No se ha creado "
+                               "ningún alumno.")
+                    .arg(altas[i].linea)
+                    .arg(a.servidor, cp1252::aQString(altas[i].nombre)));
+        const std::string al = servidor::alumno(altas[i].nombre);
+        matricular.push_back({"prep_matricular5", {pg::texto(al), pg::texto(ids[altas[i].clase])}});
+        matricular.push_back({"prep_clave_primera5", {pg::texto(al)}});
+    }
+    a.hacer(matricular, QStringLiteral("poner a los alumnos en su clase"));
+    QString error;
+    if (antesDeConfirmar && !antesDeConfirmar(altas, error))
+        fallar(QStringLiteral("%1 No se ha creado ningún alumno.").arg(error));
+    a.confirmar();
+    return altas;
+}
+
+int cursoNuevo(const std::string& conexionAdministrador, const QString& cursoViejo,
+               const QString& cursoNuevo) {
+    if (cursoViejo.trimmed() == cursoNuevo.trimmed())
+        fallar(
+            QStringLiteral("El curso nuevo tiene que ser otro que el que se cierra (%1).").arg(cursoViejo));
+    TAdministracion a(conexionAdministrador);
+    empezarConClases(a);
+    const std::string viejo = cursoViejo.trimmed().toStdString(), nuevo = cursoNuevo.trimmed().toStdString();
+    const auto r = a.hacer({{"prep_curso_nuevo5", {pg::texto(viejo), pg::texto(nuevo)}},
+                            {"prep_cerrar_curso5", {pg::texto(viejo)}}},
+                           QStringLiteral("pasar al curso %1").arg(cursoNuevo));
+    a.confirmar();
+    return std::atoi(r[1].en(0, 0).value_or("0").c_str());
 }
 
 } // namespace laboratorio

@@ -2,8 +2,10 @@
 // Setting up a lab's server and moving a machine's learners onto it: what
 // `pulsaro-datos aula preparar` and `pulsaro-datos aula importar` do, run with the
 // connection string of the database's administrator.
+#include "users/ListaClase.h"
 #include "users/Registro.h"
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -75,5 +77,63 @@ struct TImportacion {
 // Copies every learner of the machine's store onto the server with new passwords, in
 // one transaction: all of them, or none (a learner the server already has refuses it).
 TImportacion importar(const std::string& conexionAdministrador, TRegistry& local);
+
+// The school year a class belongs to when none is given: "2026-2027" from September
+// 2026 to August 2027. `anio`, `mes`: today's (the caller's clock).
+QString cursoDe(int anio, int mes);
+
+// A teacher's account: made (with this password, or one at random) if there is none,
+// and made a teacher. Returns the new password, or nothing when the account was there
+// (its password does not change).
+std::optional<std::string> crearProfesor(const std::string& conexionAdministrador,
+                                         const std::string& profesor,
+                                         const std::optional<std::string>& clave);
+
+// A class of a school year (UTF-8 texts), made if there is none, with these teachers
+// added (CP-1252 names, each already a teacher). True when the class was made here.
+bool crearClase(const std::string& conexionAdministrador, const QString& clase, const QString& curso,
+                const std::vector<std::string>& profesores);
+
+// Puts learners already on the server (CP-1252 names; those who made their own account
+// at a lab machine are in no class, and no teacher sees them) into a class, made if
+// there is none: all of them, or none when one is not a learner there.
+void ponerEnClase(const std::string& conexionAdministrador, const QString& clase, const QString& curso,
+                  const std::vector<std::string>& alumnos);
+
+// The administrator's view of the classes, for `pulsaro-datos aula clases`.
+struct TClase {
+    QString nombre, curso, profesores; // profesores: "ana, luis"
+    bool cerrada = false;
+    int alumnos = 0;
+};
+std::vector<TClase> clases(const std::string& conexionAdministrador);
+
+// A learner brought in from a class list, with the password on their card.
+struct TAlta {
+    int linea = 0;
+    std::string nombre; // CP-1252
+    std::string clave;  // CP-1252
+    QString clase;
+};
+
+// Creates every learner of the list in its class (the list's own, or `clase`), each
+// with its first password (the list's, or a new one from claves::inicial), and notes
+// that their first login asks for a password of their own: all of them in one
+// transaction, or none. A list with refused rows, a name the server already has, or a
+// class that is closed refuses all of it. `antesDeConfirmar` runs with every learner
+// made and not yet kept (the login cards are written there): when it returns false
+// (with `error` set) nothing is kept either.
+std::vector<TAlta>
+importarLista(const std::string& conexionAdministrador, const listaclase::TLista& lista, const QString& clase,
+              const QString& curso,
+              const std::function<bool(const std::vector<TAlta>&, QString& error)>& antesDeConfirmar);
+
+// A new school year: every open class of `cursoViejo` is closed (its teachers still
+// read it), and each gets a class of the same name in `cursoNuevo` with the same
+// teachers and learners, whose history stays as it was; a teacher then moves them
+// between their new classes.
+// Returns the classes closed.
+int cursoNuevo(const std::string& conexionAdministrador, const QString& cursoViejo,
+               const QString& cursoNuevo);
 
 } // namespace laboratorio

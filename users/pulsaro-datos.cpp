@@ -5,15 +5,21 @@
 // Exit status: 0 done, 1 refused or failed (the reason on stderr), 2 wrong usage.
 #include "core/Codec.h"
 #include "core/Sistema.h"
+#include "impresos/Tarjetas.h"
 #include "stats/Csv.h"
 #include "users/Laboratorio.h"
+#include "users/ListaClase.h"
 #include "users/Regedit.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/AlmacenHistorial.h"
+#include "users/almacen/Servidor.h"
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QString>
 #include <cerrno>
 #include <cstdio>
@@ -37,6 +43,14 @@ const char* const ayuda =
     "                   [--alumnos-por-minuto N] [--alumnos-maximo N] [--conexiones-aula N]\n"
     "                   CONEXIÓN\n"
     "     pulsaro-datos [--almacen RUTA] aula importar CONEXIÓN\n"
+    "     pulsaro-datos aula profesor CONEXIÓN NOMBRE\n"
+    "     pulsaro-datos aula clase [--curso CURSO] [--profesor NOMBRE]... CONEXIÓN CLASE\n"
+    "     pulsaro-datos aula clases CONEXIÓN\n"
+    "     pulsaro-datos aula alumnos importar [--clase CLASE] [--curso CURSO]\n"
+    "                   [--tarjetas ARCHIVO.pdf] CONEXIÓN LISTA.csv\n"
+    "     pulsaro-datos aula alumnos poner --clase CLASE [--curso CURSO] CONEXIÓN\n"
+    "                   NOMBRE...\n"
+    "     pulsaro-datos aula curso-nuevo [--curso CURSO] [--nuevo CURSO] CONEXIÓN\n"
     "     pulsaro-datos --help\n"
     "\n"
     "Guarda y traslada los datos de los alumnos de Pulsaro (contraseña, progreso,\n"
@@ -86,6 +100,35 @@ const char* const ayuda =
     "             todos o ninguno, y escribe la contraseña nueva de cada uno (en el\n"
     "             servidor las comprueba él mismo, y las de este equipo no se pueden\n"
     "             leer). CONEXIÓN es la del administrador.\n"
+    "  aula profesor\n"
+    "             Crea la cuenta de un profesor (su contraseña se pide en un terminal,\n"
+    "             o se inventa y se muestra), o hace profesor a una cuenta que ya hay.\n"
+    "             Un profesor ve y gestiona solo a los alumnos de sus clases.\n"
+    "  aula clase Crea la clase CLASE del curso escolar (--curso, por ejemplo\n"
+    "             «2026-2027»; si no se da, el de hoy) si no existe, y se la da a\n"
+    "             cada --profesor.\n"
+    "  aula clases\n"
+    "             Escribe cada clase con su curso, sus profesores y sus alumnos.\n"
+    "  aula alumnos importar\n"
+    "             Crea los alumnos de una lista de clase exportada de una hoja de\n"
+    "             cálculo (CSV en UTF-8 o Windows-1252, con comas o puntos y coma, y\n"
+    "             una fila de cabecera con la columna «Nombre» y, si la hay,\n"
+    "             «Apellidos», «Contraseña» y «Clase») en la clase --clase (que se\n"
+    "             crea si no existe), cada uno con una primera contraseña, todos o\n"
+    "             ninguno: una fila que no puede ser un alumno se indica con su línea\n"
+    "             y su motivo, y no se crea ninguno. Escribe las tarjetas de entrada\n"
+    "             (PDF, A4, ocho por página) junto a la lista (clase.csv da\n"
+    "             clase-tarjetas.pdf) o en --tarjetas; la última línea es su ruta.\n"
+    "             La primera vez que entra, cada alumno elige su contraseña.\n"
+    "  aula alumnos poner\n"
+    "             Pone en la clase a alumnos que ya están en el servidor (un alumno\n"
+    "             que creó su cuenta en un equipo del aula no está en ninguna clase,\n"
+    "             y ningún profesor lo ve hasta entonces).\n"
+    "  aula curso-nuevo\n"
+    "             Cierra las clases del curso --curso (el de hoy si no se da): sus\n"
+    "             profesores las siguen viendo, sin cambiarlas. Abre en el curso\n"
+    "             siguiente (o --nuevo) una clase del mismo nombre con los mismos\n"
+    "             profesores y alumnos, que conservan su historial.\n"
     "  historial  Escribe el historial de progreso (un intento por fila: fecha,\n"
     "             ejercicio, aciertos, errores, segundos, pulsaciones por segundo,\n"
     "             puntuación, palabras por minuto, porcentaje de aciertos) de todos\n"
@@ -96,7 +139,12 @@ const char* const ayuda =
     "  --almacen RUTA   usa ese archivo de almacén en lugar del del usuario\n"
     "                   ($XDG_DATA_HOME/pulsaro/registro.sqlite3)\n"
     "  --alumno NOMBRE  exporta, o escribe el historial de, solo ese alumno\n"
-    "  --profesor NOMBRE  la primera cuenta de profesor de «aula preparar»\n"
+    "  --profesor NOMBRE  la primera cuenta de profesor de «aula preparar»; en\n"
+    "                   «aula clase», un profesor de la clase (se puede repetir)\n"
+    "  --clase CLASE    la clase de los alumnos de la lista que no dicen la suya\n"
+    "  --curso CURSO    el curso escolar de la clase («2026-2027»)\n"
+    "  --tarjetas ARCHIVO.pdf  dónde van las tarjetas de entrada\n"
+    "  --nuevo CURSO    el curso que abre «aula curso-nuevo»\n"
     "  --alumnos-por-minuto N, --alumnos-maximo N, --conexiones-aula N\n"
     "                   los límites de la conexión del aula en «aula preparar»\n"
     "  --teclado es|latam  el teclado de los alumnos nuevos del aula («aula preparar»)\n"
@@ -575,6 +623,144 @@ int aulaImportar(const QString& rutaAlmacen, const QString& conexion) {
     return 0;
 }
 
+// Today's school year, from the clock (the rules take it as an argument).
+QString cursoDeHoy() {
+    const QDate hoy = QDate::currentDate();
+    return laboratorio::cursoDe(hoy.year(), hoy.month());
+}
+
+// "2026-2027" → "2027-2028"; empty for a year written otherwise.
+QString cursoSiguiente(const QString& curso) {
+    const QStringList partes = curso.trimmed().split(QLatin1Char('-'));
+    bool a = false, b = false;
+    const int desde = partes.value(0).toInt(&a), hasta = partes.value(1).toInt(&b);
+    if (partes.size() != 2 || !a || !b || hasta != desde + 1)
+        return QString();
+    return QStringLiteral("%1-%2").arg(desde + 1).arg(hasta + 1);
+}
+
+bool nombreValido(const QString& nombre, std::string& cp, QString& motivo) {
+    if (!cp1252::puedeCodificar(nombre)) {
+        motivo = QStringLiteral("El nombre «%1» lleva un carácter que Pulsaro no puede guardar.").arg(nombre);
+        return false;
+    }
+    cp = cp1252::deQString(nombre);
+    return true;
+}
+
+int aulaProfesor(const QString& conexion, const QString& profesor) {
+    std::string nombre;
+    QString motivo;
+    if (!nombreValido(profesor, nombre, motivo))
+        return fallar(motivo);
+    const auto clave = laboratorio::crearProfesor(conexion.toStdString(), nombre, claveDeProfesor(profesor));
+    if (clave)
+        decir(stdout, QStringLiteral("Cuenta de profesor «%1» creada con la contraseña: %2")
+                          .arg(profesor, cp1252::aQString(*clave)));
+    else
+        decir(stdout, QStringLiteral("«%1» es profesor; su contraseña no ha cambiado.").arg(profesor));
+    return 0;
+}
+
+int aulaClase(const QString& conexion, const QString& clase, const QString& curso,
+              const QStringList& profesores) {
+    std::vector<std::string> nombres;
+    for (const QString& p : profesores) {
+        std::string n;
+        QString motivo;
+        if (!nombreValido(p, n, motivo))
+            return fallar(motivo);
+        nombres.push_back(n);
+    }
+    const bool nueva = laboratorio::crearClase(conexion.toStdString(), clase, curso, nombres);
+    decir(stdout, (nueva ? QStringLiteral("Clase «%1» del curso %2 creada.")
+                         : QStringLiteral("La clase «%1» del curso %2 ya existía."))
+                      .arg(clase.trimmed(), curso));
+    if (!profesores.isEmpty())
+        decir(stdout,
+              QStringLiteral("Profesores de la clase: %1.").arg(profesores.join(QStringLiteral(", "))));
+    return 0;
+}
+
+int aulaClases(const QString& conexion) {
+    const auto r = laboratorio::clases(conexion.toStdString());
+    if (r.empty())
+        decir(stdout, QStringLiteral("El servidor no tiene ninguna clase todavía."));
+    for (const laboratorio::TClase& c : r)
+        decir(stdout, QStringLiteral("%1\t%2\t%3 alumnos\t%4%5")
+                          .arg(c.curso, c.nombre)
+                          .arg(c.alumnos)
+                          .arg(c.profesores.isEmpty() ? QStringLiteral("(sin profesor)") : c.profesores,
+                               c.cerrada ? QStringLiteral("\tcerrada") : QString()));
+    return 0;
+}
+
+// clase.csv → clase-tarjetas.pdf, beside it.
+QString tarjetasJunto(const QString& lista) {
+    const QFileInfo f(lista);
+    return f.dir().filePath(f.completeBaseName() + QStringLiteral("-tarjetas.pdf"));
+}
+
+int aulaAlumnosImportar(int& argc, char** argv, const QString& conexion, const QString& archivo,
+                        const QString& clase, const QString& curso, const QString& tarjetas) {
+    std::string contenido;
+    if (!leerArchivo(archivo, contenido))
+        return fallar(QStringLiteral("No se puede leer «%1»: %2.").arg(archivo, sistema::motivo(errno)));
+    const listaclase::TLista lista =
+        listaclase::leer(QByteArray::fromStdString(contenido), servidor::motivoNombreNoValido);
+    // The cards are drawn with Qt's PDF writer, which needs a (windowless) application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString destino = tarjetas.isEmpty() ? tarjetasJunto(archivo) : tarjetas;
+    bool escritas = false;
+    std::vector<laboratorio::TAlta> altas;
+    try {
+        altas = laboratorio::importarLista(
+            conexion.toStdString(), lista, clase.trimmed(), curso,
+            [&](const std::vector<laboratorio::TAlta>& a, QString& error) {
+                std::vector<impresos::TTarjeta> t;
+                for (const laboratorio::TAlta& x : a)
+                    t.push_back({cp1252::aQString(x.nombre), cp1252::aQString(x.clave), x.clase});
+                escritas = impresos::escribirTarjetas(destino, t, impresos::instruccionesPorOmision(), error);
+                return escritas;
+            });
+    } catch (...) {
+        // Cards of learners the server did not keep would not let anyone in.
+        if (escritas)
+            QFile::remove(destino);
+        throw;
+    }
+    QStringList clases;
+    for (const laboratorio::TAlta& a : altas)
+        if (!clases.contains(a.clase))
+            clases << a.clase;
+    decir(stdout, QStringLiteral("Creados %1 alumnos en %2 (curso %3). La primera vez que entre, cada uno "
+                                 "elegirá su contraseña.")
+                      .arg(altas.size())
+                      .arg(clases.size() == 1
+                               ? QStringLiteral("la clase «%1»").arg(clases[0])
+                               : QStringLiteral("las clases «%1»").arg(clases.join(QStringLiteral("», «"))),
+                           curso));
+    decir(stdout, QStringLiteral("Tarjetas de entrada, para imprimir y recortar:"));
+    decir(stdout, destino);
+    return 0;
+}
+
+int aulaCursoNuevo(const QString& conexion, const QString& curso, const QString& nuevo) {
+    const QString siguiente = nuevo.isEmpty() ? cursoSiguiente(curso) : nuevo.trimmed();
+    if (siguiente.isEmpty())
+        return usoIncorrecto(
+            QStringLiteral("el curso «%1» no es de la forma «2026-2027»: di el nuevo con --nuevo.")
+                .arg(curso));
+    const int n = laboratorio::cursoNuevo(conexion.toStdString(), curso, siguiente);
+    decir(stdout, QStringLiteral("Cerradas %1 clases del curso %2; abiertas las del curso %3 con los mismos "
+                                 "profesores y alumnos.")
+                      .arg(n)
+                      .arg(curso.trimmed(), siguiente));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -585,6 +771,8 @@ int main(int argc, char** argv) {
     QString orden;
     std::optional<QString> alumno;
     QString profesor = QStringLiteral("docente");
+    QStringList profesores; // every --profesor, for "aula clase"
+    QString clase, curso, tarjetas, cursoNuevo;
     laboratorio::TLimites limites;
     std::optional<QString> teclado;
     QStringList libres;
@@ -597,21 +785,31 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == QLatin1String("--almacen") || a == QLatin1String("--alumno") ||
-            a == QLatin1String("--profesor") || a == QLatin1String("--teclado")) {
+            a == QLatin1String("--profesor") || a == QLatin1String("--teclado") ||
+            a == QLatin1String("--clase") || a == QLatin1String("--curso") ||
+            a == QLatin1String("--tarjetas") || a == QLatin1String("--nuevo")) {
             if (i + 1 >= argc)
                 return usoIncorrecto(QStringLiteral("falta el valor de %1.").arg(a));
             const QString v = deArg(argv[++i]);
             if (a == QLatin1String("--almacen"))
                 rutaAlmacen = v;
             else if (a == QLatin1String("--profesor"))
-                profesor = v;
+                profesores << (profesor = v);
             else if (a == QLatin1String("--teclado")) {
                 if (v != QLatin1String("es") && v != QLatin1String("latam"))
                     return usoIncorrecto(
                         QStringLiteral("--teclado admite «es» (España) o «latam» (Latinoamérica), no «%1».")
                             .arg(v));
                 teclado = v;
-            } else
+            } else if (a == QLatin1String("--clase"))
+                clase = v;
+            else if (a == QLatin1String("--curso"))
+                curso = v;
+            else if (a == QLatin1String("--tarjetas"))
+                tarjetas = v;
+            else if (a == QLatin1String("--nuevo"))
+                cursoNuevo = v;
+            else
                 alumno = v;
         } else if (a == QLatin1String("--alumnos-por-minuto") || a == QLatin1String("--alumnos-maximo") ||
                    a == QLatin1String("--conexiones-aula")) {
@@ -655,6 +853,53 @@ int main(int argc, char** argv) {
         }
         if (orden == QLatin1String("aula")) {
             const QString sub = libres.value(0);
+            if (curso.isEmpty())
+                curso = cursoDeHoy();
+            if (sub == QLatin1String("profesor")) {
+                if (libres.size() != 3)
+                    return usoIncorrecto(QStringLiteral("«aula profesor» necesita la conexión y el nombre."));
+                return aulaProfesor(libres[1], libres[2]);
+            }
+            if (sub == QLatin1String("clase")) {
+                if (libres.size() != 3)
+                    return usoIncorrecto(
+                        QStringLiteral("«aula clase» necesita la conexión y el nombre de la clase."));
+                return aulaClase(libres[1], libres[2], curso, profesores);
+            }
+            if (sub == QLatin1String("clases")) {
+                if (libres.size() != 2)
+                    return usoIncorrecto(QStringLiteral("«aula clases» necesita la conexión."));
+                return aulaClases(libres[1]);
+            }
+            if (sub == QLatin1String("alumnos") && libres.value(1) == QLatin1String("poner")) {
+                if (libres.size() < 4 || clase.isEmpty())
+                    return usoIncorrecto(QStringLiteral(
+                        "«aula alumnos poner» necesita --clase, la conexión y el nombre de cada alumno."));
+                std::vector<std::string> nombres;
+                for (int k = 3; k < libres.size(); ++k) {
+                    std::string n;
+                    QString motivo;
+                    if (!nombreValido(libres[k], n, motivo))
+                        return fallar(motivo);
+                    nombres.push_back(n);
+                }
+                laboratorio::ponerEnClase(libres[2].toStdString(), clase, curso, nombres);
+                decir(stdout, QStringLiteral("%1 alumnos puestos en la clase «%2» (curso %3).")
+                                  .arg(nombres.size())
+                                  .arg(clase.trimmed(), curso));
+                return 0;
+            }
+            if (sub == QLatin1String("alumnos")) {
+                if (libres.size() != 4 || libres[1] != QLatin1String("importar"))
+                    return usoIncorrecto(
+                        QStringLiteral("«aula alumnos» necesita «importar», la conexión y la lista (CSV)."));
+                return aulaAlumnosImportar(argc, argv, libres[2], libres[3], clase, curso, tarjetas);
+            }
+            if (sub == QLatin1String("curso-nuevo")) {
+                if (libres.size() != 2)
+                    return usoIncorrecto(QStringLiteral("«aula curso-nuevo» necesita la conexión."));
+                return aulaCursoNuevo(libres[1], curso, cursoNuevo);
+            }
             if (libres.size() != 2 || (sub != QLatin1String("preparar") && sub != QLatin1String("importar")))
                 return usoIncorrecto(
                     QStringLiteral("«aula» necesita «preparar» o «importar» y la conexión del "

@@ -2,8 +2,8 @@
 # The server keeps each learner to its own rows, whatever client the learner uses:
 # with psql and its own password, a learner's role cannot read, change or add another
 # learner's data, nor read a password verifier, nor use the teachers' or the setup's
-# functions; the lab's shared role can only create learners; a teacher reads every
-# learner and changes none. Run inside tests/servidor/servidor.sh.
+# functions; the lab's shared role can only create learners; a teacher reads the
+# learners of their own classes only and changes none. Run inside tests/servidor/servidor.sh.
 #   seguridad.sh <pulsaro-datos> <escritor_aula>
 set -uo pipefail
 datos="$1"
@@ -20,6 +20,9 @@ clave_docente="$(printf '%s\n' "$salida" | sed -n 's/^Cuenta de profesor «docen
 for alumno in ana berta; do
   "$escritor" "$lab" "$tmp/buzon" "$alumno" "clave-$alumno" 0 1 >/dev/null || exit 1
 done
+# docente teaches ana and berta's class.
+"$datos" aula clase --profesor docente --curso 2026-2027 "$admin" "1ºA" >/dev/null || exit 1
+"$datos" aula alumnos poner --clase "1ºA" --curso 2026-2027 "$admin" ana berta >/dev/null || exit 1
 
 # The connection string of `lab` with another role and password.
 como() {
@@ -110,7 +113,8 @@ debe_dar "$lab" "SELECT pulsaro.crear_alumno('Carmen', '$dd', '{}', '{}', '{}')"
 debe_dar "$lab" "SELECT pulsaro.crear_alumno('CARMEN', '$dd', '{}', '{}', '{}')" "f"
 debe_fallar "$lab" "SELECT pulsaro.crear_alumno('dani', 'clave en claro', '{}', '{}', '{}')" "verificador SCRAM"
 
-# A teacher reads every learner, changes none but its own.
+# A teacher reads every learner of their classes, changes none but its own.
+"$datos" aula alumnos poner --clase "1ºA" --curso 2026-2027 "$admin" carmen >/dev/null || exit 1
 debe_dar "$docente" "SELECT string_agg(DISTINCT alumno, ',' ORDER BY alumno) FROM pulsaro.clave" "ana,berta,carmen,docente"
 debe_dar "$docente" "SELECT string_agg(DISTINCT alumno, ',' ORDER BY alumno) FROM pulsaro.valor" "ana,berta,docente"
 debe_dar "$docente" "WITH c AS (UPDATE pulsaro.valor SET datos = '\\x07000000' WHERE alumno = 'berta' RETURNING 1) SELECT count(*) FROM c" "0"
@@ -177,14 +181,16 @@ debe_fallar "$docente" "INSERT INTO pulsaro.clave(padre, nombre, nombre_min, alu
 debe_fallar "$docente" "SELECT pulsaro.ruta($(ruta berta leccion3))" "clave inaccesible|row-level security"
 debe_fallar "$docente" "SELECT pulsaro.escribir($(ruta berta leccion1), 'falso', 'falso', 4, '\\x63000000')" "clave inaccesible|row-level security"
 for papel in laboratorio LABORATORIO gestor profesor nadie; do
-  debe_dar "$docente" "SELECT pulsaro.restablecer_clave('$papel', '$dd')" "f"
-  debe_dar "$docente" "SELECT pulsaro.borrar_alumno('$papel')" "f"
+  debe_dar "$docente" "SELECT pulsaro.restablecer_clave_de_clase('$papel', '$dd')" "f"
+  debe_dar "$docente" "SELECT pulsaro.borrar_alumno_de_clase('$papel')" "f"
 done
-debe_fallar "$docente" "SELECT pulsaro.restablecer_clave('docente', '$dd')" "la cambia el administrador"
-debe_fallar "$docente" "SELECT pulsaro.borrar_alumno('docente')" "lo borra el administrador"
+debe_fallar "$docente" "SELECT pulsaro.restablecer_clave_de_clase('docente', '$dd')" "la cambia el administrador"
+debe_fallar "$docente" "SELECT pulsaro.borrar_alumno_de_clase('docente')" "lo borra el administrador"
+debe_fallar "$docente" "SELECT pulsaro.restablecer_clave('berta', '$dd')" "permission denied"
+debe_fallar "$docente" "SELECT pulsaro.borrar_alumno('berta')" "permission denied"
 debe_fallar "$ana" "SELECT pulsaro.borrar_alumno('berta')" "permission denied"
 debe_fallar "$lab" "SELECT pulsaro.borrar_alumno('berta')" "permission denied"
-debe_fallar "$docente" "SELECT pulsaro.restablecer_clave('berta', 'clave en claro')" "verificador SCRAM"
+debe_fallar "$docente" "SELECT pulsaro.restablecer_clave_de_clase('berta', 'clave en claro')" "verificador SCRAM"
 # ... and learners' names that look like another's, made with the lab's public role.
 while IFS= read -r nombre; do
   debe_fallar "$lab" "SELECT pulsaro.crear_alumno('$nombre', '$dd', '{}', '{}', '{}')" "nombre no admitido"
@@ -213,9 +219,9 @@ debe_dar "$lab" "SELECT current_user" "$lab_antes"
 ejecutables() {
   sql "$1" "SELECT string_agg(p.oid::regprocedure::text, ' ' ORDER BY p.oid::regprocedure::text) FROM pg_proc p WHERE p.pronamespace = 'pulsaro'::regnamespace AND has_function_privilege(p.oid, 'EXECUTE')"
 }
-de_alumno="pulsaro.escribir(text[],text[],text,text,integer,bytea) pulsaro.escribir_valores(text[],text[],text[],text[],integer[],bytea[]) pulsaro.minusculas(text) pulsaro.ruta(text[],text[]) pulsaro.yo()"
+de_alumno="pulsaro.es_mia(bigint) pulsaro.escribir(text[],text[],text,text,integer,bytea) pulsaro.escribir_valores(text[],text[],text[],text[],integer[],bytea[]) pulsaro.minusculas(text) pulsaro.ruta(text[],text[]) pulsaro.yo()"
 [ "$(ejecutables "$ana")" = "$de_alumno" ] || { echo "FALLO: ana puede ejecutar $(ejecutables "$ana")"; fallos=$((fallos + 1)); }
-[ "$(ejecutables "$docente")" = "pulsaro.borrar_alumno(text) ${de_alumno/pulsaro.minusculas(text)/pulsaro.minusculas(text) pulsaro.restablecer_clave(text,text)}" ] ||
+[ "$(ejecutables "$docente")" = "pulsaro.borrar_alumno_de_clase(text) pulsaro.crear_alumno_en_clase(text,text,text[],integer[],bytea[],bigint) ${de_alumno/pulsaro.minusculas(text)/pulsaro.minusculas(text) pulsaro.restablecer_clave_de_clase(text,text)}" ] ||
   { echo "FALLO: docente puede ejecutar $(ejecutables "$docente")"; fallos=$((fallos + 1)); }
 [ "$(ejecutables "$lab")" = "pulsaro.crear_alumno(text,text,text[],integer[],bytea[])" ] ||
   { echo "FALLO: el aula puede ejecutar $(ejecutables "$lab")"; fallos=$((fallos + 1)); }
@@ -253,9 +259,9 @@ debe_dar "$lab" "SELECT pulsaro.crear_alumno('dani', '$dd', '{}', '{}', '{}')" "
 debe_fallar "$lab" "SELECT pulsaro.crear_alumno('elena', '$dd', '{}', '{}', '{}')" "todos los alumnos que admite"
 debe_dar "$admin" "SELECT count(*) FROM pg_roles WHERE rolname IN ('pulsaro_elena')" "0"
 
-# Only the three functions meant to run with the owner's rights do, and no view exists
+# Only the six functions meant to run with the owner's rights do, and no view exists
 # that could show a role's password.
-debe_dar "$admin" "SELECT string_agg(proname, ',' ORDER BY proname) FROM pg_proc WHERE pronamespace = 'pulsaro'::regnamespace AND prosecdef" "borrar_alumno,crear_alumno,restablecer_clave"
+debe_dar "$admin" "SELECT string_agg(proname, ',' ORDER BY proname) FROM pg_proc WHERE pronamespace = 'pulsaro'::regnamespace AND prosecdef" "borrar_alumno,borrar_alumno_de_clase,crear_alumno,crear_alumno_en_clase,restablecer_clave,restablecer_clave_de_clase"
 debe_dar "$admin" "SELECT count(*) FROM pg_views WHERE schemaname = 'pulsaro'" "0"
 
 # And after all of it, berta's data is as it was.
@@ -263,6 +269,117 @@ debe_dar "$admin" "SELECT string_agg(nombre || '=' || encode(datos, 'hex'), ',' 
 # berta herself still gets in with her own password, and ana with hers only.
 debe_dar "$berta" "SELECT current_user" "pulsaro_berta"
 debe_fallar "$(como pulsaro_berta clave-ana)" "SELECT 1" "password authentication failed"
+
+# Classes: a teacher reads the rows of the learners in the classes they teach, nobody
+# else's, also after a learner changes class, and moves learners only between two open
+# classes of their own. luisa teaches 3ºB and 2ºX Sur (another school's), pedro 3ºC and
+# 2ºX Sur.
+# (A teacher's new learners count against the lab's limits, which the test above left at 5.)
+"$datos" aula preparar --profesor docente --alumnos-por-minuto 100 --alumnos-maximo 100 "$admin" </dev/null >/dev/null || exit 1
+printf 'Nombre;Apellidos;Contraseña;Clase\r\nEva;;clave-eva;3ºB\r\nFran;;clave-fran;\r\nGema;;clave-gema;3ºC\r\nHugo;;clave-hugo;2ºX Sur\r\n' >"$tmp/lista.csv"
+"$datos" aula alumnos importar --clase "3ºB" --curso 2026-2027 "$admin" "$tmp/lista.csv" >/dev/null 2>&1 || { echo "FALLO: la lista no se importó"; exit 1; }
+declare -A cx=([ana]="$ana" [lab]="$lab" [docente]="$docente" [admin]="$admin")
+for p in luisa pedro; do
+  s="$("$datos" aula profesor "$admin" "$p" </dev/null)" || { echo "$s"; exit 1; }
+  cx[$p]="$(como "pulsaro_$p" "$(sed -n 's/^Cuenta de profesor «.*» creada con la contraseña: //p' <<<"$s")")"
+done
+for a in eva fran gema hugo; do cx[$a]="$(como "pulsaro_$a" "clave-$a")"; done
+"$datos" aula clase --curso 2026-2027 --profesor luisa "$admin" "3ºB" >/dev/null || exit 1
+"$datos" aula clase --curso 2026-2027 --profesor pedro "$admin" "3ºC" >/dev/null || exit 1
+"$datos" aula clase --curso 2026-2027 --profesor luisa --profesor pedro "$admin" "2ºX Sur" >/dev/null || exit 1
+sql "$admin" "INSERT INTO pulsaro.intento(alumno, fecha, origen, leccion, archivo, dificultad, aciertos, errores, segundos, pulsaciones, puntuacion, superada) SELECT a, 0, 0, 1, '', 0, 1, 0, 1, 1, 1, true FROM unnest(ARRAY['ana','eva','fran','gema','hugo']) a" >/dev/null
+sql "$admin" "INSERT INTO pulsaro.tecla SELECT a, 97, 1, 0, 100, 1 FROM unnest(ARRAY['ana','eva','fran','gema','hugo']) a" >/dev/null
+id_clase() { sql "$admin" "SELECT id FROM pulsaro.clase WHERE nombre = '$1' AND curso = '${2:-2026-2027}'"; }
+B3="$(id_clase 3ºB)"; C3="$(id_clase 3ºC)"; X2="$(id_clase '2ºX Sur')"
+# quien: what the other learners' rows of a table show this role (its own left out)
+de() { echo "SELECT coalesce(string_agg(DISTINCT alumno, ',' ORDER BY alumno), '') FROM pulsaro.$1 WHERE alumno IS DISTINCT FROM pulsaro.yo() AND alumno IS NOT NULL"; }
+# casos: role # statement # what it gives, or «!pattern» for a refusal matching it
+casos() {
+  local quien consulta esperado
+  while IFS='#' read -r quien consulta esperado; do
+    [ -z "$quien" ] && continue
+    if [ "${esperado:0:1}" = "!" ]; then
+      debe_fallar "${cx[$quien]}" "$consulta" "${esperado:1}"
+    else
+      debe_dar "${cx[$quien]}" "$consulta" "$esperado"
+    fi
+  done
+}
+casos <<CASOS
+luisa#$(de clave)#eva,fran,hugo
+luisa#$(de valor)#eva,fran,hugo
+luisa#$(de intento)#eva,fran,hugo
+luisa#$(de tecla)#eva,fran,hugo
+luisa#$(de grupo)#
+luisa#$(de matricula)#eva,fran,hugo
+luisa#SELECT string_agg(nombre, ',' ORDER BY nombre) FROM pulsaro.clase#2ºX Sur,3ºB
+luisa#SELECT string_agg(DISTINCT profesor, ',') FROM pulsaro.docencia#pulsaro_luisa
+pedro#$(de clave)#gema,hugo
+pedro#$(de intento)#gema,hugo
+pedro#$(de tecla)#gema,hugo
+pedro#SELECT string_agg(nombre, ',' ORDER BY nombre) FROM pulsaro.clase#2ºX Sur,3ºC
+docente#$(de clave)#ana,berta,carmen
+docente#$(de intento)#ana
+docente#SELECT count(*) FROM pulsaro.intento WHERE alumno IN ('eva', 'gema')#0
+eva#$(de clave)#
+eva#SELECT string_agg(alumno || ':' || clase, ',') FROM pulsaro.matricula#eva:$B3
+eva#SELECT count(*) FROM pulsaro.clase#!permission denied
+eva#SELECT count(*) FROM pulsaro.docencia#!permission denied
+lab#SELECT count(*) FROM pulsaro.clase#!permission denied
+lab#SELECT count(*) FROM pulsaro.matricula#!permission denied
+luisa#INSERT INTO pulsaro.matricula VALUES ('ana', $B3)#!permission denied
+luisa#INSERT INTO pulsaro.clase(nombre, curso) VALUES ('5ºZ', '2026-2027')#!permission denied
+luisa#INSERT INTO pulsaro.docencia VALUES ($C3, 'pulsaro_luisa')#!permission denied
+luisa#DELETE FROM pulsaro.matricula WHERE alumno = 'eva'#!permission denied
+luisa#UPDATE pulsaro.matricula SET alumno = 'ana' WHERE alumno = 'eva'#!permission denied
+luisa#UPDATE pulsaro.clase SET cerrada = true#!permission denied
+luisa#UPDATE pulsaro.matricula SET clase = $C3 WHERE alumno = 'eva'#!row-level security
+pedro#UPDATE pulsaro.matricula SET clase = $B3 WHERE alumno = 'gema'#!row-level security
+pedro#WITH c AS (UPDATE pulsaro.matricula SET clase = $C3 WHERE alumno = 'eva' RETURNING 1) SELECT count(*) FROM c#0
+eva#WITH c AS (UPDATE pulsaro.matricula SET clase = $X2 RETURNING 1) SELECT count(*) FROM c#!permission denied
+pedro#SELECT pulsaro.restablecer_clave_de_clase('eva', '$dd')#f
+pedro#SELECT pulsaro.borrar_alumno_de_clase('Eva')#f
+luisa#SELECT pulsaro.restablecer_clave_de_clase('gema', '$dd')#f
+docente#SELECT pulsaro.borrar_alumno_de_clase('hugo')#f
+pedro#SELECT pulsaro.crear_alumno_en_clase('ines', '$dd', '{}', '{}', '{}', $B3)#!solo en una clase abierta que das
+eva#SELECT pulsaro.crear_alumno_en_clase('ines', '$dd', '{}', '{}', '{}', $B3)#!permission denied
+lab#SELECT pulsaro.crear_alumno_en_clase('ines', '$dd', '{}', '{}', '{}', $B3)#!permission denied
+luisa#SELECT pulsaro.crear_alumno_en_clase('Ines', '$dd', '{}', '{}', '{}', $B3)#t
+luisa#SELECT pulsaro.crear_alumno_en_clase('ines', '$dd', '{}', '{}', '{}', $X2)#f
+luisa#SELECT string_agg(alumno, ',' ORDER BY alumno) FROM pulsaro.matricula WHERE clase = $B3#eva,fran,ines
+admin#DELETE FROM pulsaro.matricula WHERE alumno = 'ines'#
+luisa#WITH c AS (UPDATE pulsaro.matricula SET clase = $X2 WHERE alumno = 'fran' AND clase = $B3 RETURNING 1) SELECT count(*) FROM c#1
+pedro#$(de clave)#fran,gema,hugo
+luisa#$(de clave)#eva,fran,hugo
+admin#UPDATE pulsaro.matricula SET clase = $B3 WHERE alumno = 'gema'#
+pedro#$(de clave)#fran,hugo
+pedro#$(de valor)#fran,hugo
+pedro#$(de intento)#fran,hugo
+pedro#SELECT pulsaro.restablecer_clave_de_clase('gema', '$dd')#f
+luisa#$(de clave)#eva,fran,gema,hugo
+luisa#$(de intento)#eva,fran,gema,hugo
+CASOS
+# A password the teacher gives works, and only to the learner of their class.
+debe_dar "${cx[luisa]}" "SELECT pulsaro.restablecer_clave_de_clase('gema', '$(sql "$admin" "SELECT rolpassword FROM pg_authid WHERE rolname = 'pulsaro_gema'")')" "t"
+debe_dar "${cx[gema]}" "SELECT current_user" "pulsaro_gema"
+# A learner whose first password was on a card must choose another; they see that.
+debe_dar "${cx[eva]}" "SELECT count(*) FROM pulsaro.clave_primera" "1"
+debe_dar "${cx[eva]}" "SELECT string_agg(alumno, ',') FROM pulsaro.clave_primera" "eva"
+debe_dar "${cx[docente]}" "SELECT count(*) FROM pulsaro.clave_primera" "0"
+
+# The year ends: the classes stay for their teachers to read and change no more; new
+# classes of the same names hold the same learners.
+"$datos" aula curso-nuevo --curso 2026-2027 "$admin" >/dev/null || { echo "FALLO: curso-nuevo"; fallos=$((fallos + 1)); }
+B3N="$(id_clase 3ºB 2027-2028)"
+casos <<CASOS
+luisa#SELECT string_agg(nombre || ' ' || curso || ' ' || cerrada, ',' ORDER BY curso, nombre) FROM pulsaro.clase#2ºX Sur 2026-2027 true,3ºB 2026-2027 true,2ºX Sur 2027-2028 false,3ºB 2027-2028 false
+luisa#$(de clave)#eva,fran,gema,hugo
+luisa#$(de intento)#eva,fran,gema,hugo
+luisa#WITH c AS (UPDATE pulsaro.matricula SET clase = $X2 WHERE clase = $B3 RETURNING 1) SELECT count(*) FROM c#0
+luisa#SELECT string_agg(alumno, ',' ORDER BY alumno) FROM pulsaro.matricula WHERE clase = $B3N#eva,gema
+pedro#$(de clave)#fran,hugo
+CASOS
+debe_dar "$admin" "SELECT count(*) FROM pulsaro.clase WHERE curso = '2026-2027' AND NOT cerrada" "0"
 
 if [ "$fallos" -ne 0 ]; then
   echo "$fallos comprobaciones fallidas"

@@ -6,6 +6,8 @@
 #include "Comun.h"
 #include "Servidor.h"
 #include "core/Codec.h"
+#include "users/Clave.h"
+#include "users/ListaClase.h"
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include "users/almacen/AlmacenHistorial.h"
@@ -16,6 +18,8 @@
 #include <QProcess>
 #include <QtTest>
 #include <atomic>
+#include <cstring>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 
@@ -534,11 +538,20 @@ private Q_SLOTS:
         QVERIFY(c.entrar("Docente", "DOCENTE"));
         c.aceptar();
         QVERIFY(c.esProfesor());
-        const auto filas = c.aula();
-        int deIrene = 0;
-        for (const auto& f : filas)
-            deIrene += f.alumno == "irene";
-        QCOMPARE(deIrene, 14); // her 13 values and "teclado"
+        const auto deIrene = [&] {
+            int n = 0;
+            for (const auto& f : c.aula())
+                n += f.alumno == "irene";
+            return n;
+        };
+        // Nobody's class yet: no teacher sees her nor gives her a password.
+        QCOMPARE(deIrene(), 0);
+        QVERIFY(!c.restablecer("irene", "x"));
+        laboratorio::crearClase(prueba::conexionAdministrador(), QStringLiteral("1ºA"),
+                                QStringLiteral("2026-2027"), {"docente"});
+        laboratorio::ponerEnClase(prueba::conexionAdministrador(), QStringLiteral("1ºA"),
+                                  QStringLiteral("2026-2027"), {"Irene"});
+        QCOMPARE(deIrene(), 14); // her 13 values and "teclado"
         QVERIFY(c.restablecer("IRENE", "Nueva"));
         QVERIFY(!c.restablecer("nadie", "x"));
         QVERIFY(mensajeDe([&] { c.restablecer("docente", "x"); }).contains(QStringLiteral("administrador")));
@@ -556,6 +569,87 @@ private Q_SLOTS:
         QCOMPARE(p.conexionLaboratorio, lab);
         auto a = tienda(buzon());
         QVERIFY(a->cuentas()->entrar("docente", "docente"));
+    }
+
+    // A class list goes in whole or not at all: a refused row, a name the server has, a
+    // closed class or cards that cannot be written leave the server as it was.
+    void listaTodoONada_data() {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<bool>("tarjetas"); // whether the cards can be written
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("fila rechazada")
+            << QByteArray("Nombre\nLeo\nLeo\n") << true << QStringLiteral("línea 3");
+        QTest::newRow("nombre ya en el servidor")
+            << QByteArray("Nombre\nLeo\nDocente\n") << true << QStringLiteral("línea 3: el servidor");
+        QTest::newRow("clase cerrada")
+            << QByteArray("Nombre;Clase\nLeo;\nLia;Pasada\n") << true << QStringLiteral("está cerrada");
+        QTest::newRow("tarjetas") << QByteArray("Nombre\nLeo\nLia\n") << false
+                                  << QStringLiteral("disco lleno");
+    }
+    void listaTodoONada() {
+        QFETCH(QByteArray, csv);
+        QFETCH(bool, tarjetas);
+        QFETCH(QString, motivo);
+        prueba::Crudo cr({{"t_pasada", "INSERT INTO pulsaro.clase(nombre, curso, cerrada) VALUES ('Pasada', "
+                                       "'2026-2027', true) ON CONFLICT DO NOTHING"},
+                          {"t_roles", "SELECT count(*) FROM pg_roles"},
+                          {"t_en_clase", "SELECT count(*) FROM pulsaro.matricula"}});
+        QVERIFY(cr.hacer("t_pasada"));
+        const std::string roles = cr.uno("t_roles"), enClase = cr.uno("t_en_clase");
+        const auto lista = listaclase::leer(csv, servidor::motivoNombreNoValido);
+        const QString m = mensajeDe([&] {
+            laboratorio::importarLista(prueba::conexionAdministrador(), lista, QStringLiteral("2ºC"),
+                                       QStringLiteral("2026-2027"),
+                                       [&](const std::vector<laboratorio::TAlta>&, QString& error) {
+                                           error = QStringLiteral("disco lleno.");
+                                           return tarjetas;
+                                       });
+        });
+        QVERIFY2(m.contains(motivo) && m.contains(QStringLiteral("No se ha creado ningún alumno")),
+                 qPrintable(m));
+        QCOMPARE(cr.uno("t_roles"), roles);
+        QCOMPARE(cr.uno("t_en_clase"), enClase);
+    }
+
+    // A whole list: each learner in the list's class or the one given, with the card's
+    // password, and seen by the teacher of that class only.
+    void listaEntera() {
+        const auto lista = listaclase::leer(QByteArray("Nombre;Apellidos;Contraseña;Clase\r\n"
+                                                       "Luz;Ríos;;\r\nMar;Sanz;propia1;4ºD\r\n"),
+                                            servidor::motivoNombreNoValido);
+        std::vector<laboratorio::TAlta> vistas;
+        const auto altas = laboratorio::importarLista(
+            prueba::conexionAdministrador(), lista, QStringLiteral("4ºC"), QStringLiteral("2026-2027"),
+            [&](const std::vector<laboratorio::TAlta>& a, QString&) {
+                vistas = a;
+                return true;
+            });
+        QCOMPARE(altas.size(), std::size_t(2));
+        QCOMPARE(vistas.size(), std::size_t(2));
+        QCOMPARE(altas[0].clase, QStringLiteral("4ºC"));
+        QCOMPARE(altas[1].clase, QStringLiteral("4ºD"));
+        QCOMPARE(altas[1].clave, std::string("propia1"));
+        QCOMPARE(altas[0].clave.size(), std::size_t(8));
+        for (char ch : altas[0].clave)
+            QVERIFY(std::strchr(claves::letrasIniciales, ch));
+        auto a = tienda(buzon());
+        QVERIFY(a->cuentas()->entrar(cp1252::deQString(QStringLiteral("luz ríos")), altas[0].clave));
+        QVERIFY(a->cuentas()->clavePorCambiar());
+        QVERIFY(a->cuentas()->entrar("docente", "docente"));
+        a->cuentas()->aceptar();
+        const auto ve = [&] {
+            std::set<std::string> r;
+            for (const auto& f : a->cuentas()->aula())
+                r.insert(f.alumno);
+            return r;
+        };
+        const std::string luz = cp1252::deQString(QStringLiteral("luz ríos")); // as the rows name her
+        QVERIFY(!ve().count(luz));
+        laboratorio::crearClase(prueba::conexionAdministrador(), QStringLiteral("4ºC"),
+                                QStringLiteral("2026-2027"), {"docente"});
+        QVERIFY(ve().count(luz));
+        QVERIFY(!ve().count(cp1252::deQString(QStringLiteral("mar sanz"))));
+        QVERIFY(!ve().empty());
     }
 
     // A machine's learners go to the server all together, or none of them.

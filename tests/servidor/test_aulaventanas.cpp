@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QtTest>
@@ -43,6 +45,14 @@ class TestAulaVentanas : public QObject {
                                           archivoBuzon.isEmpty() ? buzon() : archivoBuzon);
         almacen::TAlmacen* a = almacen_.get();
         almacen::usarPredeterminado([a]() -> almacen::TAlmacen& { return *a; });
+    }
+    // The learners in docente's class, as the administrator puts them: a teacher sees
+    // only the learners of their classes.
+    void enClase(const std::vector<std::string>& alumnos) {
+        laboratorio::crearClase(prueba::conexionAdministrador(), QStringLiteral("1ºA"),
+                                QStringLiteral("2026-2027"), {"docente"});
+        laboratorio::ponerEnClase(prueba::conexionAdministrador(), QStringLiteral("1ºA"),
+                                  QStringLiteral("2026-2027"), alumnos);
     }
     void escribir(const QString& nombre, const QString& clave) {
         v.Form6->show();
@@ -182,6 +192,7 @@ private Q_SLOTS:
             sesion().pulsacionesLeccion = 2.5f;
             v.Form2->guardarLeccion(1);
         }
+        enClase({"Pablo", "Quima"});
         escribir(QStringLiteral("docente"), QStringLiteral("docente"));
         v.Form6->Button1Click();
         QVERIFY(pl->mensajes.isEmpty());
@@ -218,6 +229,35 @@ private Q_SLOTS:
         QVERIFY2(texto.contains(QStringLiteral("\r\nquima,1,")) && texto.contains(QStringLiteral(",3.00,")),
                  qPrintable(texto));
         QCOMPARE(int(archivo.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)), 0);
+        archivo.close();
+        // The same for a spreadsheet in Spanish: semicolons and a decimal comma.
+        f->hojaEspanola = true;
+        f->exportarClick();
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QString espanola = QString::fromUtf8(archivo.readAll());
+        QVERIFY2(espanola.startsWith(QStringLiteral("alumno;lección;")) &&
+                     espanola.contains(QStringLiteral(";3,00;")),
+                 qPrintable(espanola));
+        archivo.close();
+        f->hojaEspanola = false;
+
+        // The printable report: the class table, then each learner's chart.
+        const QString pdf = tmp.filePath(QStringLiteral("informe.pdf"));
+        f->pedirInforme = [pdf] { return pdf; };
+        f->tabla->sortByColumn(0, Qt::AscendingOrder); // the report keeps the table's order
+        pl->mensajes.clear();
+        f->informeClick();
+        QCOMPARE(pl->mensajes.value(0), QStringLiteral("El informe de la clase está en «%1».").arg(pdf));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString informe = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(informe.contains(QStringLiteral("Informe de la clase")) &&
+                     informe.contains(QStringLiteral("Palabras/min")) &&
+                     informe.indexOf(QStringLiteral("pablo")) >= 0 &&
+                     informe.indexOf(QStringLiteral("pablo")) < informe.indexOf(QStringLiteral("quima")) &&
+                     informe.contains(QStringLiteral("Sin intentos todavía")),
+                 qPrintable(informe));
 
         f->tabla->sortByColumn(0, Qt::AscendingOrder);
         int fila = 0;
@@ -241,12 +281,152 @@ private Q_SLOTS:
         QVERIFY(!itemAula()->isVisible());
     }
 
+    // A teacher moves a learner between two open classes of theirs; the server keeps the
+    // move. A learner in none of them is told so.
+    void cambiarDeClase() {
+        escribir(QStringLiteral("Sara"), QStringLiteral("s"));
+        v.Form6->Button2Click();
+        enClase({"Sara"});
+        laboratorio::crearClase(prueba::conexionAdministrador(), QStringLiteral("1ºB"),
+                                QStringLiteral("2026-2027"), {"docente"});
+        escribir(QStringLiteral("docente"), QStringLiteral("docente"));
+        v.Form6->Button1Click();
+        v.Form1->Aula1Click();
+        TFormAula* f = v.FormAula;
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(f->moverClase->text(), QStringLiteral("Cambiar de c&lase..."));
+        const auto elegir = [f](const std::string& alumno) {
+            for (int i = 0; i < f->tabla->model()->rowCount(); ++i)
+                if (f->alumnoDeFila(i) == alumno) {
+                    f->tabla->selectRow(i);
+                    return true;
+                }
+            return false;
+        };
+        QStringList ofrecidas;
+        f->pedirClase = [&](const QString&, const QStringList& clases) -> std::optional<int> {
+            ofrecidas = clases;
+            return int(clases.indexOf(QStringLiteral("1ºB (2026-2027)")));
+        };
+        QVERIFY(elegir("sara"));
+        pl->mensajes.clear();
+        f->moverClick();
+        QVERIFY2(ofrecidas.contains(QStringLiteral("1ºB (2026-2027)")) &&
+                     !ofrecidas.contains(QStringLiteral("1ºA (2026-2027)")),
+                 qPrintable(ofrecidas.join('|')));
+        QCOMPARE(pl->mensajes.value(0), QStringLiteral("«sara» está ahora en la clase 1ºB (2026-2027)."));
+        prueba::Crudo cr(std::map<std::string, std::string>{
+            {"t_clase", "SELECT c.nombre FROM pulsaro.matricula m JOIN pulsaro.clase c ON c.id = m.clase"
+                        " WHERE m.alumno = 'sara'"}});
+        QCOMPARE(cr.uno("t_clase"), std::string("1ºB"));
+        // A learner the teacher sees in a closed class only cannot be moved.
+        prueba::Crudo cerrar(std::map<std::string, std::string>{
+            {"t_cerrar", "UPDATE pulsaro.clase SET cerrada = true WHERE nombre = '1ºB'"}});
+        QVERIFY(cerrar.hacer("t_cerrar"));
+        f->leer();
+        QVERIFY(elegir("sara"));
+        pl->mensajes.clear();
+        f->moverClick();
+        QCOMPARE(pl->mensajes.value(0),
+                 QStringLiteral("«sara» no está en ninguna de tus clases de este curso."));
+    }
+
+    // A teacher brings a class list into one of their classes from "Aula…": the learners
+    // are made with the cards' passwords; the same list again makes nobody and leaves no
+    // cards behind.
+    void importarLista() {
+        enClase({});
+        escribir(QStringLiteral("docente"), QStringLiteral("docente"));
+        v.Form6->Button1Click();
+        v.Form1->Aula1Click();
+        TFormAula* f = v.FormAula;
+        QVERIFY(f && f->isVisible());
+        const QString lista = tmp.filePath(QStringLiteral("4B.csv"));
+        QFile archivo(lista);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(
+            cp1252::deQString(QStringLiteral("Nombre;Apellidos;Contraseña\r\nÚrsula;Peña;tarjeta1\r\n"
+                                             "Víctor;Ibáñez;\r\n"))
+                .c_str());
+        archivo.close();
+        const QString tarjetas = tmp.filePath(QStringLiteral("4B-tarjetas.pdf"));
+        QString propuesta;
+        f->pedirLista = [&] { return lista; };
+        f->pedirClase = [](const QString&, const QStringList& clases) -> std::optional<int> {
+            return int(clases.indexOf(QStringLiteral("1ºA (2026-2027)")));
+        };
+        f->pedirTarjetas = [&](const QString& p) {
+            propuesta = p;
+            return tarjetas;
+        };
+        pl->mensajes.clear();
+        f->importarClick();
+        QCOMPARE(propuesta, tarjetas);
+        QVERIFY2(pl->mensajes.value(0).startsWith(QStringLiteral("Creados 2 alumnos.")),
+                 qPrintable(pl->mensajes.join('|')));
+        QVERIFY(QFile::exists(tarjetas));
+        QStringList filas;
+        for (int i = 0; i < f->tabla->model()->rowCount(); ++i)
+            filas << cp1252::aQString(f->alumnoDeFila(i));
+        // the table was read again, and the teacher sees them
+        QVERIFY2(filas.contains(QStringLiteral("víctor ibáñez")), qPrintable(filas.join('|')));
+        auto otra = almacen::abrirPostgres(lab, QStringLiteral("prueba"), buzon());
+        QVERIFY(otra->cuentas()->entrar(cp1252::deQString(QStringLiteral("Úrsula Peña")), "tarjeta1"));
+        QVERIFY(otra->cuentas()->clavePorCambiar());
+
+        QFile::remove(tarjetas);
+        pl->mensajes.clear();
+        f->importarClick();
+        QVERIFY2(pl->mensajes.value(0).contains(QStringLiteral("No se ha creado ningún alumno")),
+                 qPrintable(pl->mensajes.join('|')));
+        QVERIFY(!QFile::exists(tarjetas));
+    }
+
+    // A learner of a class list logs in with the card's password and is asked for one of
+    // their own; without an answer the card's stays and is asked for again; with one,
+    // only the new one lets them in, and nothing is asked any more.
+    void primeraEntrada() {
+        listaclase::TLista lista;
+        lista.filas.push_back({2, "Tere Núñez", "carta7", ""});
+        lista.filas[0].nombre = cp1252::deQString(QStringLiteral("Tere Núñez"));
+        laboratorio::importarLista(prueba::conexionAdministrador(), lista, QStringLiteral("1ºA"),
+                                   QStringLiteral("2026-2027"), {});
+        int preguntas = 0;
+        std::optional<QString> respuesta;
+        v.Form6->pedirClavePropia = [&] {
+            ++preguntas;
+            return respuesta;
+        };
+        escribir(QStringLiteral("tere núñez"), QStringLiteral("CARTA7"));
+        v.Form6->Button1Click();
+        QCOMPARE(sesion().usuario, cp1252::deQString(QStringLiteral("tere núñez")));
+        QCOMPARE(preguntas, 1);
+        QVERIFY2(pl->mensajes.value(0).startsWith(QStringLiteral("Sigues con la contraseña de tu tarjeta.")),
+                 qPrintable(pl->mensajes.join('|')));
+        pl->mensajes.clear();
+        respuesta = QStringLiteral("Mía");
+        escribir(QStringLiteral("Tere Núñez"), QStringLiteral("carta7"));
+        v.Form6->Button1Click();
+        QCOMPARE(preguntas, 2);
+        QCOMPARE(pl->mensajes.value(0), QStringLiteral("Hecho: desde ahora entras con tu contraseña nueva."));
+        auto otra = almacen::abrirPostgres(lab, QStringLiteral("prueba"), buzon());
+        QVERIFY(!otra->cuentas()->entrar(cp1252::deQString(QStringLiteral("Tere Núñez")), "carta7"));
+        QVERIFY(otra->cuentas()->entrar(cp1252::deQString(QStringLiteral("Tere Núñez")),
+                                        cp1252::deQString(QStringLiteral("MÍA"))));
+        pl->mensajes.clear();
+        escribir(QStringLiteral("Tere Núñez"), QStringLiteral("mía"));
+        v.Form6->Button1Click();
+        QCOMPARE(preguntas, 2);
+        QVERIFY2(pl->mensajes.isEmpty(), qPrintable(pl->mensajes.join('|')));
+    }
+
     // A teacher removes a learner made by mistake, after saying yes; the name is free
     // again. A teacher's own account is not removed.
     void borrarAlumno() {
         escribir(QStringLiteral("Rosa"), QStringLiteral("r"));
         v.Form6->Button2Click();
         QCOMPARE(sesion().usuario, std::string("Rosa"));
+        enClase({"Rosa"});
         escribir(QStringLiteral("docente"), QStringLiteral("docente"));
         v.Form6->Button1Click();
         v.Form1->Aula1Click();
@@ -278,14 +458,18 @@ private Q_SLOTS:
         QVERIFY(!otra->cuentas()->entrar("rosa", "r"));
         QVERIFY(otra->cuentas()->crear("rosa", "s", usuarios::valoresIniciales("")));
         QVERIFY(otra->cuentas()->entrar("rosa", "s"));
-        // The teacher's own row.
+        // The teacher is no learner of the class: not in the table, and the server does
+        // not let a teacher's account be removed either.
         f->leer();
-        QVERIFY(elegir("docente"));
-        pl->mensajes.clear();
-        pl->respuestas << true;
-        f->borrarClick();
-        QVERIFY2(pl->mensajes.value(0).contains(QStringLiteral("solo la puede borrar el administrador")),
-                 qPrintable(pl->mensajes.value(0)));
+        QVERIFY(!elegir("docente"));
+        QString motivo;
+        try {
+            almacen::predeterminado().cuentas()->borrar("docente");
+        } catch (const std::exception& e) {
+            motivo = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(motivo.contains(QStringLiteral("solo la puede borrar el administrador")),
+                 qPrintable(motivo));
         QVERIFY(otra->cuentas()->entrar("docente", "docente"));
     }
 

@@ -617,8 +617,10 @@ public:
         const std::string verificador = s_.cx->verificador(minUtf8(clave), servidor::rol(nombre));
         pg::TFallo f;
         std::vector<pg::TFilas> r;
-        if (!s_.cx->ejecutar({{"restablecer1", {pg::texto(aUtf8(nombre)), pg::texto(verificador)}}}, &r,
-                             plazoLectura, f)) {
+        // From version 10 a teacher reaches only the learners of their classes.
+        if (!s_.cx->ejecutar({{s_.version >= 5 ? "restablecer5" : "restablecer1",
+                               {pg::texto(aUtf8(nombre)), pg::texto(verificador)}}},
+                             &r, plazoLectura, f)) {
             if (f.clase == pg::Clase::Red)
                 perder();
             if (f.estado == "PU005")
@@ -642,7 +644,9 @@ public:
                     .arg(servidor_));
         pg::TFallo f;
         std::vector<pg::TFilas> r;
-        if (!s_.cx->ejecutar({{"borrar_alumno3", {pg::texto(aUtf8(nombre))}}}, &r, plazoLectura, f)) {
+        if (!s_.cx->ejecutar(
+                {{s_.version >= 5 ? "borrar_alumno5" : "borrar_alumno3", {pg::texto(aUtf8(nombre))}}}, &r,
+                plazoLectura, f)) {
             if (f.clase == pg::Clase::Red)
                 perder();
             if (f.estado == "PU005")
@@ -653,6 +657,127 @@ public:
             fallar(mensaje(f, QStringLiteral("borrar al alumno")));
         }
         return r.size() == 1 && r[0].filas == 1 && r[0].en(0, 0).value_or("") == "t";
+    }
+
+    bool clavePorCambiar() override {
+        if (s_.alumno.empty() || !enLinea() || s_.version < 5)
+            return false;
+        const pg::TFilas f = consultar("clave_primera5", {});
+        return f.filas == 1 && f.en(0, 0).value_or("0") != "0";
+    }
+
+    std::vector<TClaseAula> clases() override {
+        if (!enLinea())
+            sinConexion();
+        std::vector<TClaseAula> r;
+        if (s_.version < 5)
+            return r;
+        const pg::TFilas f = consultar("clases5", {});
+        for (int i = 0; i < f.filas; ++i)
+            r.push_back({std::stoll(f.en(i, 0).value_or("0")),
+                         QString::fromStdString(f.en(i, 1).value_or("")),
+                         QString::fromStdString(f.en(i, 2).value_or("")), f.en(i, 3).value_or("f") == "t"});
+        return r;
+    }
+
+    std::vector<std::pair<std::string, std::int64_t>> matriculas() override {
+        if (!enLinea())
+            sinConexion();
+        std::vector<std::pair<std::string, std::int64_t>> r;
+        if (s_.version < 5)
+            return r;
+        const pg::TFilas f = consultar("matriculas5", {});
+        for (int i = 0; i < f.filas; ++i)
+            r.emplace_back(deUtf8(f.en(i, 0).value_or("")), std::stoll(f.en(i, 1).value_or("0")));
+        return r;
+    }
+
+    bool mover(const std::string& alumno, std::int64_t de, std::int64_t a) override {
+        if (!enLinea())
+            sinConexion();
+        pg::TFallo f;
+        std::vector<pg::TFilas> r;
+        if (!s_.cx->ejecutar(
+                {{"mover5", {pg::texto(servidor::alumno(alumno)), pg::entero(de), pg::entero(a)}}}, &r,
+                plazoLectura, f)) {
+            if (f.clase == pg::Clase::Red)
+                perder();
+            if (f.estado == "23505")
+                fallar(QStringLiteral("El alumno ya está en esa clase."));
+            if (f.clase == pg::Clase::Permiso)
+                return false;
+            fallar(mensaje(f, QStringLiteral("cambiar al alumno de clase")));
+        }
+        return r.size() == 1 && r[0].filas == 1 && r[0].en(0, 0).value_or("0") == "1";
+    }
+
+    bool crearEnClase(const std::vector<TAltaClase>& alumnos, const std::vector<TValor>& valores,
+                      std::string& ocupado) override {
+        if (!enLinea())
+            sinConexion();
+        std::vector<pg::TOrden> ordenes{{"empezar", {}}};
+        for (const TAltaClase& a : alumnos) {
+            const std::string v = s_.cx->verificador(minUtf8(a.clave), servidor::rol(a.nombre));
+            if (v.empty())
+                fallar(QStringLiteral("No se puede preparar una contraseña para el servidor del aula «%1».")
+                           .arg(servidor_));
+            ordenes.push_back(servidor::ordenCrearEnClase(a.nombre, v, valores, a.clase));
+        }
+        // One transaction: a name taken, or any failure, undoes the others.
+        pg::TFallo f;
+        std::vector<pg::TFilas> r;
+        const auto deshacer = [this] {
+            pg::TFallo g;
+            s_.cx->ejecutar({{"deshacer", {}}}, nullptr, plazoLectura, g);
+        };
+        if (!s_.cx->ejecutar(ordenes, &r, plazoLectura * 4, f)) {
+            deshacer();
+            if (f.clase == pg::Clase::Red)
+                perder();
+            if (f.estado == "PU006" || f.estado == "PU007")
+                fallar(
+                    QStringLiteral("El servidor del aula «%1» no admite ahora tantos alumnos nuevos (%2). No "
+                                   "se ha creado ninguno: pide al administrador que importe la lista con "
+                                   "«pulsaro-datos aula alumnos importar».")
+                        .arg(servidor_, f.detalle));
+            if (f.clase == pg::Clase::Permiso)
+                fallar(
+                    QStringLiteral("Solo puedes traer alumnos a una clase abierta que das. No se ha creado "
+                                   "ninguno."));
+            fallar(mensaje(f, QStringLiteral("crear los alumnos de la lista")));
+        }
+        for (std::size_t i = 1; i < r.size() && i <= alumnos.size(); ++i)
+            if (r[i].filas != 1 || r[i].en(0, 0).value_or("") != "t") {
+                ocupado = alumnos[i - 1].nombre;
+                deshacer();
+                return false;
+            }
+        pg::TFallo g;
+        if (!s_.cx->ejecutar({{"confirmar", {}}}, nullptr, plazoLectura, g)) {
+            if (g.clase == pg::Clase::Red)
+                perder();
+            fallar(mensaje(g, QStringLiteral("guardar los alumnos de la lista")));
+        }
+        return true;
+    }
+
+    void cambiarClavePropia(const std::string& clave) override {
+        if (s_.alumno.empty() || !enLinea())
+            sinConexion();
+        const std::string verificador = s_.cx->verificador(minUtf8(clave), servidor::rol(s_.alumno));
+        if (verificador.empty())
+            fallar(QStringLiteral("No se puede preparar la contraseña para el servidor del aula «%1».")
+                       .arg(servidor_));
+        pg::TFallo f;
+        // One implicit transaction: the new password and the note that it was chosen.
+        if (!s_.cx->ejecutar({{"clave_propia5", {pg::texto(verificador)}},
+                              {"poner_clave_propia5", {}},
+                              {"clave_cambiada5", {}}},
+                             nullptr, plazoLectura, f)) {
+            if (f.clase == pg::Clase::Red)
+                perder();
+            fallar(mensaje(f, QStringLiteral("cambiar tu contraseña")));
+        }
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace almacen {
@@ -30,6 +31,21 @@ struct TFilaAula {
     int tipo = 0;
     std::string datos;
     std::int64_t cambiado = 0;
+};
+
+// A class a teacher teaches, as the server names it (texts UTF-8 as typed).
+struct TClaseAula {
+    std::int64_t id = 0;
+    QString nombre;
+    QString curso;
+    bool cerrada = false; // a past year's: read, never changed
+};
+
+// A learner of a class list a teacher brings in: name and first password (CP-1252), class.
+struct TAltaClase {
+    std::string nombre;
+    std::string clave;
+    std::int64_t clase = 0;
 };
 
 class TCuentas {
@@ -68,6 +84,29 @@ public:
     // setting "pulsaro.teclado" of `pulsaro-datos aula preparar --teclado`); empty when
     // the lab set none or the server cannot say now.
     virtual std::string tecladoDelAula() { return {}; }
+
+    // Whether the learner logged in still has the first password a teacher gave them (a
+    // class list's, on a printed card): their first login asks for one of their own.
+    virtual bool clavePorCambiar() { return false; }
+    // The learner logged in chooses their own password (the server checks it from now on).
+    virtual void cambiarClavePropia(const std::string& /*clave*/) {}
+
+    // The classes the teacher logged in teaches, open ones first; and which of them each
+    // of their learners is in (lower case, CP-1252). Empty on a server without classes.
+    virtual std::vector<TClaseAula> clases() { return {}; }
+    virtual std::vector<std::pair<std::string, std::int64_t>> matriculas() { return {}; }
+    // The teacher moves a learner from one of their open classes to another; false when
+    // the server did not let them (not their class, or a closed one).
+    virtual bool mover(const std::string& /*alumno*/, std::int64_t /*de*/, std::int64_t /*a*/) {
+        return false;
+    }
+    // The teacher creates the learners of a class list, each in one of their open
+    // classes, with these first values: all of them in one
+    // transaction, or none. False, with `ocupado` set to the name, when a name is taken.
+    virtual bool crearEnClase(const std::vector<TAltaClase>& /*alumnos*/,
+                              const std::vector<TValor>& /*valores*/, std::string& /*ocupado*/) {
+        return false;
+    }
 };
 
 } // namespace almacen

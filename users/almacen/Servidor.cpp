@@ -7,7 +7,7 @@
 
 namespace servidor {
 
-const int versionEsquema = 4;
+const int versionEsquema = 5;
 const char* const ajusteVersion = "pulsaro.esquema";
 const char* const ajusteTeclado = "pulsaro.teclado";
 const char* const rolAlumnos = "pulsaro";
@@ -459,6 +459,143 @@ const Paso pasos[] = {
     {4, "esq4_teclado",
      "ALTER TABLE pulsaro.intento ADD COLUMN IF NOT EXISTS teclado text NOT NULL DEFAULT 'es'"
      " CHECK (teclado IN ('es', 'latam'))"},
+    // 5: classes. A class has a name, a school year and its teachers; a teacher reads
+    // the rows of the learners in the classes they teach and nobody else's, whatever
+    // school the class is in. A closed class (a past year) is still read, never changed.
+    // The rule lives in the row policies, so psql with a teacher's password sees the
+    // same as the program. Teachers are named by their role, as current_user gives it.
+    {5, "esq5_clase",
+     "CREATE TABLE pulsaro.clase(id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, nombre text NOT NULL,"
+     " curso text NOT NULL, cerrada boolean NOT NULL DEFAULT false, UNIQUE(nombre, curso))"},
+    {5, "esq5_docencia",
+     "CREATE TABLE pulsaro.docencia(clase bigint NOT NULL REFERENCES pulsaro.clase(id), profesor text NOT NULL,"
+     " PRIMARY KEY(clase, profesor))"},
+    {5, "esq5_docencia_profesor", "CREATE INDEX docencia_profesor ON pulsaro.docencia(profesor)"},
+    {5, "esq5_matricula",
+     "CREATE TABLE pulsaro.matricula(alumno text NOT NULL, clase bigint NOT NULL REFERENCES pulsaro.clase(id),"
+     " PRIMARY KEY(alumno, clase))"},
+    {5, "esq5_matricula_clase", "CREATE INDEX matricula_clase ON pulsaro.matricula(clase)"},
+    // The learners whose password a teacher gave them (a class list): their first
+    // login asks for one of their own.
+    {5, "esq5_clave_primera", "CREATE TABLE pulsaro.clave_primera(alumno text PRIMARY KEY)"},
+    {5, "esq5_seguridad_clase", "ALTER TABLE pulsaro.clase ENABLE ROW LEVEL SECURITY"},
+    {5, "esq5_seguridad_docencia", "ALTER TABLE pulsaro.docencia ENABLE ROW LEVEL SECURITY"},
+    {5, "esq5_seguridad_matricula", "ALTER TABLE pulsaro.matricula ENABLE ROW LEVEL SECURITY"},
+    {5, "esq5_seguridad_clave_primera", "ALTER TABLE pulsaro.clave_primera ENABLE ROW LEVEL SECURITY"},
+    {5, "esq5_docencia_propia",
+     "CREATE POLICY propia ON pulsaro.docencia FOR SELECT TO pulsaro_profesor USING (profesor = current_user)"},
+    {5, "esq5_clase_profesor",
+     "CREATE POLICY profesor ON pulsaro.clase FOR SELECT TO pulsaro_profesor USING"
+     " (id IN (SELECT d.clase FROM pulsaro.docencia d WHERE d.profesor = current_user))"},
+    {5, "esq5_matricula_profesor",
+     "CREATE POLICY profesor ON pulsaro.matricula FOR SELECT TO pulsaro_profesor USING"
+     " (clase IN (SELECT d.clase FROM pulsaro.docencia d WHERE d.profesor = current_user))"},
+    {5, "esq5_matricula_cambio",
+     // A teacher moves a learner between two open classes of their own, and only that.
+     "CREATE POLICY cambio ON pulsaro.matricula FOR UPDATE TO pulsaro_profesor USING"
+     " (clase IN (SELECT c.id FROM pulsaro.clase c JOIN pulsaro.docencia d ON d.clase = c.id"
+     "  WHERE d.profesor = current_user AND NOT c.cerrada))"
+     " WITH CHECK (clase IN (SELECT c.id FROM pulsaro.clase c JOIN pulsaro.docencia d ON d.clase = c.id"
+     "  WHERE d.profesor = current_user AND NOT c.cerrada))"},
+    {5, "esq5_matricula_alumno",
+     "CREATE POLICY alumno ON pulsaro.matricula FOR SELECT TO pulsaro USING (alumno = pulsaro.yo())"},
+    {5, "esq5_primera_alumno",
+     "CREATE POLICY alumno ON pulsaro.clave_primera TO pulsaro USING (alumno = pulsaro.yo())"},
+    // A learner reads their own rows of matricula; the classes themselves only teachers
+    // (a policy of clase that read matricula would loop through the one that moves).
+    {5, "esq5_permisos_clase", "GRANT SELECT ON pulsaro.clase TO pulsaro_profesor"},
+    {5, "esq5_permisos_matricula", "GRANT SELECT ON pulsaro.matricula TO pulsaro, pulsaro_profesor"},
+    {5, "esq5_permisos_docencia", "GRANT SELECT ON pulsaro.docencia TO pulsaro_profesor"},
+    {5, "esq5_permisos_cambio", "GRANT UPDATE (clase) ON pulsaro.matricula TO pulsaro_profesor"},
+    {5, "esq5_permisos_primera", "GRANT SELECT, DELETE ON pulsaro.clave_primera TO pulsaro"},
+    {5, "esq5_proteger",
+     // Tables a learner owns from now on get the teachers' policy by class too.
+     "CREATE OR REPLACE FUNCTION pulsaro.proteger(tabla regclass, comun boolean) RETURNS void LANGUAGE plpgsql AS $f$"
+     " BEGIN"
+     "  EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', tabla);"
+     "  EXECUTE format('CREATE POLICY alumno ON %s TO pulsaro USING (alumno = pulsaro.yo())"
+     " WITH CHECK (alumno = pulsaro.yo())', tabla);"
+     "  PERFORM pulsaro.proteger_por_clase(tabla);"
+     "  IF comun THEN"
+     "   EXECUTE format('CREATE POLICY comun ON %s FOR SELECT TO pulsaro USING (alumno IS NULL)', tabla);"
+     "  END IF;"
+     "  EXECUTE format('GRANT SELECT, INSERT, UPDATE ON %s TO pulsaro', tabla);"
+     "  EXECUTE format('GRANT SELECT ON %s TO pulsaro_profesor', tabla);"
+     " END $f$"},
+    {5, "esq5_proteger_por_clase",
+     "CREATE FUNCTION pulsaro.proteger_por_clase(tabla regclass) RETURNS void LANGUAGE plpgsql AS $f$"
+     " BEGIN"
+     "  EXECUTE format('DROP POLICY IF EXISTS profesor ON %s', tabla);"
+     "  EXECUTE format('CREATE POLICY profesor ON %s FOR SELECT TO pulsaro_profesor USING (alumno IN"
+     " (SELECT m.alumno FROM pulsaro.matricula m JOIN pulsaro.docencia d ON d.clase = m.clase"
+     " WHERE d.profesor = current_user))', tabla);"
+     " END $f$"},
+    // A teacher's policy on clave reads matricula, and PostgreSQL refuses a policy of a
+    // table that reads that table (the new key's parent) once any policy it meets on the
+    // way reads another: the parent is checked by a function instead, the same rule.
+    {5, "esq5_es_mia",
+     "CREATE FUNCTION pulsaro.es_mia(p_clave bigint) RETURNS boolean LANGUAGE plpgsql STABLE"
+     " SET search_path = pg_catalog, pg_temp AS $f$"
+     " BEGIN RETURN EXISTS (SELECT FROM pulsaro.clave p WHERE p.id = p_clave AND p.alumno = pulsaro.yo()); END $f$"},
+    {5, "esq5_clave_padre_fuera", "DROP POLICY padre ON pulsaro.clave"},
+    {5, "esq5_clave_padre",
+     "CREATE POLICY padre ON pulsaro.clave AS RESTRICTIVE FOR INSERT TO pulsaro WITH CHECK (pulsaro.es_mia(padre))"},
+    {5, "esq5_proteger_tablas",
+     "SELECT pulsaro.proteger_por_clase(t) FROM unnest(ARRAY['pulsaro.clave', 'pulsaro.valor', 'pulsaro.grupo',"
+     " 'pulsaro.intento', 'pulsaro.tecla', 'pulsaro.confusion']::regclass[]) AS t"},
+    // A teacher gives a new password to, or removes, only a learner of their own classes:
+    // the functions of version 3 behind a check of the class, which teachers no longer
+    // run themselves. Their own checks (only learners' roles) stay as they are.
+    {5, "esq5_restablecer_de_clase",
+     "CREATE FUNCTION pulsaro.restablecer_clave_de_clase(p_nombre text, p_verificador text) RETURNS boolean"
+     " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$"
+     " BEGIN"
+     "  IF NOT pulsaro.de_clase_de(p_nombre, session_user) THEN RETURN false; END IF;"
+     "  RETURN pulsaro.restablecer_clave(p_nombre, p_verificador);"
+     " END $f$"},
+    {5, "esq5_borrar_de_clase",
+     "CREATE FUNCTION pulsaro.borrar_alumno_de_clase(p_nombre text) RETURNS boolean"
+     " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$"
+     " BEGIN"
+     "  IF NOT pulsaro.de_clase_de(p_nombre, session_user) THEN RETURN false; END IF;"
+     "  RETURN pulsaro.borrar_alumno(p_nombre);"
+     " END $f$"},
+    {5, "esq5_de_clase_de",
+     // Whether the learner is in an open class the teacher teaches; a teacher's own
+     // account passes on, for the functions behind to refuse with their own reason.
+     "CREATE FUNCTION pulsaro.de_clase_de(p_nombre text, p_profesor name) RETURNS boolean LANGUAGE sql STABLE"
+     " SET search_path = pg_catalog, pg_temp AS $f$"
+     " SELECT EXISTS (SELECT FROM pulsaro.matricula m JOIN pulsaro.docencia d ON d.clase = m.clase"
+     "  JOIN pulsaro.clase c ON c.id = m.clase"
+     "  WHERE m.alumno = pulsaro.minusculas(p_nombre) AND d.profesor = p_profesor::text AND NOT c.cerrada)"
+     " OR EXISTS (SELECT FROM pg_roles WHERE rolname = 'pulsaro_' || pulsaro.minusculas(p_nombre)"
+     "  AND pg_has_role(rolname, 'pulsaro_profesor', 'MEMBER')) $f$"},
+    {5, "esq5_crear_en_clase",
+     // A teacher brings a class list into one of their open classes: each learner made
+     // by pulsaro.crear_alumno (its checks and the lab's limits hold), put in the class,
+     // and noted to choose their own password at the first login.
+     "CREATE FUNCTION pulsaro.crear_alumno_en_clase(p_nombre text, p_verificador text, p_nombres text[],"
+     " p_tipos integer[], p_datos bytea[], p_clase bigint) RETURNS boolean"
+     " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$"
+     " BEGIN"
+     "  IF NOT EXISTS (SELECT FROM pulsaro.docencia d JOIN pulsaro.clase c ON c.id = d.clase"
+     "     WHERE d.clase = p_clase AND d.profesor = session_user::text AND NOT c.cerrada) THEN"
+     "   RAISE EXCEPTION USING ERRCODE = '42501', MESSAGE = 'solo en una clase abierta que das';"
+     "  END IF;"
+     "  IF NOT pulsaro.crear_alumno(p_nombre, p_verificador, p_nombres, p_tipos, p_datos) THEN RETURN false; END IF;"
+     "  INSERT INTO pulsaro.matricula(alumno, clase) VALUES (pulsaro.minusculas(p_nombre), p_clase);"
+     "  INSERT INTO pulsaro.clave_primera(alumno) VALUES (pulsaro.minusculas(p_nombre)) ON CONFLICT DO NOTHING;"
+     "  RETURN true;"
+     " END $f$"},
+    {5, "esq5_revocar", "REVOKE ALL ON ALL FUNCTIONS IN SCHEMA pulsaro FROM PUBLIC"},
+    {5, "esq5_revocar_profesor",
+     "REVOKE EXECUTE ON FUNCTION pulsaro.restablecer_clave(text, text), pulsaro.borrar_alumno(text)"
+     " FROM pulsaro_profesor"},
+    {5, "esq5_permiso_es_mia", "GRANT EXECUTE ON FUNCTION pulsaro.es_mia(bigint) TO pulsaro"},
+    {5, "esq5_permisos_profesor",
+     "GRANT EXECUTE ON FUNCTION pulsaro.restablecer_clave_de_clase(text, text),"
+     " pulsaro.borrar_alumno_de_clase(text),"
+     " pulsaro.crear_alumno_en_clase(text, text, text[], integer[], bytea[], bigint) TO pulsaro_profesor"},
 };
 
 // The statements the program runs (names end in the version that brought them).
@@ -481,6 +618,10 @@ const std::map<std::string, const char*>& ordenes() {
         {"crear_alumno1", "SELECT pulsaro.crear_alumno($1, $2, $3::text[], $4::integer[], $5::bytea[])"},
         {"restablecer1", "SELECT pulsaro.restablecer_clave($1, $2)"},
         {"borrar_alumno3", "SELECT pulsaro.borrar_alumno($1)"},
+        {"restablecer5", "SELECT pulsaro.restablecer_clave_de_clase($1, $2)"},
+        {"crear_en_clase5",
+         "SELECT pulsaro.crear_alumno_en_clase($1, $2, $3::text[], $4::integer[], $5::bytea[], $6::bigint)"},
+        {"borrar_alumno5", "SELECT pulsaro.borrar_alumno_de_clase($1)"},
         {"es_profesor1", "SELECT pg_has_role(current_user, 'pulsaro_profesor', 'MEMBER')"},
         // The class as a teacher sees it: every learner's own values and lesson records.
         {"aula1",
@@ -576,6 +717,52 @@ const std::map<std::string, const char*>& ordenes() {
          "DO $f$ BEGIN EXECUTE format('ALTER ROLE pulsaro_laboratorio CONNECTION LIMIT %s',"
          " current_setting('pulsaro.conexiones_aula')::integer); END $f$"},
         {"prep_auth_delay3", "SELECT coalesce(current_setting('auth_delay.milliseconds', true), '')"},
+        // Version 10: classes, their teachers and learners.
+        {"prep_clase5",
+         "INSERT INTO pulsaro.clase(nombre, curso) VALUES ($1, $2) ON CONFLICT (nombre, curso) DO NOTHING"
+         " RETURNING id"},
+        {"prep_id_clase5", "SELECT id, cerrada FROM pulsaro.clase WHERE nombre = $1 AND curso = $2"},
+        {"prep_docencia5",
+         "INSERT INTO pulsaro.docencia(clase, profesor) VALUES ($1::bigint, $2) ON CONFLICT DO NOTHING"},
+        {"prep_es_profesor5", "SELECT pg_has_role($1, 'pulsaro_profesor', 'MEMBER')"},
+        {"prep_matricular5",
+         "INSERT INTO pulsaro.matricula(alumno, clase) VALUES ($1, $2::bigint) ON CONFLICT DO NOTHING"},
+        {"prep_es_alumno5",
+         "SELECT count(*) FROM pulsaro.clave a JOIN pulsaro.clave p ON p.id = a.padre AND p.alumnos"
+         " WHERE a.nombre_min = $1"},
+        {"prep_clave_primera5",
+         "INSERT INTO pulsaro.clave_primera(alumno) VALUES ($1) ON CONFLICT DO NOTHING"},
+        {"prep_cerrar_curso5",
+         "WITH c AS (UPDATE pulsaro.clase SET cerrada = true WHERE curso = $1 AND NOT cerrada RETURNING 1)"
+         " SELECT count(*) FROM c"},
+        {"prep_curso_nuevo5",
+         // The open classes of a year again in the next, with their teachers and learners.
+         "WITH viejas AS (SELECT id, nombre FROM pulsaro.clase WHERE curso = $1 AND NOT cerrada),"
+         " nuevas AS (INSERT INTO pulsaro.clase(nombre, curso) SELECT nombre, $2 FROM viejas"
+         "  ON CONFLICT (nombre, curso) DO NOTHING RETURNING id, nombre),"
+         " profesores AS (INSERT INTO pulsaro.docencia(clase, profesor) SELECT n.id, d.profesor FROM nuevas n"
+         "  JOIN viejas v ON v.nombre = n.nombre JOIN pulsaro.docencia d ON d.clase = v.id RETURNING 1),"
+         " alumnos AS (INSERT INTO pulsaro.matricula(alumno, clase) SELECT m.alumno, n.id FROM nuevas n"
+         "  JOIN viejas v ON v.nombre = n.nombre JOIN pulsaro.matricula m ON m.clase = v.id RETURNING 1)"
+         " SELECT (SELECT count(*) FROM nuevas), (SELECT count(*) FROM alumnos), (SELECT count(*) FROM profesores)"},
+        {"prep_clases5",
+         "SELECT c.nombre, c.curso, c.cerrada, (SELECT count(*) FROM pulsaro.matricula m WHERE m.clase = c.id),"
+         " (SELECT coalesce(string_agg(substr(d.profesor, 9), ', ' ORDER BY d.profesor), '')"
+         " FROM pulsaro.docencia d WHERE d.clase = c.id) FROM pulsaro.clase c ORDER BY c.curso, c.nombre"},
+        // A teacher's: their classes and learners (the server keeps to them), a move
+        // between two of their open classes, the first password still to change.
+        {"clases5",
+         "SELECT c.id, c.nombre, c.curso, c.cerrada FROM pulsaro.clase c ORDER BY c.cerrada, c.curso DESC, c.nombre"},
+        {"matriculas5", "SELECT m.alumno, m.clase FROM pulsaro.matricula m ORDER BY m.alumno, m.clase"},
+        {"mover5",
+         "WITH c AS (UPDATE pulsaro.matricula SET clase = $3::bigint WHERE alumno = $1 AND clase = $2::bigint"
+         " RETURNING 1) SELECT count(*) FROM c"},
+        {"clave_primera5", "SELECT count(*) FROM pulsaro.clave_primera WHERE alumno = pulsaro.yo()"},
+        {"clave_cambiada5", "DELETE FROM pulsaro.clave_primera WHERE alumno = pulsaro.yo()"},
+        // A learner's own new password, as a verifier (ALTER ROLE takes no parameters).
+        {"clave_propia5", "SELECT set_config('pulsaro.clave_propia', $1, true)"},
+        {"poner_clave_propia5", "DO $f$ BEGIN EXECUTE format('ALTER ROLE %I PASSWORD %L', current_user,"
+                                " current_setting('pulsaro.clave_propia')); END $f$"},
     };
     return m;
 }
@@ -677,6 +864,14 @@ pg::TOrden ordenCrearAlumno(const std::string& nombre, const std::string& verifi
     return {"crear_alumno1",
             {pg::texto(aUtf8(nombre)), pg::texto(verificador), pg::textos(nombres), pg::enteros(tipos),
              pg::textos(datos)}};
+}
+
+pg::TOrden ordenCrearEnClase(const std::string& nombre, const std::string& verificador,
+                             const std::vector<almacen::TValor>& valores, long long clase) {
+    pg::TOrden o = ordenCrearAlumno(nombre, verificador, valores);
+    o.nombre = "crear_en_clase5";
+    o.valores.push_back(pg::entero(clase));
+    return o;
 }
 
 pg::TOrden ordenIntento(const std::string& nombre, const historial::TIntento& i) {

@@ -73,6 +73,9 @@ std::vector<pg::TOrden> juntarEscrituras(std::vector<pg::TOrden> ordenes,
                                          std::vector<int>* primera = nullptr);
 pg::TOrden ordenCrearAlumno(const std::string& nombre, const std::string& verificador,
                             const std::vector<almacen::TValor>& valores);
+// The same learner made by a teacher in one of their open classes (version 10).
+pg::TOrden ordenCrearEnClase(const std::string& nombre, const std::string& verificador,
+                             const std::vector<almacen::TValor>& valores, long long clase);
 pg::TOrden ordenIntento(const std::string& alumno, const historial::TIntento& i);
 // The drill's key figures added to the learner's: none, one or two orders.
 std::vector<pg::TOrden> ordenesCifras(const std::string& alumno, const historial::TCifras& c);

@@ -4,21 +4,35 @@
 #include "app/Ventanas.h"
 #include "core/Codec.h"
 #include "core/Sesion.h"
+#include "impresos/Certificado.h"
+#include "impresos/Informe.h"
+#include "impresos/Tarjetas.h"
 #include "stats/Formulas.h"
+#include "stats/Historial.h"
+#include "users/Clave.h"
+#include "users/Intentos.h"
+#include "users/ListaClase.h"
 #include "users/Registro.h"
+#include "users/Usuarios.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/Cuentas.h"
+#include "ventanas/stats/Progreso.h"
 #include <QAction>
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSortFilterProxyModel>
@@ -26,6 +40,7 @@
 #include <QTableView>
 #include <QTimeZone>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -109,12 +124,26 @@ TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventana
     clave->setToolTip(QStringLiteral("Da una contraseña nueva al alumno elegido en la tabla"));
     borrar = new QPushButton(QStringLiteral("&Borrar alumno..."));
     borrar->setToolTip(QStringLiteral("Borra al alumno elegido en la tabla (por ejemplo, creado por error)"));
+    moverClase = new QPushButton(QStringLiteral("Cambiar de c&lase..."));
+    moverClase->setToolTip(QStringLiteral("Pasa al alumno elegido en la tabla a otra de tus clases"));
+    importar = new QPushButton(QStringLiteral("&Importar lista..."));
+    importar->setToolTip(
+        QStringLiteral("Crea los alumnos de una lista de clase (CSV de una hoja de cálculo) y sus tarjetas"));
+    certificado = new QPushButton(QStringLiteral("Ce&rtificado..."));
+    certificado->setToolTip(QStringLiteral("Guarda en PDF el certificado del curso del alumno elegido"));
+    informe = new QPushButton(QStringLiteral("In&forme PDF..."));
+    informe->setToolTip(
+        QStringLiteral("Guarda para imprimir la tabla de la clase y el gráfico de cada alumno"));
     cerrar = new QPushButton(QStringLiteral("&Cerrar"));
     auto* botones = new QHBoxLayout;
     botones->addWidget(actualizar);
     botones->addWidget(exportar);
     botones->addWidget(clave);
     botones->addWidget(borrar);
+    botones->addWidget(moverClase);
+    botones->addWidget(importar);
+    botones->addWidget(certificado);
+    botones->addWidget(informe);
     botones->addStretch();
     botones->addWidget(cerrar);
     auto* columna = new QVBoxLayout(this);
@@ -126,13 +155,50 @@ TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventana
     connect(exportar, &QPushButton::clicked, this, [this] { exportarClick(); });
     connect(clave, &QPushButton::clicked, this, [this] { claveClick(); });
     connect(borrar, &QPushButton::clicked, this, [this] { borrarClick(); });
+    connect(moverClase, &QPushButton::clicked, this, [this] { moverClick(); });
+    connect(importar, &QPushButton::clicked, this, [this] { importarClick(); });
+    connect(certificado, &QPushButton::clicked, this, [this] { certificadoClick(); });
+    connect(informe, &QPushButton::clicked, this, [this] { informeClick(); });
+    pedirInforme = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Informe de la clase"),
+                                            QStringLiteral("informe-clase.pdf"),
+                                            QStringLiteral("Documentos PDF (*.pdf)"));
+    };
+    pedirCertificado = [this](const QString& propuesta) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Certificado"), propuesta,
+                                            QStringLiteral("Documentos PDF (*.pdf)"));
+    };
     connect(cerrar, &QPushButton::clicked, this, [this] { hide(); });
     pedirArchivo = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar el aula"),
-                                            QStringLiteral("aula.csv"),
-                                            QStringLiteral("Hojas de cálculo CSV (*.csv)"));
+        // The second kind opens as it is in a spreadsheet set to Spanish (semicolons and a
+        // decimal comma); the dialog's choice of kind says which is written.
+        const QString comas = QStringLiteral("Hojas de cálculo CSV (*.csv)");
+        const QString espanola = QStringLiteral("Hoja de cálculo en español, con punto y coma (*.csv)");
+        QString elegido = hojaEspanola ? espanola : comas;
+        const QString ruta =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Exportar el aula"), QStringLiteral("aula.csv"),
+                                         comas + QStringLiteral(";;") + espanola, &elegido);
+        if (!ruta.isEmpty())
+            hojaEspanola = elegido == espanola;
+        return ruta;
     };
     pedirClave = [this](const QString& alumno) { return preguntarClave(this, alumno); };
+    pedirLista = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Importar una lista de clase"), QString(),
+                                            QStringLiteral("Listas de clase (*.csv *.txt)"));
+    };
+    pedirTarjetas = [this](const QString& propuesta) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Tarjetas de entrada"), propuesta,
+                                            QStringLiteral("Documentos PDF (*.pdf)"));
+    };
+    pedirClase = [this](const QString& pregunta, const QStringList& clases) -> std::optional<int> {
+        bool hecho = false;
+        const QString elegida =
+            QInputDialog::getItem(this, QStringLiteral("Clase"), pregunta, clases, 0, false, &hecho);
+        if (!hecho)
+            return std::nullopt;
+        return int(clases.indexOf(elegida));
+    };
 }
 
 void TFormAula::mostrar() {
@@ -153,7 +219,14 @@ bool TFormAula::leer() {
         return false;
     }
     try {
-        alumnos_ = resumenaula::resumir(c->aula());
+        // The teacher's own rows (a teacher is a learner of the store too) are no
+        // learner of the class: never counted, never listed.
+        std::vector<almacen::TFilaAula> filas = c->aula();
+        const std::string yo = cp1252::minusculas(ventanas.sesion().usuario);
+        filas.erase(std::remove_if(filas.begin(), filas.end(),
+                                   [&yo](const almacen::TFilaAula& f) { return f.alumno == yo; }),
+                    filas.end());
+        alumnos_ = resumenaula::resumir(filas);
     } catch (const std::exception& e) {
         ventanas.plataforma->mensaje(this, QString::fromUtf8(e.what()), QStringLiteral("Aula"));
         return false;
@@ -180,7 +253,9 @@ void TFormAula::llenar() {
         const QString nombre = cp1252::aQString(a.nombre);
         QList<QStandardItem*> fila;
         fila << celda(nombre, nombre.toLower());
-        fila.front()->setData(QString::fromStdString(a.nombre), rolAlumno);
+        // The learner's name as the store spells it (CP-1252): an accented name must reach
+        // the server unchanged when the teacher acts on the row.
+        fila.front()->setData(QByteArray::fromStdString(a.nombre), rolAlumno);
         fila << celda(a.leccion ? QString::number(*a.leccion) : QString(), a.leccion ? *a.leccion : -1);
         fila << celda(a.pulsaciones ? cifraCorta(*a.pulsaciones) : QString(), a.pulsaciones.value_or(-1));
         fila << celda(a.puntuacion ? cifraCorta(*a.puntuacion) : QString(), a.puntuacion.value_or(-1));
@@ -215,11 +290,11 @@ void TFormAula::llenar() {
 
 std::string TFormAula::alumnoDeFila(int fila) const {
     const QModelIndex i = orden_->index(fila, 0);
-    return i.isValid() ? i.data(rolAlumno).toString().toStdString() : std::string();
+    return i.isValid() ? i.data(rolAlumno).toByteArray().toStdString() : std::string();
 }
 
 bool TFormAula::exportarA(const QString& ruta) {
-    const std::string texto = resumenaula::csv(alumnos_, QTimeZone::systemTimeZone());
+    const std::string texto = resumenaula::csv(alumnos_, QTimeZone::systemTimeZone(), hojaEspanola);
     QSaveFile f(ruta);
     // The class's figures are the learners' own: for the teacher's eyes only.
     if (!f.open(QIODevice::WriteOnly) ||
@@ -297,6 +372,260 @@ void TFormAula::borrarClick() {
         return;
     }
     leer();
+}
+
+void TFormAula::moverClick() {
+    const QModelIndexList elegidas =
+        tabla->selectionModel() ? tabla->selectionModel()->selectedRows() : QModelIndexList();
+    if (elegidas.isEmpty()) {
+        ventanas.plataforma->mensaje(this, QStringLiteral("Elige primero en la tabla al alumno."),
+                                     QStringLiteral("Aula"));
+        return;
+    }
+    const std::string alumno = alumnoDeFila(elegidas.front().row());
+    const QString nombre = cp1252::aQString(alumno);
+    almacen::TCuentas* c = cuentasDelAlmacen();
+    if (!c)
+        return;
+    try {
+        std::vector<almacen::TClaseAula> abiertas;
+        for (const almacen::TClaseAula& k : c->clases())
+            if (!k.cerrada)
+                abiertas.push_back(k);
+        std::int64_t de = 0;
+        for (const auto& [quien, clase] : c->matriculas())
+            for (const almacen::TClaseAula& k : abiertas)
+                if (quien == alumno && k.id == clase && de == 0)
+                    de = clase;
+        QStringList nombres;
+        std::vector<std::int64_t> ids;
+        for (const almacen::TClaseAula& k : abiertas)
+            if (k.id != de) {
+                nombres << QStringLiteral("%1 (%2)").arg(k.nombre, k.curso);
+                ids.push_back(k.id);
+            }
+        if (de == 0 || ids.empty()) {
+            ventanas.plataforma->mensaje(
+                this,
+                de == 0 ? QStringLiteral("«%1» no está en ninguna de tus clases de este curso.").arg(nombre)
+                        : QStringLiteral("No tienes otra clase abierta a la que pasar a «%1».").arg(nombre),
+                QStringLiteral("Aula"));
+            return;
+        }
+        const std::optional<int> elegida =
+            pedirClase ? pedirClase(QStringLiteral("Clase nueva de «%1»:").arg(nombre), nombres)
+                       : std::nullopt;
+        if (!elegida || *elegida < 0 || *elegida >= int(ids.size()))
+            return;
+        const bool hecho = c->mover(alumno, de, ids[std::size_t(*elegida)]);
+        ventanas.plataforma->mensaje(
+            this,
+            hecho ? QStringLiteral("«%1» está ahora en la clase %2.").arg(nombre, nombres[*elegida])
+                  : QStringLiteral("El servidor no ha dejado pasar a «%1» a esa clase.").arg(nombre),
+            QStringLiteral("Aula"));
+    } catch (const std::exception& e) {
+        ventanas.plataforma->mensaje(this, QString::fromUtf8(e.what()), QStringLiteral("Aula"));
+    }
+}
+
+void TFormAula::importarClick() {
+    almacen::TCuentas* c = cuentasDelAlmacen();
+    if (!c)
+        return;
+    const auto decir = [this](const QString& t) {
+        ventanas.plataforma->mensaje(this, t, QStringLiteral("Aula"));
+    };
+    const QString ruta = pedirLista ? pedirLista() : QString();
+    if (ruta.isEmpty())
+        return;
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        decir(QStringLiteral("No se puede leer «%1»: %2.").arg(ruta, archivo.errorString()));
+        return;
+    }
+    const listaclase::TLista lista =
+        listaclase::leer(archivo.readAll(), [c](const std::string& n) { return c->motivoNombreNoValido(n); });
+    if (!lista.error.isEmpty() || !lista.rechazos.empty() || lista.filas.empty()) {
+        QStringList l;
+        for (const listaclase::TRechazo& r : lista.rechazos)
+            l << listaclase::describir(r);
+        decir(!lista.error.isEmpty() ? QStringLiteral("%1 No se ha creado ningún alumno.").arg(lista.error)
+              : lista.filas.empty()
+                  ? QStringLiteral("La lista no tiene ningún alumno.")
+                  : QStringLiteral("La lista tiene filas que no pueden ser alumnos:\n%1\nNo se ha "
+                                   "creado ningún alumno: corrige esas filas y vuelve a importarla.")
+                        .arg(l.join(QLatin1Char('\n'))));
+        return;
+    }
+    try {
+        std::vector<almacen::TClaseAula> abiertas;
+        QStringList nombres;
+        for (const almacen::TClaseAula& k : c->clases())
+            if (!k.cerrada) {
+                abiertas.push_back(k);
+                nombres << QStringLiteral("%1 (%2)").arg(k.nombre, k.curso);
+            }
+        if (abiertas.empty()) {
+            decir(QStringLiteral(
+                "No das ninguna clase abierta: el administrador te la da con «pulsaro-datos aula "
+                "clase»."));
+            return;
+        }
+        const std::optional<int> elegida =
+            pedirClase ? pedirClase(QStringLiteral("Clase de los alumnos de la lista:"), nombres)
+                       : std::nullopt;
+        if (!elegida || *elegida < 0 || *elegida >= int(abiertas.size()))
+            return;
+        std::vector<almacen::TAltaClase> altas;
+        std::vector<impresos::TTarjeta> tarjetas;
+        for (const listaclase::TFila& f : lista.filas) {
+            const almacen::TClaseAula* k = &abiertas[std::size_t(*elegida)];
+            if (!f.clase.empty()) { // the list's own class: one of the teacher's open ones
+                k = nullptr;
+                for (const almacen::TClaseAula& x : abiertas)
+                    if (x.nombre.compare(cp1252::aQString(f.clase).trimmed(), Qt::CaseInsensitive) == 0)
+                        k = &x;
+                if (!k) {
+                    decir(QStringLiteral(
+                              "línea %1: la clase «%2» no es una de tus clases abiertas. No se ha creado "
+                              "ningún alumno.")
+                              .arg(f.linea)
+                              .arg(cp1252::aQString(f.clase)));
+                    return;
+                }
+            }
+            const std::string clave = f.clave.empty() ? claves::inicial() : f.clave;
+            altas.push_back({f.nombre, clave, k->id});
+            tarjetas.push_back({cp1252::aQString(f.nombre), cp1252::aQString(clave), k->nombre});
+        }
+        const QFileInfo info(ruta);
+        const QString destino = pedirTarjetas
+                                    ? pedirTarjetas(info.dir().filePath(info.completeBaseName() +
+                                                                        QStringLiteral("-tarjetas.pdf")))
+                                    : QString();
+        if (destino.isEmpty())
+            return;
+        // The cards first: a learner whose card could not be printed would have no way in.
+        QString error;
+        if (!impresos::escribirTarjetas(destino, tarjetas, impresos::instruccionesPorOmision(), error)) {
+            decir(QStringLiteral("%1 No se ha creado ningún alumno.").arg(error));
+            return;
+        }
+        std::string ocupado;
+        bool hecho = false;
+        try {
+            hecho = c->crearEnClase(altas, usuarios::valoresIniciales(""), ocupado);
+        } catch (...) {
+            QFile::remove(destino);
+            throw;
+        }
+        if (!hecho) {
+            QFile::remove(destino);
+            decir(
+                QStringLiteral("El servidor ya tiene un alumno llamado «%1». No se ha creado ningún alumno.")
+                    .arg(cp1252::aQString(ocupado)));
+            return;
+        }
+        decir(QStringLiteral(
+                  "Creados %1 alumnos. Sus tarjetas de entrada están en «%2»: imprímelas y recórtalas. La "
+                  "primera vez que entre, cada alumno elegirá su contraseña.")
+                  .arg(altas.size())
+                  .arg(destino));
+    } catch (const std::exception& e) {
+        decir(QString::fromUtf8(e.what()));
+        return;
+    }
+    leer();
+}
+
+void TFormAula::certificadoClick() {
+    const QModelIndexList elegidas =
+        tabla->selectionModel() ? tabla->selectionModel()->selectedRows() : QModelIndexList();
+    const auto decir = [this](const QString& t) {
+        ventanas.plataforma->mensaje(this, t, QStringLiteral("Aula"));
+    };
+    if (elegidas.isEmpty()) {
+        decir(QStringLiteral("Elige primero en la tabla al alumno."));
+        return;
+    }
+    const std::string alumno = alumnoDeFila(elegidas.front().row());
+    const QString nombre = cp1252::aQString(alumno);
+    impresos::TCertificado c;
+    try {
+        if (!certificadoDelCurso(nombre, intentos::leer(alumno), c)) {
+            decir(QStringLiteral("«%1» aún no ha superado todas las lecciones del curso.").arg(nombre));
+            return;
+        }
+    } catch (const std::exception& e) {
+        decir(QString::fromUtf8(e.what()));
+        return;
+    }
+    c.firma = cp1252::aQString(ventanas.sesion().usuario);
+    const QString ruta =
+        pedirCertificado ? pedirCertificado(QStringLiteral("certificado-%1.pdf").arg(nombre)) : QString();
+    if (ruta.isEmpty())
+        return;
+    QString error;
+    decir(impresos::escribirCertificado(ruta, c, error)
+              ? QStringLiteral("Certificado guardado en «%1».").arg(ruta)
+              : error);
+}
+
+void TFormAula::informeClick() {
+    const auto decir = [this](const QString& t) {
+        ventanas.plataforma->mensaje(this, t, QStringLiteral("Aula"));
+    };
+    const QString ruta = pedirInforme ? pedirInforme() : QString();
+    if (ruta.isEmpty())
+        return;
+    const QLocale l;
+    const auto cifra = [&l](const std::optional<double>& x, const QString& unidad) {
+        return x ? l.toString(*x, 'f', 1) + unidad : QStringLiteral("—");
+    };
+    std::vector<impresos::TFilaInforme> filas;
+    try {
+        for (int i = 0; i < tabla->model()->rowCount(); ++i) {
+            const std::string alumno = alumnoDeFila(i);
+            const auto a = std::find_if(alumnos_.begin(), alumnos_.end(),
+                                        [&](const resumenaula::TAlumno& x) { return x.nombre == alumno; });
+            if (a == alumnos_.end())
+                continue;
+            impresos::TFilaInforme f;
+            f.nombre = cp1252::aQString(alumno);
+            f.leccion = a->leccion ? QString::number(*a->leccion) : QString();
+            f.ultima =
+                a->ultima
+                    ? QDateTime::fromSecsSinceEpoch(a->ultima).toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                    : QString();
+            const std::vector<historial::TIntento> hechos = intentos::leer(alumno);
+            for (const historial::TIntento& t : hechos)
+                if (const auto p =
+                        historial::palabrasPorMinuto(std::int64_t(t.aciertos) + t.errores, t.segundos))
+                    f.serie.push_back(*p);
+            f.palabras = hechos.empty()
+                             ? QStringLiteral("—")
+                             : cifra(historial::palabrasPorMinuto(std::int64_t(hechos.back().aciertos) +
+                                                                      hechos.back().errores,
+                                                                  hechos.back().segundos),
+                                     QString());
+            f.precision = hechos.empty()
+                              ? QStringLiteral("—")
+                              : cifra(historial::precision(hechos.back().aciertos, hechos.back().errores),
+                                      QStringLiteral(" %"));
+            if (const auto d = historial::tendencia(f.serie))
+                f.tendencia = (*d > 0 ? QStringLiteral("+") : QString()) + l.toString(*d, 'f', 1);
+            filas.push_back(std::move(f));
+        }
+    } catch (const std::exception& e) {
+        decir(QString::fromUtf8(e.what()));
+        return;
+    }
+    QString error;
+    const QString titulo = QStringLiteral("Informe de la clase, %1")
+                               .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    decir(impresos::escribirInforme(ruta, titulo, filas, error)
+              ? QStringLiteral("El informe de la clase está en «%1».").arg(ruta)
+              : error);
 }
 
 void TFormAula::keyPressEvent(QKeyEvent* e) {

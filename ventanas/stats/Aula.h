@@ -7,6 +7,7 @@
 // learner can be given a new password or removed. It reads the server when it is opened and when
 // "Actualizar" is pressed, never on its own.
 #include "users/ResumenAula.h"
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -32,8 +33,12 @@ public:
     QTableView* tabla = nullptr; // one row per learner
     QPushButton* actualizar = nullptr;
     QPushButton* exportar = nullptr;
-    QPushButton* clave = nullptr;  // "Nueva contraseña..."
-    QPushButton* borrar = nullptr; // "Borrar alumno..."
+    QPushButton* clave = nullptr;       // "Nueva contraseña..."
+    QPushButton* borrar = nullptr;      // "Borrar alumno..."
+    QPushButton* moverClase = nullptr;  // "Cambiar de clase...": between the teacher's open classes
+    QPushButton* importar = nullptr;    // "Importar lista...": a class list, with its login cards
+    QPushButton* certificado = nullptr; // "Certificado...": the chosen learner's, once the course is done
+    QPushButton* informe = nullptr;     // "Informe PDF...": the class table and each learner's chart
     QPushButton* cerrar = nullptr;
 
     // Reads the class and shows the window; a message instead when it cannot be read.
@@ -47,11 +52,31 @@ public:
     void claveClick();
     // Removes the learner of the selected row (made by mistake), once the teacher says yes.
     void borrarClick();
+    // Moves the learner of the selected row to another of the teacher's open classes.
+    void moverClick();
+    // Brings a class list into one of the teacher's open classes, all or nothing, and
+    // writes the login cards.
+    void importarClick();
+    // Writes the certificate of the course of the learner of the selected row.
+    void certificadoClick();
+    std::function<QString(const QString& propuesta)> pedirCertificado;
+    // Writes the printable class report (PDF) of the learners the table shows, in its order.
+    void informeClick();
+    std::function<QString()> pedirInforme;
 
     // Where the CSV file goes and the new password typed: dialogs in the program,
     // answers from a script in tests. Empty / nothing: cancelled.
     std::function<QString()> pedirArchivo;
+    // Whether the CSV is for a spreadsheet in Spanish (semicolons, decimal comma) rather
+    // than with commas; the file dialog's choice of kind sets it.
+    bool hojaEspanola = false;
     std::function<std::optional<QString>(const QString& alumno)> pedirClave;
+    // A class among the names given, asked with that question; nothing: cancelled.
+    std::function<std::optional<int>(const QString& pregunta, const QStringList& clases)> pedirClase;
+    // The class list to bring in, and where its login cards go (the list's folder
+    // offered): dialogs in the program. Empty: cancelled.
+    std::function<QString()> pedirLista;
+    std::function<QString(const QString& propuesta)> pedirTarjetas;
 
     const std::vector<resumenaula::TAlumno>& alumnos() const { return alumnos_; }
     // The learner of a row as the table shows it now (sorted), lower case.

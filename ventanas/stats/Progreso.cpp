@@ -4,9 +4,12 @@
 #include "app/Ventanas.h"
 #include "core/Codec.h"
 #include "core/Sesion.h"
+#include "impresos/Certificado.h"
+#include "lessons/Catalogo.h"
 #include "lessons/Prueba.h"
 #include "stats/Constancia.h"
 #include "stats/Formulas.h"
+#include "stats/Logros.h"
 #include "users/Intentos.h"
 #include "users/MetaAlumno.h"
 #include "users/Registro.h"
@@ -18,6 +21,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -218,8 +222,16 @@ TFormProgreso::TFormProgreso(TVentanas& v) : QWidget(v.principal(), Qt::Dialog),
     desliz_->setWidget(contenido);
     desliz_->setWidgetResizable(true);
     desliz_->setFrameShape(QFrame::NoFrame);
+    certificado = new QPushButton(QStringLiteral("C&ertificado..."));
+    certificado->setToolTip(QStringLiteral("Guarda en PDF tu certificado del curso, para imprimirlo"));
+    connect(certificado, &QPushButton::clicked, this, &TFormProgreso::certificadoClick);
+    pedirCertificado = [this](const QString& propuesta) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Certificado"), propuesta,
+                                            QStringLiteral("Documentos PDF (*.pdf)"));
+    };
     auto* pie = new QHBoxLayout;
     pie->addStretch(1);
+    pie->addWidget(certificado);
     pie->addWidget(cerrar);
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(desliz_, 1);
@@ -249,6 +261,48 @@ void TFormProgreso::ajustarAPantalla() {
 }
 
 TFormProgreso::~TFormProgreso() = default;
+
+bool certificadoDelCurso(const QString& nombre, const std::vector<TIntento>& intentos,
+                         impresos::TCertificado& c) {
+    const std::optional<std::size_t> i = logros::intentoQueCompleta(intentos, numeroLecciones);
+    if (!i)
+        return false;
+    const TIntento& t = intentos[*i];
+    const QLocale l;
+    const auto cifra = [&l](const std::optional<double>& x, const QString& unidad) {
+        return x ? l.toString(*x, 'f', 1) + unidad : QStringLiteral("—");
+    };
+    c.nombre = nombre;
+    c.logro = impresos::cursoCompleto();
+    c.fecha = QDateTime::fromSecsSinceEpoch(t.fecha).date();
+    c.palabras =
+        cifra(historial::palabrasPorMinuto(std::int64_t(t.aciertos) + t.errores, t.segundos), QString());
+    c.precision = cifra(historial::precision(t.aciertos, t.errores), QStringLiteral(" %"));
+    return true;
+}
+
+void TFormProgreso::certificadoClick() {
+    impresos::TCertificado c;
+    const QString nombre = cp1252::aQString(ventanas.sesion().usuario);
+    if (!certificadoDelCurso(nombre, intentos_, c)) {
+        ventanas.plataforma->mensaje(
+            this,
+            QStringLiteral("El certificado llega cuando hayas superado las %1 lecciones del "
+                           "curso.")
+                .arg(numeroLecciones),
+            QStringLiteral("Progreso"));
+        return;
+    }
+    const QString ruta = pedirCertificado ? pedirCertificado(QStringLiteral("certificado.pdf")) : QString();
+    if (ruta.isEmpty())
+        return;
+    QString error;
+    ventanas.plataforma->mensaje(this,
+                                 impresos::escribirCertificado(ruta, c, error)
+                                     ? QStringLiteral("Certificado guardado en «%1».").arg(ruta)
+                                     : error,
+                                 QStringLiteral("Progreso"));
+}
 
 void TFormProgreso::mostrar() {
     const TSesion& s = ventanas.sesion();

@@ -6,7 +6,9 @@
 // their trend, the keyboard as a heat map of error rates, the keys pressed instead of
 // others and the slowest keys. It only reads the store, when it is opened.
 #include "stats/Historial.h"
+#include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,16 @@ class QTableView;
 class TMapaCalor;
 class TModeloIntentos;
 class TGrafico;
+
+namespace impresos {
+struct TCertificado;
+}
+
+// A learner's certificate of the whole course from their history, with the figures of the
+// attempt that completed it written as "Progreso" writes them; false while a lesson is
+// still to pass. (Also for "Aula…".)
+bool certificadoDelCurso(const QString& nombre, const std::vector<historial::TIntento>& intentos,
+                         impresos::TCertificado& c);
 
 class TFormProgreso : public QWidget {
     Q_OBJECT
@@ -45,8 +57,9 @@ public:
 
     // Up to this many attempts the chart shows each one; past it, means of runs.
     static constexpr std::size_t puntosMaximos = 300;
-    QSpinBox* meta = nullptr;     // the daily goal, in minutes
-    QLabel* constancia = nullptr; // today's minutes and the days in a row the goal was met
+    QSpinBox* meta = nullptr;           // the daily goal, in minutes
+    QLabel* constancia = nullptr;       // today's minutes and the days in a row the goal was met
+    QPushButton* certificado = nullptr; // "Certificado...": once the course is complete
 
     // Reads the logged-in learner's history and shows the window. Without a learner,
     // or with a history that cannot be read, it says so in a message instead.
@@ -55,6 +68,11 @@ public:
     void elegirFiltro(int indice);
 
     const std::vector<historial::TIntento>& intentos() const { return intentos_; }
+
+    // Writes the learner's certificate of the course to a PDF, asked for with
+    // `pedirCertificado` (a file dialog; a test gives the path; empty: cancelled).
+    void certificadoClick();
+    std::function<QString(const QString& propuesta)> pedirCertificado;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

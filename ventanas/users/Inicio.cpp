@@ -274,6 +274,7 @@ void TForm6::Button1Click() {
     fallosSeguidos = 0;
     hide();
     entrar(ventanas.sesion().leccion);
+    cambiarClavePrimera();
 }
 
 void TForm6::Button2Click() {

@@ -2,7 +2,10 @@
 // The login window "Inicio de Sesión": logs in a learner or creates a new one, loads
 // the learner's values into the session and opens the learner's lesson.
 #include "core/Tipos.h"
+#include <QString>
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <string>
 
 struct TVentanas;
@@ -53,6 +56,13 @@ public:
     // On a lab's server: at start-up, says so at once when the server cannot be reached
     // (or cannot be used), naming it, and offers to try again (InicioAula.cpp).
     void comprobarServidor();
+
+    // On a lab's server, a learner whose first password came on a printed card chooses
+    // their own once logged in (InicioAula.cpp). `pedirClavePropia` asks for it, typed
+    // twice (a test gives the answer); nothing: the card's stays, and is asked again
+    // at the next login.
+    void cambiarClavePrimera();
+    std::function<std::optional<QString>()> pedirClavePropia;
 
     void Button1Click();
     void Button2Click();

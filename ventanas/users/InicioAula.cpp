@@ -1,11 +1,56 @@
 // The login window on a lab's server: the check at start-up.
 #include "app/Plataforma.h"
 #include "app/Ventanas.h"
+#include "core/Codec.h"
 #include "users/Registro.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/Cuentas.h"
 #include "ventanas/users/Inicio.h"
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The learner's own password, typed twice without echo.
+std::optional<QString> preguntarClavePropia(QWidget* padre) {
+    QDialog d(padre);
+    d.setWindowTitle(QStringLiteral("Tu contraseña"));
+    auto* una = new QLineEdit;
+    auto* otra = new QLineEdit;
+    for (QLineEdit* e : {una, otra})
+        e->setEchoMode(QLineEdit::Password);
+    auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto* formulario = new QFormLayout;
+    auto* texto =
+        new QLabel(QStringLiteral("Es tu primera entrada con la contraseña de tu tarjeta. Elige una "
+                                  "contraseña tuya, que no sepa nadie más:"));
+    texto->setWordWrap(true);
+    formulario->addRow(texto);
+    formulario->addRow(QStringLiteral("&Contraseña nueva:"), una);
+    formulario->addRow(QStringLiteral("&Repítela:"), otra);
+    formulario->addRow(botones);
+    d.setLayout(formulario);
+    const auto comprobar = [=] {
+        botones->button(QDialogButtonBox::Ok)
+            ->setEnabled(!una->text().isEmpty() && una->text() == otra->text() &&
+                         cp1252::puedeCodificar(una->text()));
+    };
+    comprobar();
+    QObject::connect(una, &QLineEdit::textChanged, &d, comprobar);
+    QObject::connect(otra, &QLineEdit::textChanged, &d, comprobar);
+    QObject::connect(botones, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return una->text();
+}
+
+} // namespace
 
 void TForm6::comprobarServidor() {
     if (!almacen::otroPredeterminado())
@@ -26,4 +71,34 @@ void TForm6::comprobarServidor() {
                                            QStringLiteral("Servidor del aula")))
             return;
     }
+}
+
+void TForm6::cambiarClavePrimera() {
+    almacen::TCuentas* c = almacen::otroPredeterminado() ? almacen::predeterminado().cuentas() : nullptr;
+    if (!c)
+        return;
+    try {
+        if (!c->clavePorCambiar())
+            return;
+    } catch (const std::exception&) {
+        return; // the server went away: asked again at the next login
+    }
+    const std::optional<QString> nueva =
+        pedirClavePropia ? pedirClavePropia() : preguntarClavePropia(ventanas.principal());
+    if (!nueva) {
+        ventanas.plataforma->mensaje(
+            ventanas.principal(), QStringLiteral("Sigues con la contraseña de tu tarjeta. La próxima vez que "
+                                                 "entres te pediremos otra."));
+        return;
+    }
+    try {
+        c->cambiarClavePropia(cp1252::deQString(*nueva));
+    } catch (const std::exception& e) {
+        ventanas.plataforma->mensaje(
+            ventanas.principal(),
+            QStringLiteral("%1\nSigues con la contraseña de tu tarjeta.").arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    ventanas.plataforma->mensaje(ventanas.principal(),
+                                 QStringLiteral("Hecho: desde ahora entras con tu contraseña nueva."));
 }

@@ -1,0 +1,134 @@
+#include "impresos/Informe.h"
+#include "impresos/Pdf.h"
+#include <QFont>
+#include <QLocale>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <algorithm>
+
+namespace impresos {
+namespace {
+
+constexpr double margen = 42;
+constexpr double alto = 16;          // a table row
+constexpr int graficosPorPagina = 6; // two across, three down
+
+void graficoDe(QPainter& p, const QRectF& r, const TFilaInforme& f) {
+    QFont nombre(QStringLiteral("DejaVu Sans"));
+    nombre.setPointSizeF(9);
+    nombre.setBold(true);
+    QFont letra(QStringLiteral("DejaVu Sans"));
+    letra.setPointSizeF(7);
+    p.setPen(Qt::black);
+    p.setFont(nombre);
+    p.drawText(QRectF(r.left(), r.top(), r.width(), 14), Qt::AlignLeft | Qt::AlignVCenter, f.nombre);
+    const QRectF area = r.adjusted(26, 20, -6, -16);
+    p.setPen(QPen(QColor(0x99, 0x99, 0x99), 0.6));
+    p.drawRect(area);
+    p.setFont(letra);
+    if (f.serie.empty()) {
+        p.drawText(area, Qt::AlignCenter, QStringLiteral("Sin intentos todavía"));
+        return;
+    }
+    const double maximo = std::max(10.0, *std::max_element(f.serie.begin(), f.serie.end()));
+    const QLocale l;
+    p.setPen(Qt::black);
+    p.drawText(QRectF(r.left(), area.top() - 5, 24, 10), Qt::AlignRight | Qt::AlignVCenter,
+               l.toString(maximo, 'f', 0));
+    p.drawText(QRectF(r.left(), area.bottom() - 5, 24, 10), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("0"));
+    p.drawText(QRectF(area.left(), area.bottom() + 2, area.width(), 12), Qt::AlignHCenter | Qt::AlignTop,
+               QStringLiteral("palabras por minuto en %1 intentos").arg(f.serie.size()));
+    QPainterPath linea;
+    const std::size_t n = f.serie.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = area.left() + (n == 1 ? area.width() / 2 : area.width() * double(i) / double(n - 1));
+        const double y = area.bottom() - area.height() * f.serie[i] / maximo;
+        if (i == 0)
+            linea.moveTo(x, y);
+        else
+            linea.lineTo(x, y);
+    }
+    p.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 1.2));
+    p.setBrush(Qt::NoBrush);
+    if (n == 1)
+        p.drawEllipse(linea.currentPosition(), 1.5, 1.5);
+    else
+        p.drawPath(linea);
+}
+
+} // namespace
+
+bool escribirInforme(const QString& ruta, const QString& titulo, const std::vector<TFilaInforme>& filas,
+                     QString& error) {
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    return escribirPdf(
+        ruta, titulo, a4, QStringLiteral("el informe de la clase"),
+        [&](QPdfWriter& pdf, QPainter& p) {
+            const QSizeF hoja = QPageSize(QPageSize::A4).size(QPageSize::Point);
+            const double ancho = hoja.width() - 2 * margen;
+            QFont cabeza(QStringLiteral("DejaVu Sans"));
+            cabeza.setPointSizeF(14);
+            cabeza.setBold(true);
+            QFont negrita(QStringLiteral("DejaVu Sans"));
+            negrita.setPointSizeF(8.5);
+            negrita.setBold(true);
+            QFont normal(QStringLiteral("DejaVu Sans"));
+            normal.setPointSizeF(8.5);
+            // Columns: name, lesson, words per minute, its trend, accuracy, last activity.
+            constexpr int columnas = 6;
+            const double anchos[columnas] = {0.32, 0.09, 0.13, 0.11, 0.11, 0.24};
+            const QString titulos[columnas] = {
+                QStringLiteral("Alumno"),    QStringLiteral("Lección"),  QStringLiteral("Palabras/min"),
+                QStringLiteral("Tendencia"), QStringLiteral("Aciertos"), QStringLiteral("Última actividad")};
+            double y = margen;
+            const auto fila = [&](const QString(&celdas)[columnas], const QFont& f) {
+                p.setFont(f);
+                double x = margen;
+                for (int c = 0; c < columnas; ++c) {
+                    const double w = ancho * anchos[c];
+                    p.drawText(QRectF(x + 2, y, w - 4, alto),
+                               (c == 0 || c == columnas - 1 ? Qt::AlignLeft : Qt::AlignRight) |
+                                   Qt::AlignVCenter,
+                               celdas[c]);
+                    x += w;
+                }
+                p.setPen(QPen(QColor(0xcc, 0xcc, 0xcc), 0.5));
+                p.drawLine(QPointF(margen, y + alto), QPointF(margen + ancho, y + alto));
+                p.setPen(Qt::black);
+                y += alto;
+            };
+            const auto encabezar = [&] {
+                p.setFont(cabeza);
+                p.drawText(QRectF(margen, y, ancho, 24), Qt::AlignLeft | Qt::AlignVCenter, titulo);
+                y += 32;
+                fila(titulos, negrita);
+            };
+            encabezar();
+            for (const TFilaInforme& f : filas) {
+                if (y + alto > hoja.height() - margen) {
+                    pdf.newPage();
+                    y = margen;
+                    encabezar();
+                }
+                const QString celdas[columnas] = {f.nombre,    f.leccion,   f.palabras,
+                                                  f.tendencia, f.precision, f.ultima};
+                fila(celdas, normal);
+            }
+            // Each learner's chart, six a page.
+            const double celdaAncho = ancho / 2, celdaAlto = (hoja.height() - 2 * margen) / 3;
+            for (std::size_t i = 0; i < filas.size(); ++i) {
+                const int enPagina = int(i % graficosPorPagina);
+                if (enPagina == 0)
+                    pdf.newPage();
+                const QRectF r(margen + (enPagina % 2) * celdaAncho, margen + (enPagina / 2) * celdaAlto,
+                               celdaAncho - 12, celdaAlto - 18);
+                graficoDe(p, r, filas[i]);
+            }
+        },
+        error);
+}
+
+} // namespace impresos
