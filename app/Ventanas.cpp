@@ -5,6 +5,7 @@
 #include "app/Ritmo.h"
 #include "lessons/Catalogo.h"
 #include "ventanas/lessons/Dedos.h"
+#include "ventanas/lessons/FinDeEjercicio.h"
 #include "ventanas/lessons/Panel.h"
 #include "ventanas/lessons/Practica.h"
 #include "ventanas/lessons/Teclado.h"

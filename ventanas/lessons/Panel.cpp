@@ -12,6 +12,7 @@
 #include "lessons/Motor.h"
 #include "users/Usuarios.h"
 #include "ventanas/game/PanelJuego.h"
+#include "ventanas/lessons/FinDeEjercicio.h"
 #include "ventanas/lessons/GuiaTeclas.h"
 #include "ventanas/lessons/PanelPrueba.h"
 #include "ventanas/lessons/Practica.h"
