@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam
         for (std::size_t k = 0; k < cuantos; ++k) {
             historial::TIntento i;
             i.fecha = std::int64_t(l.leer(8));
-            i.origen = historial::TOrigen(l.leer(1) % 3);
+            i.origen = historial::TOrigen(l.leer(1) % (historial::origenMaximo + 1));
             i.leccion = std::int32_t(l.leer(4));
             i.archivo = l.texto();
             i.dificultad = std::int32_t(l.leer(4));
@@ -99,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam
             i.pulsaciones = l.real();
             i.puntuacion = l.real();
             i.superada = l.leer(1) & 1;
+            i.teclado = l.leer(1) & 1 ? TTeclado::latinoamerica : TTeclado::espana;
             a.intentos.push_back(std::move(i));
         }
         intentos += a.intentos.size();
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam
         const QByteArray nombre = cp1252::aQString(a.alumno).toUtf8();
         for (std::size_t k = 0; k < a.intentos.size(); ++k, ++f) {
             const std::vector<std::string>& fila = filas[f];
-            if (fila.size() != filas[0].size() || fila.size() != 14)
+            if (fila.size() != filas[0].size() || fila.size() != 15)
                 std::abort();
             std::string leido = fila[0];
             if (pareceFormula(leido) || pareceFormula(fila[3]))

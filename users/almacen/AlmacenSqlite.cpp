@@ -50,7 +50,7 @@ const char* const pasosEsquema[] = {
 constexpr int versionEsquema = int(std::size(pasosEsquema));
 
 [[noreturn]] void fallo(const QString& mensaje) {
-    qCWarning(depAlmacen).noquote() << mensaje;
+    qCWarning(depAlmacen, "%s", qUtf8Printable(mensaje));
     throw ERegistryException(mensaje.toStdString());
 }
 
@@ -112,8 +112,8 @@ QString explicacion(int codigo, const QString& archivo, sqlite3* db = nullptr) {
 }
 
 [[noreturn]] void falloCodigo(int codigo, const QString& archivo, sqlite3* db = nullptr) {
-    qCWarning(depAlmacen).noquote() << "SQLite" << codigo << sqlite3_errstr(codigo)
-                                    << (db ? sqlite3_errmsg(db) : "") << archivo;
+    qCWarning(depAlmacen, "SQLite %d %s %s %s", codigo, sqlite3_errstr(codigo), db ? sqlite3_errmsg(db) : "",
+              qUtf8Printable(archivo));
     throw ERegistryException(explicacion(codigo, archivo, db).toStdString())
         .marcarOcupado(erroressqlite::ocupado(codigo));
 }

@@ -229,7 +229,7 @@ QString TBuzon::nombreApartado() const {
 // files, if it is one), and starts a fresh outbox with the groups that could be read
 // from it. The learner is told, naming both files.
 void TBuzon::apartarArchivo(const QString& porque, bool esNuestro) {
-    qCWarning(depAlmacen).noquote() << "buzón apartado:" << archivo_ << porque;
+    qCWarning(depAlmacen, "buzón apartado: %s %s", qUtf8Printable(archivo_), qUtf8Printable(porque));
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;

@@ -46,7 +46,7 @@ TEleccion elegir() {
 }
 
 void usar(const TEleccion& e) {
-    qCInfo(depAlmacen).noquote() << describir(e);
+    qCInfo(depAlmacen, "%s", qUtf8Printable(describir(e)));
     if (!e.error.isEmpty()) {
         const std::string error = e.error.toStdString();
         almacen::usarPredeterminado([error]() -> almacen::TAlmacen& { throw ERegistryException(error); });

@@ -446,9 +446,7 @@ std::unique_ptr<TConexion> TConexion::abrir(const TParametros& p, TCatalogo cata
     // The server's notices ("already exists, skipping") are not for the learner's eyes,
     // only for a developer who asks for them.
     lib().PQsetNoticeProcessor(
-        cx->c_,
-        [](void*, const char* aviso) { qCInfo(depAula).noquote() << QString::fromUtf8(aviso).trimmed(); },
-        nullptr);
+        cx->c_, [](void*, const char* aviso) { qCInfo(depAula, "%s", aviso); }, nullptr);
     if (lib().PQsetClientEncoding(cx->c_, "UTF8") != 0 || lib().PQsetnonblocking(cx->c_, 1) != 0 ||
         lib().PQenterPipelineMode(cx->c_) != 1) {
         fallo = {Clase::Red, {}, enCastellano({}, limpio(mensajeDe(lib().PQerrorMessage(cx->c_)))), -1};
@@ -462,7 +460,7 @@ bool TConexion::rota() const { return rota_ || lib().PQstatus(c_) != CONNECTION_
 void TConexion::romper(TFallo& fallo, const QString& detalle) {
     rota_ = true;
     QString m = limpio(mensajeDe(lib().PQerrorMessage(c_)));
-    qCWarning(depAula).noquote() << "conexión rota:" << detalle << m;
+    qCWarning(depAula, "conexión rota: %s %s", qUtf8Printable(detalle), qUtf8Printable(m));
     fallo = {Clase::Red, {}, m.isEmpty() ? detalle : enCastellano({}, m), -1};
 }
 
@@ -486,8 +484,8 @@ bool TConexion::ejecutar(const std::vector<TOrden>& ordenes, std::vector<TFilas>
         return false;
     if (!l.bien) {
         fallo = l.primero;
-        qCWarning(depAula).noquote() << "falla la orden" << fallo.sentencia
-                                     << QString::fromStdString(fallo.estado) << fallo.detalle;
+        qCWarning(depAula, "falla la orden %d: %s %s", fallo.sentencia, fallo.estado.c_str(),
+                  qUtf8Printable(fallo.detalle));
         // A server going down says so (57P01) and then closes: nothing more can go this way.
         if (fallo.clase == Clase::Red && lib().PQstatus(c_) != CONNECTION_OK)
             rota_ = true;
