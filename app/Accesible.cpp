@@ -58,7 +58,7 @@ public:
 // "showing" state turned on, which Qt 6.4 sends for an ObjectShow event), and leaves
 // its own focus where it was. Qt 6.4 has no announcement event, and the other events
 // either move Orca's focus (a focus event on another object) or say nothing (a name
-// or caret change, an Alert; Qt 6.4 sends a description change with the object in
+// or caret change, an Alert; Qt 6.4 sends an accessible-description change with the object in
 // place of the text, which Orca cannot read).
 class TAccesibleAnuncio : public QAccessibleWidget {
 public:

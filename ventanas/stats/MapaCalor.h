@@ -3,7 +3,7 @@
 // key top coloured by its error rate: errors over the times the key was expected, so
 // a frequent key is not punished for being frequent. A key with too few samples is
 // hatched grey ("pocos datos"), never shown as perfect. Readable by a screen reader:
-// its description lists every key's rate.
+// its accessible description lists every key's rate.
 #include "stats/Historial.h"
 #include <QColor>
 #include <QWidget>

@@ -137,7 +137,7 @@ TFormProgreso::TFormProgreso(TVentanas& v) : QWidget(v.principal(), Qt::Dialog),
     resumen->setWordWrap(true);
     resumen->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     resumen->setFocusPolicy(Qt::StrongFocus);
-    // Its name is its own text (what a screen reader reads); what it is, its description.
+    // Its name is its own text (what a screen reader reads); what it is, its accessible description.
     resumen->setAccessibleDescription(QStringLiteral("Resumen del último intento y de la tendencia"));
 
     cadaIntento = new QCheckBox(QStringLiteral("Cada &intento en el gráfico"));
