@@ -4,6 +4,7 @@
 #include "core/Sistema.h"
 #include "users/almacen/ErroresSqlite.h"
 #include "users/almacen/HistorialSqlite.h"
+#include "users/almacen/Sqlite.h"
 #include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
@@ -208,40 +209,9 @@ void hacerPrivado(const QString& archivo) {
 
 class TAlmacenSqlite;
 
-// Binds and runs one cached statement; resets it when the use ends, so no read
-// transaction stays open between operations.
-class Uso {
-public:
+// One use of one of the store's cached statements (users/almacen/Sqlite.h).
+struct Uso : sqlite::TUso {
     Uso(TAlmacenSqlite& a, const char* sql);
-    ~Uso() {
-        // reset repeats the last step's code, already looked at; clear_bindings cannot fail.
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-    }
-    Uso(const Uso&) = delete;
-    Uso& operator=(const Uso&) = delete;
-    // A bind that fails (no memory, a value too big) is kept and returned by paso()
-    // in place of running the statement with a value missing.
-    Uso& entero(int i, sqlite3_int64 v) {
-        if (rc == SQLITE_OK)
-            rc = sqlite3_bind_int64(s, i, v);
-        return *this;
-    }
-    Uso& texto(int i, const std::string& t) {
-        if (rc == SQLITE_OK)
-            rc = sqlite3_bind_text64(s, i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        return *this;
-    }
-    Uso& datos(int i, const std::string& d) {
-        if (rc == SQLITE_OK)
-            rc = sqlite3_bind_blob64(s, i, d.empty() ? "" : d.data(), d.size(), SQLITE_TRANSIENT);
-        return *this;
-    }
-    int paso() { return rc == SQLITE_OK ? sqlite3_step(s) : rc; }
-    sqlite3_stmt* const s;
-
-private:
-    int rc = SQLITE_OK;
 };
 
 class TAlmacenSqlite final : public TAlmacen {
@@ -249,8 +219,7 @@ public:
     TAlmacenSqlite(sqlite3* db, QString archivo) : db(db), archivo(std::move(archivo)) {}
     ~TAlmacenSqlite() override {
         historial_.reset(); // its statements go before the database closes
-        for (auto& [sql, s] : sentencias)
-            sqlite3_finalize(s);
+        sentencias.vaciar();
         sqlite3_close_v2(db);
     }
     TAlmacenSqlite(const TAlmacenSqlite&) = delete;
@@ -261,14 +230,10 @@ public:
 
     // A prepared statement, kept for the life of the connection.
     sqlite3_stmt* sentencia(const char* sql) {
-        auto it = sentencias.find(sql);
-        if (it != sentencias.end())
-            return it->second;
-        sqlite3_stmt* s = nullptr;
-        const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-        if (rc != SQLITE_OK)
+        int rc = SQLITE_OK;
+        sqlite3_stmt* s = sentencias.sentencia(db, sql, rc);
+        if (!s)
             falloCodigo(rc, archivo, db);
-        sentencias.emplace(sql, s);
         return s;
     }
 
@@ -384,7 +349,7 @@ public:
     }
 
 private:
-    std::map<const char*, sqlite3_stmt*> sentencias; // keyed by the literal's address
+    sqlite::TCache sentencias;
     std::unique_ptr<historialsqlite::THistorialSqlite> historial_;
 
     int leerEntero(const char* sql) {
@@ -398,7 +363,7 @@ private:
     void actualizar(int desde);
 };
 
-Uso::Uso(TAlmacenSqlite& a, const char* sql) : s(a.sentencia(sql)) {}
+Uso::Uso(TAlmacenSqlite& a, const char* sql) : sqlite::TUso(a.sentencia(sql)) {}
 
 void TAlmacenSqlite::comprobarTablas() {
     for (const char* sql : {"SELECT id, padre, nombre, nombre_min FROM clave LIMIT 0",

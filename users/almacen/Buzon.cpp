@@ -4,6 +4,7 @@
 #include "users/Registro.h"
 #include "users/almacen/Buzon.h"
 #include "users/almacen/ErroresSqlite.h"
+#include "users/almacen/Sqlite.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,40 +131,8 @@ QString sinBuzon(const QString& archivo, const QString& porque) {
         .arg(archivo, porque);
 }
 
-// One statement, finalized when done. A prepare or a bind that fails is kept and
-// returned by paso(), so every use checks one code.
-class Sentencia {
-public:
-    Sentencia(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
-    ~Sentencia() { sqlite3_finalize(s); }
-    Sentencia(const Sentencia&) = delete;
-    Sentencia& operator=(const Sentencia&) = delete;
-    Sentencia& texto(int i, const std::string& t) {
-        if (rc_ == SQLITE_OK)
-            rc_ = sqlite3_bind_text64(s, i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        return *this;
-    }
-    Sentencia& blob(int i, const std::string& b) {
-        if (rc_ == SQLITE_OK)
-            rc_ = sqlite3_bind_blob64(s, i, b.empty() ? "" : b.data(), b.size(), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Sentencia& nulo(int i) {
-        if (rc_ == SQLITE_OK)
-            rc_ = sqlite3_bind_null(s, i);
-        return *this;
-    }
-    int paso() { return rc_ == SQLITE_OK ? sqlite3_step(s) : rc_; }
-    std::string columna(int i) const {
-        const void* p = sqlite3_column_blob(s, i);
-        return std::string(static_cast<const char*>(p ? p : ""), std::size_t(sqlite3_column_bytes(s, i)));
-    }
-    bool nula(int i) const { return sqlite3_column_type(s, i) == SQLITE_NULL; }
-    sqlite3_stmt* s = nullptr;
-
-private:
-    int rc_ = SQLITE_OK;
-};
+// A statement of its own, finalized when done (users/almacen/Sqlite.h).
+using Sentencia = sqlite::TUso;
 
 // The outbox's one table; a file with anything else is another program's.
 const char* const esquema = "CREATE TABLE IF NOT EXISTS grupo(orden INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -255,7 +224,7 @@ void TBuzon::apartarArchivo(const QString& porque, bool esNuestro) {
     for (const Fila& f : rescatadas) {
         Sentencia s(nueva, "INSERT OR IGNORE INTO grupo(id, servidor, alumno, ordenes, apartado) "
                            "VALUES(?1, ?2, ?3, ?4, ?5)");
-        s.texto(1, f.id).texto(2, f.servidor).texto(3, f.alumno).blob(4, f.ordenes);
+        s.texto(1, f.id).texto(2, f.servidor).texto(3, f.alumno).datos(4, f.ordenes);
         if (f.apartado)
             s.texto(5, *f.apartado);
         else
@@ -407,7 +376,7 @@ void TBuzon::guardar(const TGrupo& g) {
     std::lock_guard<std::recursive_mutex> l(m_);
     conRescate([&] {
         Sentencia s(db(), "INSERT INTO grupo(id, servidor, alumno, ordenes) VALUES(?1, ?2, ?3, ?4)");
-        s.texto(1, g.id).texto(2, g.servidor).texto(3, g.alumno).blob(4, empaquetar(g.ordenes));
+        s.texto(1, g.id).texto(2, g.servidor).texto(3, g.alumno).datos(4, empaquetar(g.ordenes));
         comprobar(s.paso(), SQLITE_DONE);
     });
 }

@@ -5,6 +5,7 @@
 #include "users/Intentos.h"
 #include "users/Registro.h"
 #include "users/almacen/ErroresSqlite.h"
+#include "users/almacen/Sqlite.h"
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
@@ -230,29 +231,8 @@ QString sinDiario(const QString& archivo, const QString& porque) {
         .arg(archivo, porque);
 }
 
-// One statement, finalized when done; a failed prepare or bind is returned by paso().
-class Sentencia {
-public:
-    Sentencia(sqlite3* db, const char* sql) { rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
-    ~Sentencia() { sqlite3_finalize(s); }
-    Sentencia(const Sentencia&) = delete;
-    Sentencia& operator=(const Sentencia&) = delete;
-    Sentencia& entero(int i, sqlite3_int64 v) {
-        if (rc == SQLITE_OK)
-            rc = sqlite3_bind_int64(s, i, v);
-        return *this;
-    }
-    Sentencia& blob(int i, const std::string& b) {
-        if (rc == SQLITE_OK)
-            rc = sqlite3_bind_blob64(s, i, b.empty() ? "" : b.data(), b.size(), SQLITE_TRANSIENT);
-        return *this;
-    }
-    int paso() { return rc == SQLITE_OK ? sqlite3_step(s) : rc; }
-    sqlite3_stmt* s = nullptr;
-
-private:
-    int rc = SQLITE_OK;
-};
+// A statement of its own, finalized when done (users/almacen/Sqlite.h).
+using Sentencia = sqlite::TUso;
 
 } // namespace
 
@@ -337,7 +317,7 @@ QString TDiario::guardar(const TFinal& f) {
     cargar();
     try {
         Sentencia s(db(true), "INSERT INTO pendiente(grupo) VALUES(?1)");
-        s.blob(1, empaquetar(f));
+        s.datos(1, empaquetar(f));
         if (const int rc = s.paso(); rc != SQLITE_DONE)
             fallar(sinDiario(archivo_, erroressqlite::motivo(rc, sqlite3_system_errno(db_))));
         cola_.push_back({sqlite3_last_insert_rowid(db_), f});

@@ -18,47 +18,12 @@ std::string columnaCp(sqlite3_stmt* s, int i) {
 // The learner as every row names it: the name in lower case.
 std::string clave(const std::string& alumno) { return cp1252::minUtf8(alumno); }
 
-// One use of a cached statement: bound, stepped, then reset so no read stays open.
-class Uso {
-public:
-    explicit Uso(sqlite3_stmt* s) : s(s) {}
-    ~Uso() {
-        // reset repeats the last step's code, already looked at; clear_bindings cannot fail.
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-    }
-    Uso(const Uso&) = delete;
-    Uso& operator=(const Uso&) = delete;
-    // A bind that fails is kept and returned by paso() instead of running the
-    // statement with a value missing.
-    Uso& entero(int i, sqlite3_int64 v) {
-        if (rc == SQLITE_OK)
-            rc = sqlite3_bind_int64(s, i, v);
-        return *this;
-    }
-    Uso& real(int i, double v) {
-        if (rc == SQLITE_OK)
-            rc = sqlite3_bind_double(s, i, v);
-        return *this;
-    }
-    Uso& texto(int i, const std::string& t) {
-        if (rc == SQLITE_OK)
-            rc = sqlite3_bind_text64(s, i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        return *this;
-    }
-    int paso() { return rc == SQLITE_OK ? sqlite3_step(s) : rc; }
-    sqlite3_stmt* const s;
-
-private:
-    int rc = SQLITE_OK;
-};
+using sqlite::TUso;
+using Uso = sqlite::TUso;
 
 } // namespace
 
-THistorialSqlite::~THistorialSqlite() {
-    for (auto& [sql, s] : sentencias_)
-        sqlite3_finalize(s);
-}
+THistorialSqlite::~THistorialSqlite() = default; // the cache finalizes its statements
 
 void THistorialSqlite::fallar(int rc, bool escritura) {
     const QString detalle = erroressqlite::motivo(rc, sqlite3_system_errno(db_));
@@ -71,18 +36,12 @@ void THistorialSqlite::fallar(int rc, bool escritura) {
 }
 
 sqlite3_stmt* THistorialSqlite::sentencia(const char* sql) {
-    auto it = sentencias_.find(sql);
-    if (it != sentencias_.end())
-        return it->second;
-    sqlite3_stmt* s = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-    if (rc != SQLITE_OK) {
-        // A store without these tables (an upgrade that could not be made, a table
-        // dropped from outside) has no history; its keys still work.
-        sqlite3_finalize(s);
+    int rc = SQLITE_OK;
+    sqlite3_stmt* s = sentencias_.sentencia(db_, sql, rc);
+    // A store without these tables (an upgrade that could not be made, a table
+    // dropped from outside) has no history; its keys still work.
+    if (!s)
         fallar(rc, std::string(sql).rfind("SELECT", 0) != 0);
-    }
-    sentencias_.emplace(sql, s);
     return s;
 }
 

@@ -2,6 +2,7 @@
 // The learners' history in the SQLite store: three tables of their own, made by the
 // schema's step 2 (AlmacenSqlite.cpp). Used by the SQLite back end only.
 #include "users/almacen/AlmacenHistorial.h"
+#include "users/almacen/Sqlite.h"
 #include <QString>
 #include <map>
 
@@ -30,7 +31,7 @@ private:
     [[noreturn]] void fallar(int rc, bool escritura);
     sqlite3* db_;
     QString archivo_;
-    std::map<const char*, sqlite3_stmt*> sentencias_;
+    sqlite::TCache sentencias_;
 };
 
 } // namespace historialsqlite
