@@ -3,8 +3,8 @@
 // journal: one use of a statement (binds that keep their first failure, the step, the
 // columns) and the cache of a connection's prepared statements. Every return code of
 // SQLite is looked at: a failed prepare or bind is what paso() returns.
-#include <sqlite3.h>
 #include <map>
+#include <sqlite3.h>
 #include <string>
 
 namespace sqlite {
@@ -32,7 +32,8 @@ public:
     TUso& entero(int i, sqlite3_int64 v) { return atar(s ? sqlite3_bind_int64(s, i, v) : SQLITE_MISUSE); }
     TUso& real(int i, double v) { return atar(s ? sqlite3_bind_double(s, i, v) : SQLITE_MISUSE); }
     TUso& texto(int i, const std::string& t) {
-        return atar(s ? sqlite3_bind_text64(s, i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8) : SQLITE_MISUSE);
+        return atar(s ? sqlite3_bind_text64(s, i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8)
+                      : SQLITE_MISUSE);
     }
     TUso& datos(int i, const std::string& d) {
         return atar(s ? sqlite3_bind_blob64(s, i, d.empty() ? "" : d.data(), d.size(), SQLITE_TRANSIENT)
