@@ -56,7 +56,6 @@ QString textoRechazo(const QString& servidor, const std::string& alumno, const p
         .arg(servidor, qUtf8(alumno), f.detalle);
 }
 
-
 bool TEnviador::conectar(const std::string& alumno, const std::string& clave) {
     if (cx_ && cxDe_ == alumno && !cx_->rota())
         return true;

@@ -5,6 +5,14 @@
 #include <algorithm>
 #include <map>
 
+// The check every function that takes a password makes: it comes as a SCRAM verifier,
+// never in the clear (the program computes it). Spliced into the statements' text as it
+// was written in each step, so a released step's SQL stays the same.
+#define PULSARO_SOLO_VERIFICADOR_SCRAM                                                                           \
+    "  IF p_verificador !~ '^SCRAM-SHA-256\\$[0-9]+:[A-Za-z0-9+/=]+\\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$' THEN"    \
+    "   RAISE EXCEPTION USING ERRCODE = 'PU002', MESSAGE = 'la contraseña debe llegar como verificador SCRAM';" \
+    "  END IF;"
+
 namespace servidor {
 
 const int versionEsquema = 5;
@@ -166,10 +174,7 @@ const Paso pasos[] = {
      "  IF n = '' OR position(E'\\\\' IN n) > 0 OR octet_length(r) > 63"
      "     OR n IN ('profesor', 'laboratorio', 'gestor') THEN"
      "   RAISE EXCEPTION USING ERRCODE = 'PU001', MESSAGE = 'nombre no admitido';"
-     "  END IF;"
-     "  IF p_verificador !~ '^SCRAM-SHA-256\\$[0-9]+:[A-Za-z0-9+/=]+\\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$' THEN"
-     "   RAISE EXCEPTION USING ERRCODE = 'PU002', MESSAGE = 'la contraseña debe llegar como verificador SCRAM';"
-     "  END IF;"
+     "  END IF;" PULSARO_SOLO_VERIFICADOR_SCRAM
      "  IF cardinality(p_nombres) > 64 OR cardinality(p_tipos) <> cardinality(p_nombres)"
      "     OR cardinality(p_datos) <> cardinality(p_nombres)"
      "     OR EXISTS (SELECT FROM unnest(p_datos) d WHERE octet_length(d) > 4096) THEN"
@@ -198,10 +203,7 @@ const Paso pasos[] = {
      " BEGIN"
      "  IF NOT pg_has_role(session_user, 'pulsaro_profesor', 'MEMBER') THEN"
      "   RAISE EXCEPTION USING ERRCODE = '42501', MESSAGE = 'solo un profesor puede cambiar contraseñas';"
-     "  END IF;"
-     "  IF p_verificador !~ '^SCRAM-SHA-256\\$[0-9]+:[A-Za-z0-9+/=]+\\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$' THEN"
-     "   RAISE EXCEPTION USING ERRCODE = 'PU002', MESSAGE = 'la contraseña debe llegar como verificador SCRAM';"
-     "  END IF;"
+     "  END IF;" PULSARO_SOLO_VERIFICADOR_SCRAM
      "  IF NOT EXISTS (SELECT FROM pulsaro.clave c JOIN pulsaro.clave p ON p.id = c.padre AND p.alumnos"
      "                 WHERE c.nombre_min = n) OR NOT EXISTS (SELECT FROM pg_roles WHERE rolname = r) THEN"
      "   RETURN false;"
@@ -336,10 +338,7 @@ const Paso pasos[] = {
      "  IF n = '' OR position(E'\\\\' IN n) > 0 OR octet_length(r) > 63"
      "     OR n IN ('profesor', 'laboratorio', 'gestor') OR NOT pulsaro.nombre_admitido(p_nombre) THEN"
      "   RAISE EXCEPTION USING ERRCODE = 'PU001', MESSAGE = 'nombre no admitido';"
-     "  END IF;"
-     "  IF p_verificador !~ '^SCRAM-SHA-256\\$[0-9]+:[A-Za-z0-9+/=]+\\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$' THEN"
-     "   RAISE EXCEPTION USING ERRCODE = 'PU002', MESSAGE = 'la contraseña debe llegar como verificador SCRAM';"
-     "  END IF;"
+     "  END IF;" PULSARO_SOLO_VERIFICADOR_SCRAM
      "  IF cardinality(p_nombres) > 64 OR cardinality(p_tipos) <> cardinality(p_nombres)"
      "     OR cardinality(p_datos) <> cardinality(p_nombres)"
      "     OR EXISTS (SELECT FROM unnest(p_datos) d WHERE octet_length(d) > 4096) THEN"
@@ -385,10 +384,7 @@ const Paso pasos[] = {
      " BEGIN"
      "  IF NOT pg_has_role(session_user, 'pulsaro_profesor', 'MEMBER') THEN"
      "   RAISE EXCEPTION USING ERRCODE = '42501', MESSAGE = 'solo un profesor puede cambiar contraseñas';"
-     "  END IF;"
-     "  IF p_verificador !~ '^SCRAM-SHA-256\\$[0-9]+:[A-Za-z0-9+/=]+\\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$' THEN"
-     "   RAISE EXCEPTION USING ERRCODE = 'PU002', MESSAGE = 'la contraseña debe llegar como verificador SCRAM';"
-     "  END IF;"
+     "  END IF;" PULSARO_SOLO_VERIFICADOR_SCRAM
      "  IF n IN ('profesor', 'laboratorio', 'gestor') OR NOT EXISTS (SELECT FROM pg_auth_members m"
      "     JOIN pg_roles u ON u.oid = m.member WHERE m.roleid = 'pulsaro'::regrole AND u.rolname = r"
      "     AND u.rolcanlogin AND NOT u.rolsuper AND NOT u.rolcreaterole AND NOT u.rolcreatedb"
