@@ -17,6 +17,7 @@
 #include "users/almacen/Almacen.h"
 #include "users/almacen/Cuentas.h"
 #include "ventanas/stats/Progreso.h"
+#include "ventanas/users/PedirClave.h"
 #include <QAction>
 #include <QDateTime>
 #include <QDialog>
@@ -66,32 +67,9 @@ QStandardItem* celda(const QString& texto, const QVariant& orden) {
 
 // A password typed twice, without echo.
 std::optional<QString> preguntarClave(QWidget* padre, const QString& alumno) {
-    QDialog d(padre);
-    d.setWindowTitle(QStringLiteral("Nueva contraseña"));
-    auto* una = new QLineEdit;
-    auto* otra = new QLineEdit;
-    for (QLineEdit* e : {una, otra})
-        e->setEchoMode(QLineEdit::Password);
-    auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    auto* formulario = new QFormLayout;
-    formulario->addRow(new QLabel(QStringLiteral("Contraseña nueva para «%1»:").arg(alumno)));
-    formulario->addRow(QStringLiteral("&Contraseña:"), una);
-    formulario->addRow(QStringLiteral("&Repítela:"), otra);
-    formulario->addRow(botones);
-    d.setLayout(formulario);
-    const auto comprobar = [=] {
-        botones->button(QDialogButtonBox::Ok)
-            ->setEnabled(!una->text().isEmpty() && una->text() == otra->text() &&
-                         cp1252::puedeCodificar(una->text()));
-    };
-    comprobar();
-    QObject::connect(una, &QLineEdit::textChanged, &d, comprobar);
-    QObject::connect(otra, &QLineEdit::textChanged, &d, comprobar);
-    QObject::connect(botones, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(botones, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    if (d.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return una->text();
+    return pedirClaveDosVeces(padre, QStringLiteral("Nueva contraseña"),
+                              QStringLiteral("Contraseña nueva para «%1»:").arg(alumno),
+                              QStringLiteral("&Contraseña:"));
 }
 
 } // namespace

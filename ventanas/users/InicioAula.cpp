@@ -6,6 +6,7 @@
 #include "users/almacen/Almacen.h"
 #include "users/almacen/Cuentas.h"
 #include "ventanas/users/Inicio.h"
+#include "ventanas/users/PedirClave.h"
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -18,36 +19,11 @@ namespace {
 
 // The learner's own password, typed twice without echo.
 std::optional<QString> preguntarClavePropia(QWidget* padre) {
-    QDialog d(padre);
-    d.setWindowTitle(QStringLiteral("Tu contraseña"));
-    auto* una = new QLineEdit;
-    auto* otra = new QLineEdit;
-    for (QLineEdit* e : {una, otra})
-        e->setEchoMode(QLineEdit::Password);
-    auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    auto* formulario = new QFormLayout;
-    auto* texto =
-        new QLabel(QStringLiteral("Es tu primera entrada con la contraseña de tu tarjeta. Elige una "
-                                  "contraseña tuya, que no sepa nadie más:"));
-    texto->setWordWrap(true);
-    formulario->addRow(texto);
-    formulario->addRow(QStringLiteral("&Contraseña nueva:"), una);
-    formulario->addRow(QStringLiteral("&Repítela:"), otra);
-    formulario->addRow(botones);
-    d.setLayout(formulario);
-    const auto comprobar = [=] {
-        botones->button(QDialogButtonBox::Ok)
-            ->setEnabled(!una->text().isEmpty() && una->text() == otra->text() &&
-                         cp1252::puedeCodificar(una->text()));
-    };
-    comprobar();
-    QObject::connect(una, &QLineEdit::textChanged, &d, comprobar);
-    QObject::connect(otra, &QLineEdit::textChanged, &d, comprobar);
-    QObject::connect(botones, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(botones, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    if (d.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return una->text();
+    return pedirClaveDosVeces(
+        padre, QStringLiteral("Tu contraseña"),
+        QStringLiteral("Es tu primera entrada con la contraseña de tu tarjeta. Elige una "
+                       "contraseña tuya, que no sepa nadie más:"),
+        QStringLiteral("&Contraseña nueva:"));
 }
 
 } // namespace
