@@ -46,6 +46,31 @@ private Q_SLOTS:
             visto << cp1252::aQString(a.nombre);
         QCOMPARE(visto, orden);
     }
+    // A teacher's class leaves out the teacher's own rows, whatever case the name was
+    // typed in at login; another learner of a name like it stays.
+    void sinElProfesor_data() {
+        QTest::addColumn<QString>("profesor");
+        QTest::addColumn<QStringList>("orden");
+        QTest::newRow("como se guarda")
+            << QStringLiteral("luisa")
+            << QStringList{QStringLiteral("ana"), QStringLiteral("ángela"), QStringLiteral("luisa m")};
+        QTest::newRow("en mayúsculas y con tilde")
+            << QStringLiteral("ÁNGELA")
+            << QStringList{QStringLiteral("ana"), QStringLiteral("luisa"), QStringLiteral("luisa m")};
+        QTest::newRow("nadie de la clase") << QStringLiteral("otro")
+                                           << QStringList{QStringLiteral("ana"), QStringLiteral("ángela"),
+                                                          QStringLiteral("luisa"), QStringLiteral("luisa m")};
+    }
+    void sinElProfesor() {
+        QFETCH(QString, profesor);
+        QFETCH(QStringList, orden);
+        QStringList visto;
+        const auto llegan = filas({QStringLiteral("luisa"), QStringLiteral("ana"), QStringLiteral("ángela"),
+                                   QStringLiteral("luisa m")});
+        for (const resumenaula::TAlumno& a : resumenaula::resumirClase(llegan, cp1252::deQString(profesor)))
+            visto << cp1252::aQString(a.nombre);
+        QCOMPARE(visto, orden);
+    }
     void csv_data() {
         QTest::addColumn<bool>("hojaEspanola");
         QTest::addColumn<QString>("cabecera");

@@ -38,6 +38,14 @@ std::vector<TAlumno> resumir(const std::vector<almacen::TFilaAula>& filas) {
     return r;
 }
 
+std::vector<TAlumno> resumirClase(std::vector<almacen::TFilaAula> filas, const std::string& profesor) {
+    const std::string yo = cp1252::minusculas(profesor);
+    filas.erase(std::remove_if(filas.begin(), filas.end(),
+                               [&yo](const almacen::TFilaAula& f) { return f.alumno == yo; }),
+                filas.end());
+    return resumir(filas);
+}
+
 bool antes(const std::string& a, const std::string& b) {
     static const QCollator espanol = [] {
         QCollator c{QLocale(QLocale::Spanish, QLocale::Spain)};

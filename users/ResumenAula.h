@@ -31,6 +31,11 @@ struct TAlumno {
 
 std::vector<TAlumno> resumir(const std::vector<almacen::TFilaAula>& filas);
 
+// The class of the teacher logged in as `profesor` (a name as typed, CP-1252): resumir
+// without the teacher's own rows, since a teacher is a learner of the store too but no
+// learner of the class.
+std::vector<TAlumno> resumirClase(std::vector<almacen::TFilaAula> filas, const std::string& profesor);
+
 // The lessons any learner of the class has a record of, and at least the course's 20.
 int ultimaLeccion(const std::vector<TAlumno>& alumnos);
 

@@ -9,7 +9,8 @@
 // Prints "entrada <ms>" for each login, "ok <n> <ms>" once drill n's group was
 // confirmed (on the server or kept in the outbox) with the time it took, and at the end
 // "vacio" when the outbox emptied, or "pendientes <n>"; for "aula", "aula <alumnos>
-// <ms>" each time the teacher's window reads and sums up the class.
+// <ms>" each time the teacher's window reads and sums up the class (its learners, the
+// teacher's own row left out as the window leaves it out).
 #include "stats/Historial.h"
 #include "users/Intentos.h"
 #include "users/Registro.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
             const int lecturas = argc > 6 ? std::atoi(argv[6]) : 5;
             for (int i = 0; i < lecturas; ++i) {
                 const auto t = Reloj::now();
-                const auto alumnos = resumenaula::resumir(c.aula());
+                const auto alumnos = resumenaula::resumirClase(c.aula(), alumno);
                 std::printf("aula %zu %.2f\n", alumnos.size(), ms(t));
             }
             return 0;
