@@ -144,6 +144,19 @@ void TForm10::keyPressEvent(QKeyEvent* e) {
         QWidget::keyPressEvent(e);
 }
 
+// The window is a torn-off toolbar for the window manager, so that its 265 pixels hold
+// its title whole: openbox draws a utility window's minimise and maximise buttons
+// whatever its hints say (Motif hints never take a button away, and a fixed size takes
+// away the maximise action but not its button), and beside them the title was cut
+// («Estadística…e la lección»); a toolbar gets the close button alone. A desktop that
+// does not know the type reads the utility type that Qt writes after it. The native
+// window exists by now and is not yet mapped, where Qt writes the type; once set, the
+// attribute stays for the window's later showings.
+void TForm10::showEvent(QShowEvent* e) {
+    setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+    QWidget::showEvent(e);
+}
+
 void TForm10::paintEvent(QPaintEvent*) {
     QPainter p(this);
     pintarFondo(p, this, QStringLiteral("ESTADÍSTICAS"),
