@@ -25,6 +25,8 @@ add_test(NAME e2e_siguiente COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/siguien
 add_test(NAME e2e_ocupado COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ocupado.sh $<TARGET_FILE:pulsaro>)
 # The windows on four screen sizes under openbox, which draws frames.
 add_test(NAME e2e_pantallas COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/pantallas.sh $<TARGET_FILE:pulsaro>)
+# The per-lesson statistics under openbox: its size, its caption, the close button alone.
+add_test(NAME e2e_marcos COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/marcos.sh $<TARGET_FILE:pulsaro>)
 # A Wayland session with XWayland (weston, headless): the program runs on X11 there.
 add_test(NAME e2e_wayland COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland.sh
          $<TARGET_FILE:pulsaro> $<TARGET_FILE:ejercicio_e2e>)
@@ -32,7 +34,7 @@ add_test(NAME e2e_wayland COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland.s
 add_test(NAME e2e_cierre COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/cierre.sh $<TARGET_FILE:pulsaro>)
 set_tests_properties(e2e_leccion e2e_guia e2e_acentos e2e_latam e2e_ventanas e2e_progreso e2e_wayland e2e_cierre
                      e2e_lector e2e_clave e2e_orca e2e_final e2e_siguiente e2e_pantallas e2e_prueba e2e_ocupado
-                     PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+                     e2e_marcos PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
 # Kills of the real program while it saves, the store checked after each one: a few
 # here; tests/e2e/matar.sh <pulsaro> <comprobar_almacen> 1000 gives the figure.
