@@ -1,6 +1,7 @@
 #include "app/Plataforma.h"
 #include "app/Aplicacion.h"
 #include "app/TecladoX11.h"
+#include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -122,3 +123,5 @@ bool TPlataformaQt::abrirDocumento(const QUrl& url) { return QDesktopServices::o
 void TPlataformaQt::terminar() { QCoreApplication::exit(0); }
 
 std::string TPlataformaQt::reglasTeclado() { return reglasXkb(); }
+
+bool TPlataformaQt::lectorDePantalla() { return QAccessible::isActive(); }

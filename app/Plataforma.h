@@ -45,6 +45,9 @@ public:
     // The desktop's XKB rule names (see reglasXkb in app/TecladoX11.h), which tell the
     // keyboard layout a new learner starts with; empty when unknown.
     virtual std::string reglasTeclado() { return {}; }
+    // Whether a screen reader listens (an accessibility bus is on), so that what is
+    // handed to it is spoken: where it says the next key, the dictation keeps quiet.
+    virtual bool lectorDePantalla() { return false; }
 };
 
 class TPlataformaQt : public TPlataforma {
@@ -61,4 +64,5 @@ public:
     bool abrirDocumento(const QUrl& url) override;
     void terminar() override;
     std::string reglasTeclado() override;
+    bool lectorDePantalla() override;
 };

@@ -49,6 +49,7 @@ public:
     bool hayVisor = true;         // whether the desktop can start a program for a document
     int terminado = 0;            // times the program was ended
     std::string reglas;           // the desktop's XKB rule names
+    bool lector = false;          // whether a screen reader listens
 
     void mensaje(QWidget*, const QString& texto, const QString& = QString()) override { mensajes << texto; }
     bool pregunta(QWidget*, const QString& texto, const QString&) override {
@@ -77,6 +78,7 @@ public:
     }
     void terminar() override { ++terminado; }
     std::string reglasTeclado() override { return reglas; }
+    bool lectorDePantalla() override { return lector; }
 };
 
 // Takes away, for as long as it lives, the right to change the entries of a folder,

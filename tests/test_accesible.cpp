@@ -256,6 +256,78 @@ private Q_SLOTS:
         accesible::escucharAnuncios({});
     }
 
+    // Who says the next key, with "Dictar la siguiente tecla" on or off and a screen
+    // reader listening or not: where the reader is handed the next key (at the drill's
+    // start and after a wrong key, which it says as well) and listens, the dictation keeps
+    // quiet; after a right key the dictation alone speaks; without a reader the dictation
+    // speaks as ever. `antes` is typed first (c starts lesson 1's drill, asdfg asdfg...),
+    // then `tecla`, whose turn is looked at.
+    void turnoConElDictado_data() {
+        QTest::addColumn<bool>("lector");
+        QTest::addColumn<bool>("dictar");
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QString>("tecla");
+        QTest::addColumn<QStringList>("oido");     // handed to the screen reader
+        QTest::addColumn<QStringList>("dictados"); // the dictation's names
+        const QString comienzo =
+            QStringLiteral("Ejercicio: asdfg asdfg asdfg asdfg asdfg asdfg… Primera tecla: a.");
+        QTest::newRow("tecla errónea, con lector: habla el lector")
+            << true << true << QStringLiteral("ca") << QStringLiteral("x")
+            << QStringList{QStringLiteral("Error. d")} << QStringList{};
+        QTest::newRow("tecla errónea, sin lector: habla el dictado")
+            << false << true << QStringLiteral("ca") << QStringLiteral("x")
+            << QStringList{QStringLiteral("Error. d")} << QStringList{QStringLiteral("D")};
+        QTest::newRow("tecla errónea, con lector y sin dictado")
+            << true << false << QStringLiteral("ca") << QStringLiteral("x")
+            << QStringList{QStringLiteral("Error. d")} << QStringList{};
+        QTest::newRow("dos errores seguidos, con lector")
+            << true << true << QStringLiteral("cax") << QStringLiteral("x")
+            << QStringList{QStringLiteral("Error. f")} << QStringList{};
+        QTest::newRow("tecla correcta tras un error, con lector: habla el dictado")
+            << true << true << QStringLiteral("cax") << QStringLiteral("d") << QStringList{}
+            << QStringList{QStringLiteral("F")};
+        QTest::newRow("tecla correcta, sin dictado: habla el lector")
+            << true << false << QStringLiteral("ca") << QStringLiteral("s")
+            << QStringList{QStringLiteral("d")} << QStringList{};
+        QTest::newRow("al empezar, con lector")
+            << true << true << QString() << QStringLiteral("c") << QStringList{comienzo} << QStringList{};
+        QTest::newRow("al empezar, sin lector") << false << true << QString() << QStringLiteral("c")
+                                                << QStringList{comienzo} << QStringList{QStringLiteral("A")};
+    }
+    void turnoConElDictado() {
+        QFETCH(bool, lector);
+        QFETCH(bool, dictar);
+        QFETCH(QString, antes);
+        QFETCH(QString, tecla);
+        QFETCH(QStringList, oido);
+        QFETCH(QStringList, dictados);
+        sesionDeAlumno();
+        pl->lector = lector;
+        s().dictarSiguiente = dictar;
+        QStringList oidos;
+        accesible::escucharAnuncios([&](const QString& t) { oidos << t; });
+        v.Form1->LeccinClick(1);
+        v.devolverTeclado();
+        QTRY_VERIFY(v.Form1->hasFocus());
+        const auto pulsar = [this](const QString& teclas) {
+            for (QChar c : teclas) {
+                char k = char(c.toLatin1());
+                v.Form1->FormKeyPress(v.Form1, k);
+                QCoreApplication::processEvents();
+            }
+        };
+        pulsar(antes);
+        oidos.clear();
+        const std::size_t dictadosAntes = sonidos->dictados.size();
+        pulsar(tecla);
+        QCOMPARE(oidos, oido);
+        QStringList dichos;
+        for (std::size_t i = dictadosAntes; i < sonidos->dictados.size(); ++i)
+            dichos << QString::fromStdString(sonidos->dictados[i]);
+        QCOMPARE(dichos, dictados);
+        accesible::escucharAnuncios({});
+    }
+
     // "Lección finalizada" is read with its figures and verdict once it is active.
     void anuncioDelFinal() {
         sesionDeAlumno();

@@ -18,7 +18,6 @@
 #include "ventanas/lessons/Practica.h"
 #include "ventanas/stats/Estadisticas.h"
 #include "ventanas/stats/Final.h"
-#include <QAccessible>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
@@ -150,7 +149,8 @@ void TForm2::anunciarSiguiente(bool hablar, Lector lector) {
     }
     if (!paraLector.isEmpty())
         Memo1->anunciar(paraLector);
-    const bool lectorLaDice = !paraLector.isEmpty() && QAccessible::isActive();
+    const bool lectorLaDice =
+        !paraLector.isEmpty() && ventanas.plataforma && ventanas.plataforma->lectorDePantalla();
     if (hablar && p && s.dictarSiguiente && ventanas.sonidos && !lectorLaDice)
         ventanas.sonidos->dictar(dictadoPara(c));
 }
