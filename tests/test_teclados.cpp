@@ -88,6 +88,32 @@ private Q_SLOTS:
     void init() { crearVentanasDePrueba(v, pl, sonidos); }
     void cleanup() { destruirVentanasDePrueba(v, pl, sonidos); }
 
+    // The legend of each dead key on the keyboard picture, both layouts' pictures made:
+    // its two accents, which stay the same however many legends were made after it.
+    void leyendasMuertas_data() {
+        QTest::addColumn<TTeclado>("teclado");
+        QTest::addColumn<int>("vk");
+        QTest::addColumn<QString>("leyenda");
+        QTest::newRow("España, a la derecha de la P")
+            << TTeclado::espana << int(VK_OEM_1) << QStringLiteral("` ^");
+        QTest::newRow("España, a la derecha de la Ñ")
+            << TTeclado::espana << int(VK_OEM_7) << QStringLiteral("´ ¨");
+        QTest::newRow("Latinoamérica, a la derecha de la P")
+            << TTeclado::latinoamerica << int(VK_OEM_1) << QStringLiteral("´ ¨");
+    }
+    void leyendasMuertas() {
+        QFETCH(TTeclado, teclado);
+        QFETCH(int, vk);
+        QFETCH(QString, leyenda);
+        TImagenTeclado::teclasDibujadas(TTeclado::espana);
+        TImagenTeclado::teclasDibujadas(TTeclado::latinoamerica);
+        QStringList vistas;
+        for (const TImagenTeclado::Tecla& t : TImagenTeclado::teclasDibujadas(teclado))
+            if (t.vk == vk && t.tipo == TImagenTeclado::Tipo::atenuada)
+                vistas << QString::fromUtf8(t.leyenda);
+        QCOMPARE(vistas, QStringList{leyenda});
+    }
+
     // A new learner starts with the desktop's layout; only latam is the Latin American one.
     void nuevoSegunElEscritorio_data() {
         QTest::addColumn<QByteArray>("escritorio");

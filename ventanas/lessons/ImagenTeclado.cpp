@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <cmath>
+#include <deque>
+#include <string>
 
 // ---------------------------------------------------------------- TImagenTeclado
 
@@ -35,8 +37,10 @@ const char* leyendaMuerta(const teclas::TFisica* f) {
         }
     };
     // A handful of combinations; kept for the life of the program (the legends are
-    // pointers to text that outlives the table).
-    static std::vector<std::string> textos;
+    // pointers to text that outlives the table). A deque, whose elements never move as
+    // it grows: in a vector a short string's text lives inside the element, and the
+    // legend made before went with it when the vector grew.
+    static std::deque<std::string> textos;
     std::string t = std::string(acento(f->nivel[0])) + " " + acento(f->nivel[1]);
     for (const std::string& x : textos)
         if (x == t)
