@@ -18,6 +18,8 @@ using cp1252::minUtf8;
 void TAlmacenPostgres::agregar(pg::TOrden o, const std::string& valor, Id provisional) {
     ordenes_.push_back(std::move(o));
     info_.push_back({valor, provisional});
+    // Each order of the group has its note, by position: a refusal names the value of its order.
+    Q_ASSERT(ordenes_.size() == info_.size());
     if (!enGrupo_) // a write on its own is a group of one
         enviarGrupo();
 }
@@ -51,6 +53,7 @@ void TAlmacenPostgres::enviarGrupo() {
         // A key's values in one order each: one path on the server, not one per value.
         std::vector<int> primera;
         ordenes = servidor::juntarEscrituras(std::move(ordenes), &primera);
+        Q_ASSERT(primera.size() == ordenes.size());
         std::vector<Info> juntas;
         for (int i : primera)
             juntas.push_back(info[std::size_t(i)]);
