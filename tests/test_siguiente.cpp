@@ -3,7 +3,7 @@
 // next key and finger (Shift, dead key then letter), the verdict marks untouched, the
 // names said when a drill starts and after each keystroke.
 #include "ComunVentanas.h"
-#include "Dobles.h"
+#include "PruebaConAlumnos.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
@@ -33,34 +33,8 @@ QString celda(const TCelda& c) {
 }
 } // namespace
 
-class TestSiguiente : public QObject {
+class TestSiguiente : public TPruebaConAlumnos {
     Q_OBJECT
-    PlataformaPrueba* pl = nullptr;
-    TReproductorGrabador* sonidos = nullptr;
-    TVentanas v;
-    int alumnos = 0;
-
-    TSesion& s() { return v.Form1->sesion; }
-    void teclear(const std::string& texto) {
-        for (char c : texto) {
-            char k = c;
-            v.Form1->FormKeyPress(v.Form1, k);
-        }
-    }
-    // A new learner, created and logged in through the login window.
-    std::string entrarNuevo() {
-        const std::string nombre = "alumno" + std::to_string(++alumnos);
-        v.Form6->Edit1->setText(cp1252::aQString(nombre));
-        v.Form6->Edit2->setText(QStringLiteral("clave"));
-        v.Form6->Button2Click();
-        return nombre;
-    }
-    void entrar(const std::string& nombre) {
-        v.Form1->cambiarClick();
-        v.Form6->Edit1->setText(cp1252::aQString(nombre));
-        v.Form6->Edit2->setText(QStringLiteral("clave"));
-        v.Form6->Button1Click();
-    }
     // A practice text with the given UTF-8 characters, loaded as the drill.
     QTemporaryDir dir;
     void practicar(const char* utf8) {
@@ -98,8 +72,8 @@ class TestSiguiente : public QObject {
     }
 
 private Q_SLOTS:
-    void init() { crearVentanasDePrueba(v, pl, sonidos); }
-    void cleanup() { destruirVentanasDePrueba(v, pl, sonidos); }
+    void init() { crearVentanas(); }
+    void cleanup() { destruirVentanas(); }
 
     // Two new items at the end of their menus, unchecked; a new learner has both off.
     void menusYValoresIniciales() {

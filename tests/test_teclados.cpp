@@ -3,7 +3,7 @@
 // learner from before the choice has Spain's; the keyboard's captions, dead keys, marks
 // and next-key guide, and the course texts that name a key, follow it.
 #include "ComunVentanas.h"
-#include "Dobles.h"
+#include "PruebaConAlumnos.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
@@ -34,33 +34,8 @@ QByteArray reglas(const char* distribucion) {
 }
 } // namespace
 
-class TestTeclados : public QObject {
+class TestTeclados : public TPruebaConAlumnos {
     Q_OBJECT
-    PlataformaPrueba* pl = nullptr;
-    TReproductorGrabador* sonidos = nullptr;
-    TVentanas v;
-    int alumnos = 0;
-
-    TSesion& s() { return v.Form1->sesion; }
-    void teclear(const std::string& texto) {
-        for (char c : texto) {
-            char k = c;
-            v.Form1->FormKeyPress(v.Form1, k);
-        }
-    }
-    std::string entrarNuevo() {
-        const std::string nombre = "alumno" + std::to_string(++alumnos);
-        v.Form6->Edit1->setText(cp1252::aQString(nombre));
-        v.Form6->Edit2->setText(QStringLiteral("clave"));
-        v.Form6->Button2Click();
-        return nombre;
-    }
-    void entrar(const std::string& nombre) {
-        v.Form1->cambiarClick();
-        v.Form6->Edit1->setText(cp1252::aQString(nombre));
-        v.Form6->Edit2->setText(QStringLiteral("clave"));
-        v.Form6->Button1Click();
-    }
     std::string guardado(const std::string& nombre) {
         TRegistry r;
         if (!r.OpenKey(usuarios::claveUsuario(nombre), false))
@@ -85,8 +60,8 @@ class TestTeclados : public QObject {
     void arriba(quint16 vk) { v.Form2->Memo1KeyUp(v.Form2, vk, 0); }
 
 private Q_SLOTS:
-    void init() { crearVentanasDePrueba(v, pl, sonidos); }
-    void cleanup() { destruirVentanasDePrueba(v, pl, sonidos); }
+    void init() { crearVentanas(); }
+    void cleanup() { destruirVentanas(); }
 
     // A new learner starts with the desktop's layout; only latam is the Latin American one.
     void nuevoSegunElEscritorio_data() {
