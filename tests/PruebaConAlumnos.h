@@ -6,6 +6,8 @@
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
+#include "lessons/Teclas.h"
+#include "ventanas/lessons/Teclado.h"
 #include "ventanas/users/Inicio.h"
 #include <QLineEdit>
 #include <QObject>
@@ -41,5 +43,18 @@ protected:
         v.Form6->Edit1->setText(cp1252::aQString(nombre));
         v.Form6->Edit2->setText(QStringLiteral("clave"));
         v.Form6->Button1Click();
+    }
+
+    // A cell of the virtual keyboard as "left,top widthxheight".
+    static QString celda(const teclas::TCelda& c) {
+        return QString("%1,%2 %3x%4").arg(c.izquierda).arg(c.arriba).arg(c.ancho).arg(c.alto);
+    }
+    static bool visible(QWidget* w) { return w->isVisibleTo(w->parentWidget()); }
+    // The keys the next-key guide outlines on the keyboard ("-" for none).
+    QString guiaTeclado() {
+        QString r = visible(v.Form3->guiaTecla) ? celda(v.Form3->guiaTecla->celda()) : QStringLiteral("-");
+        if (visible(v.Form3->guiaModificador))
+            r += " + " + celda(v.Form3->guiaModificador->celda());
+        return r;
     }
 };

@@ -27,12 +27,6 @@
 
 using namespace teclas;
 
-namespace {
-QString celda(const TCelda& c) {
-    return QString("%1,%2 %3x%4").arg(c.izquierda).arg(c.arriba).arg(c.ancho).arg(c.alto);
-}
-} // namespace
-
 class TestSiguiente : public TPruebaConAlumnos {
     Q_OBJECT
     // A practice text with the given UTF-8 characters, loaded as the drill.
@@ -45,13 +39,6 @@ class TestSiguiente : public TPruebaConAlumnos {
         f.close();
         pl->archivos.enqueue(ruta);
         v.Form1->CargarFichero1Click();
-    }
-    bool visible(QWidget* w) { return w->isVisibleTo(w->parentWidget()); }
-    QString guiaTeclado() {
-        QString r = visible(v.Form3->guiaTecla) ? celda(v.Form3->guiaTecla->celda()) : QStringLiteral("-");
-        if (visible(v.Form3->guiaModificador))
-            r += " + " + celda(v.Form3->guiaModificador->celda());
-        return r;
     }
     QString guiaDedos() {
         QString r = visible(v.Form4->guiaDedo) ? celda(v.Form4->guiaDedo->celda()) : QStringLiteral("-");

@@ -26,9 +26,6 @@ using namespace teclas;
 Q_DECLARE_METATYPE(TTeclado)
 
 namespace {
-QString celda(const TCelda& c) {
-    return QString("%1,%2 %3x%4").arg(c.izquierda).arg(c.arriba).arg(c.ancho).arg(c.alto);
-}
 QByteArray reglas(const char* distribucion) {
     return QByteArray("evdev") + '\0' + "pc105" + '\0' + distribucion + '\0' + '\0' + '\0';
 }
@@ -48,13 +45,6 @@ class TestTeclados : public TPruebaConAlumnos {
     QString rotulo(int n) {
         QLabel* l = v.Form3->Label[n];
         return l && l->isVisibleTo(v.Form3) ? l->text() : QStringLiteral("-");
-    }
-    bool visible(QWidget* w) { return w->isVisibleTo(w->parentWidget()); }
-    QString guiaTeclado() {
-        QString r = visible(v.Form3->guiaTecla) ? celda(v.Form3->guiaTecla->celda()) : QStringLiteral("-");
-        if (visible(v.Form3->guiaModificador))
-            r += " + " + celda(v.Form3->guiaModificador->celda());
-        return r;
     }
     void abajo(quint16 vk, TShiftState shift = 0) { v.Form2->Memo1KeyDown(v.Form2, vk, shift); }
     void arriba(quint16 vk) { v.Form2->Memo1KeyUp(v.Form2, vk, 0); }

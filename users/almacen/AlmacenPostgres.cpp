@@ -9,11 +9,9 @@
 namespace almacen {
 
 using namespace envio;
-namespace {
 using cp1252::aUtf8;
 using cp1252::deUtf8;
 using cp1252::minUtf8;
-} // namespace
 
 void TAlmacenPostgres::fallar(const QString& m) { throw ERegistryException(m.toStdString()); }
 

@@ -8,11 +8,9 @@
 namespace almacen {
 
 using namespace envio;
-namespace {
 using cp1252::aUtf8;
 using cp1252::deUtf8;
 using cp1252::minUtf8;
-} // namespace
 
 QString TAlmacenPostgres::comprobar() {
     try {

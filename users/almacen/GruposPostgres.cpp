@@ -9,11 +9,6 @@
 namespace almacen {
 
 using namespace envio;
-namespace {
-using cp1252::aUtf8;
-using cp1252::deUtf8;
-using cp1252::minUtf8;
-} // namespace
 
 void TAlmacenPostgres::agregar(pg::TOrden o, const std::string& valor, Id provisional) {
     ordenes_.push_back(std::move(o));
