@@ -84,6 +84,12 @@ std::string construir(const std::vector<std::string>& lista, const TConjunto& pe
     }
     if (indices.size() < minimoPalabras || !(total > 0))
         return std::string();
+    return sortear(lista, indices, acumulado, semilla, largo);
+}
+
+std::string sortear(const std::vector<std::string>& lista, const std::vector<std::uint32_t>& indices,
+                    const std::vector<double>& acumulado, std::uint32_t semilla, std::size_t largo) {
+    const double total = acumulado.back();
     // mt19937's sequence is the same on every system; the draw below is ours, not a
     // library distribution, so the drill is too.
     std::mt19937 azar(semilla);

@@ -40,4 +40,12 @@ constexpr std::size_t minimoPalabras = 5;
 std::string construir(const std::vector<std::string>& lista, const TConjunto& permitidos,
                       const historial::TCifras& c, std::uint32_t semilla, std::size_t largo = 300);
 
+// The draw of such a drill: words of `lista` at `indices`, each with a chance in
+// proportion to its weight (`acumulado` holds the running sum of the weights, one per
+// index, the last above 0), one space between words, the same word twice in a row
+// only after eight draws failed to find another. The same seed gives the same drill
+// on every system.
+std::string sortear(const std::vector<std::string>& lista, const std::vector<std::uint32_t>& indices,
+                    const std::vector<double>& acumulado, std::uint32_t semilla, std::size_t largo);
+
 } // namespace debiles

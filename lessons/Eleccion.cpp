@@ -1,6 +1,5 @@
 #include "lessons/Eleccion.h"
 #include <algorithm>
-#include <random>
 
 namespace eleccion {
 
@@ -99,26 +98,7 @@ std::string construir(const std::vector<std::string>& lista, const debiles::TCon
     }
     if (indices.size() < debiles::minimoPalabras || !(total > 0))
         return std::string();
-    std::mt19937 azar(semilla);
-    auto sacar = [&] {
-        const double u = double(azar()) / 4294967296.0 * total;
-        auto it = std::upper_bound(acumulado.begin(), acumulado.end(), u);
-        if (it == acumulado.end())
-            --it;
-        return indices[std::size_t(it - acumulado.begin())];
-    };
-    std::string drill;
-    std::uint32_t anterior = std::uint32_t(-1);
-    while (drill.size() < largo) {
-        std::uint32_t i = sacar();
-        for (int intento = 0; i == anterior && intento < 8; ++intento)
-            i = sacar();
-        if (!drill.empty())
-            drill += ' ';
-        drill += lista[i];
-        anterior = i;
-    }
-    return drill;
+    return debiles::sortear(lista, indices, acumulado, semilla, largo);
 }
 
 } // namespace eleccion

@@ -1,4 +1,5 @@
 #include "lessons/Motor.h"
+#include <QtGlobal>
 #include <algorithm>
 
 namespace motor {
@@ -13,6 +14,9 @@ Juicio juzgar(const std::string& T, std::int32_t& posicion, char tecla, char& ul
         return {Veredicto::Ignorada, posicion};
     if (posicion <= L && T[size_t(posicion - 1)] == '\r')
         posicion += 2; // a line end is passed over within this keystroke, never typed
+    // The text control ends every paragraph with CR LF: a line end passed over leaves
+    // the cursor on a character of the text or on the drill's end just past it.
+    Q_ASSERT(posicion >= 1 && posicion <= L + 1);
     if (posicion > 1 && posicion < L)
         ultimaLetra = T[size_t(posicion - 1)];
     Juicio j{Veredicto::Fin, posicion};

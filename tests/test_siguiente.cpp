@@ -3,7 +3,7 @@
 // next key and finger (Shift, dead key then letter), the verdict marks untouched, the
 // names said when a drill starts and after each keystroke.
 #include "ComunVentanas.h"
-#include "Dobles.h"
+#include "PruebaConAlumnos.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
@@ -27,40 +27,8 @@
 
 using namespace teclas;
 
-namespace {
-QString celda(const TCelda& c) {
-    return QString("%1,%2 %3x%4").arg(c.izquierda).arg(c.arriba).arg(c.ancho).arg(c.alto);
-}
-} // namespace
-
-class TestSiguiente : public QObject {
+class TestSiguiente : public TPruebaConAlumnos {
     Q_OBJECT
-    PlataformaPrueba* pl = nullptr;
-    TReproductorGrabador* sonidos = nullptr;
-    TVentanas v;
-    int alumnos = 0;
-
-    TSesion& s() { return v.Form1->sesion; }
-    void teclear(const std::string& texto) {
-        for (char c : texto) {
-            char k = c;
-            v.Form1->FormKeyPress(v.Form1, k);
-        }
-    }
-    // A new learner, created and logged in through the login window.
-    std::string entrarNuevo() {
-        const std::string nombre = "alumno" + std::to_string(++alumnos);
-        v.Form6->Edit1->setText(cp1252::aQString(nombre));
-        v.Form6->Edit2->setText(QStringLiteral("clave"));
-        v.Form6->Button2Click();
-        return nombre;
-    }
-    void entrar(const std::string& nombre) {
-        v.Form1->cambiarClick();
-        v.Form6->Edit1->setText(cp1252::aQString(nombre));
-        v.Form6->Edit2->setText(QStringLiteral("clave"));
-        v.Form6->Button1Click();
-    }
     // A practice text with the given UTF-8 characters, loaded as the drill.
     QTemporaryDir dir;
     void practicar(const char* utf8) {
@@ -71,13 +39,6 @@ class TestSiguiente : public QObject {
         f.close();
         pl->archivos.enqueue(ruta);
         v.Form1->CargarFichero1Click();
-    }
-    bool visible(QWidget* w) { return w->isVisibleTo(w->parentWidget()); }
-    QString guiaTeclado() {
-        QString r = visible(v.Form3->guiaTecla) ? celda(v.Form3->guiaTecla->celda()) : QStringLiteral("-");
-        if (visible(v.Form3->guiaModificador))
-            r += " + " + celda(v.Form3->guiaModificador->celda());
-        return r;
     }
     QString guiaDedos() {
         QString r = visible(v.Form4->guiaDedo) ? celda(v.Form4->guiaDedo->celda()) : QStringLiteral("-");
@@ -98,8 +59,8 @@ class TestSiguiente : public QObject {
     }
 
 private Q_SLOTS:
-    void init() { crearVentanasDePrueba(v, pl, sonidos); }
-    void cleanup() { destruirVentanasDePrueba(v, pl, sonidos); }
+    void init() { crearVentanas(); }
+    void cleanup() { destruirVentanas(); }
 
     // Two new items at the end of their menus, unchecked; a new learner has both off.
     void menusYValoresIniciales() {

@@ -3,7 +3,7 @@
 // learner from before the choice has Spain's; the keyboard's captions, dead keys, marks
 // and next-key guide, and the course texts that name a key, follow it.
 #include "ComunVentanas.h"
-#include "Dobles.h"
+#include "PruebaConAlumnos.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "core/Codec.h"
@@ -26,41 +26,13 @@ using namespace teclas;
 Q_DECLARE_METATYPE(TTeclado)
 
 namespace {
-QString celda(const TCelda& c) {
-    return QString("%1,%2 %3x%4").arg(c.izquierda).arg(c.arriba).arg(c.ancho).arg(c.alto);
-}
 QByteArray reglas(const char* distribucion) {
     return QByteArray("evdev") + '\0' + "pc105" + '\0' + distribucion + '\0' + '\0' + '\0';
 }
 } // namespace
 
-class TestTeclados : public QObject {
+class TestTeclados : public TPruebaConAlumnos {
     Q_OBJECT
-    PlataformaPrueba* pl = nullptr;
-    TReproductorGrabador* sonidos = nullptr;
-    TVentanas v;
-    int alumnos = 0;
-
-    TSesion& s() { return v.Form1->sesion; }
-    void teclear(const std::string& texto) {
-        for (char c : texto) {
-            char k = c;
-            v.Form1->FormKeyPress(v.Form1, k);
-        }
-    }
-    std::string entrarNuevo() {
-        const std::string nombre = "alumno" + std::to_string(++alumnos);
-        v.Form6->Edit1->setText(cp1252::aQString(nombre));
-        v.Form6->Edit2->setText(QStringLiteral("clave"));
-        v.Form6->Button2Click();
-        return nombre;
-    }
-    void entrar(const std::string& nombre) {
-        v.Form1->cambiarClick();
-        v.Form6->Edit1->setText(cp1252::aQString(nombre));
-        v.Form6->Edit2->setText(QStringLiteral("clave"));
-        v.Form6->Button1Click();
-    }
     std::string guardado(const std::string& nombre) {
         TRegistry r;
         if (!r.OpenKey(usuarios::claveUsuario(nombre), false))
@@ -74,19 +46,12 @@ class TestTeclados : public QObject {
         QLabel* l = v.Form3->Label[n];
         return l && l->isVisibleTo(v.Form3) ? l->text() : QStringLiteral("-");
     }
-    bool visible(QWidget* w) { return w->isVisibleTo(w->parentWidget()); }
-    QString guiaTeclado() {
-        QString r = visible(v.Form3->guiaTecla) ? celda(v.Form3->guiaTecla->celda()) : QStringLiteral("-");
-        if (visible(v.Form3->guiaModificador))
-            r += " + " + celda(v.Form3->guiaModificador->celda());
-        return r;
-    }
     void abajo(quint16 vk, TShiftState shift = 0) { v.Form2->Memo1KeyDown(v.Form2, vk, shift); }
     void arriba(quint16 vk) { v.Form2->Memo1KeyUp(v.Form2, vk, 0); }
 
 private Q_SLOTS:
-    void init() { crearVentanasDePrueba(v, pl, sonidos); }
-    void cleanup() { destruirVentanasDePrueba(v, pl, sonidos); }
+    void init() { crearVentanas(); }
+    void cleanup() { destruirVentanas(); }
 
     // The legend of each dead key on the keyboard picture, both layouts' pictures made:
     // its two accents, which stay the same however many legends were made after it.

@@ -7,35 +7,13 @@
 #   cursor: N                  the caret offset of the focused object now
 #   movimientos: N N ...       the offsets of the caret-moved events of that object
 # Exit 1 when the program is not found on the accessibility bus.
-import subprocess
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+from atspi_comun import aplicacion, de_la_aplicacion, escuchar, recorrer
 
-PROGRAMA = "pulsaro"
 focos = []
 movimientos = []
-
-
-def aplicacion():
-    limite = time.time() + 10
-    while time.time() < limite:
-        escritorio = pyatspi.Registry.getDesktop(0)
-        for i in range(escritorio.childCount):
-            app = escritorio.getChildAtIndex(i)
-            if app is not None and app.name == PROGRAMA:
-                return app
-        time.sleep(0.3)
-    return None
-
-
-def de_la_aplicacion(objeto):
-    try:
-        return objeto.getApplication().name == PROGRAMA
-    except Exception:
-        return False
 
 
 def al_evento(evento):
@@ -48,20 +26,9 @@ def al_evento(evento):
         movimientos.append((evento.source, evento.detail1))
 
 
-def enfocados(objeto, profundidad=0, hallados=None):
-    if hallados is None:
-        hallados = []
-    if objeto is None or profundidad > 40:
-        return hallados
-    try:
-        if objeto.getState().contains(pyatspi.STATE_FOCUSED) and objeto.getState().contains(
-                pyatspi.STATE_SHOWING):
-            hallados.append(objeto)
-        for i in range(objeto.childCount):
-            enfocados(objeto.getChildAtIndex(i), profundidad + 1, hallados)
-    except Exception:
-        pass
-    return hallados
+def enfocado(objeto):
+    estado = objeto.getState()
+    return estado.contains(pyatspi.STATE_FOCUSED) and estado.contains(pyatspi.STATE_SHOWING)
 
 
 def main():
@@ -69,29 +36,15 @@ def main():
     if app is None:
         print("el programa no está en el bus de accesibilidad", file=sys.stderr)
         return 1
-    pyatspi.Registry.registerEventListener(al_evento, "focus:", "object:state-changed:focused",
-                                           "object:text-caret-moved")
-    codigos = sys.argv[1:]
-
-    def teclear():
-        if codigos:
-            subprocess.run(["xdotool", "key", "--delay", "120"] + codigos, check=False)
-        GLib.timeout_add(1500, parar)
-        return False
-
-    def parar():
-        pyatspi.Registry.stop()
-        return False
-
-    GLib.timeout_add(800, teclear)
-    pyatspi.Registry.start()
+    escuchar(al_evento, ["focus:", "object:state-changed:focused", "object:text-caret-moved"], sys.argv[1:],
+             120)
 
     ultimo = focos[-1] if focos else None
     if ultimo is not None:
         print("foco: %s (%s)" % (ultimo.name, ultimo.getRoleName()))
     else:
         print("foco: ninguno")
-    ahora = enfocados(app)
+    ahora = recorrer(app, enfocado)
     print("enfocados: " + "; ".join("%s (%s)" % (o.name, o.getRoleName()) for o in ahora))
     if ahora:
         try:

@@ -151,6 +151,31 @@ teclear() {
 }
 tecla() { xdotool key --delay 30 "$@"; }
 
+# The screen's pixels: a window captured to a file, the outline's colour near a point,
+# a key of the keyboard window ($TECLADO) outlined.
+captura() { import -window "$1" "$2" 2>/dev/null || fallo "no se puede capturar la ventana $1"; }
+# Whether a pixel of the outline's colour (orange) lies within 2 pixels of (x, y).
+naranja() {
+  local img=$1 x=$2 y=$3
+  convert "$img" -crop "5x5+$((x - 2))+$((y - 2))" +repage -depth 8 txt:- |
+    awk -F'[(),]' 'NR > 1 { r = $3 + 0; g = $4 + 0; b = $5 + 0; if (r > 200 && g > 100 && g < 180 && b < 60) hay = 1 }
+                   END { exit !hay }'
+}
+# Waits until the keyboard shows the outline around the cell (left top width height): an
+# orange pixel just left of it at mid-height and just above it at mid-width (the right
+# Shift's right side lies on the window's edge).
+esperar_contorno() {
+  local x=$1 y=$2 w=$3 h=$4 que=$5
+  for _ in $(seq 1 50); do
+    captura "$TECLADO" "$TRABAJO/teclado.png"
+    if naranja "$TRABAJO/teclado.png" $((x - 2)) $((y + h / 2)) && naranja "$TRABAJO/teclado.png" $((x + w / 2)) $((y - 2)); then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fallo "el teclado no rodea $que"
+}
+
 sql() { sqlite3 -readonly "$BD" "$1"; }
 # A 32-bit value of a key (path in lower case below the root, '\' separated).
 valor_entero() {

@@ -5,7 +5,6 @@
 # on the virtual keyboard or the hands.
 source "$(dirname "$0")/comun.sh"
 
-captura() { import -window "$1" "$2" 2>/dev/null || fallo "no se puede capturar la ventana $1"; }
 # The same pixels in a rectangle (w h x y) of two pictures.
 iguales() {
   local r="${3}x${4}+${5}+${6}"

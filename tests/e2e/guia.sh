@@ -6,7 +6,6 @@
 # every mark hidden.
 source "$(dirname "$0")/comun.sh"
 
-captura() { import -window "$1" "$2" 2>/dev/null || fallo "no se puede capturar la ventana $1"; }
 
 # The box "x y w h" of the pixels where the second picture differs from the first,
 # empty when they are the same.

@@ -2,6 +2,7 @@
 #include "core/Codec.h"
 #include "core/Depuracion.h"
 #include "core/Sistema.h"
+#include "users/almacen/ArchivoSqlite.h"
 #include "users/almacen/ErroresSqlite.h"
 #include "users/almacen/HistorialSqlite.h"
 #include "users/almacen/Sqlite.h"
@@ -133,40 +134,21 @@ QString sinModificar(const QString& archivo, const QString& porque) {
 // an empty one.
 void prepararArchivo(const QString& archivo) {
     const QString carpeta = QFileInfo(archivo).absolutePath();
-    const QByteArray carpeta8 = QFile::encodeName(carpeta);
-    struct stat st;
-    if (::stat(carpeta8.constData(), &st) != 0) {
-        // The folders above it as mkdir -p makes them, so that a failure says why.
-        int error = 0;
-        for (qsizetype i = carpeta8.indexOf('/', 1); i > 0 && !error; i = carpeta8.indexOf('/', i + 1))
-            if (::mkdir(carpeta8.left(i).constData(), 0777) != 0 && errno != EEXIST)
-                error = errno;
-        if (!error && ::mkdir(carpeta8.constData(), 0700) != 0 && errno != EEXIST)
-            error = errno;
-        if (error)
-            fallo(QStringLiteral("No se puede crear la carpeta del almacén «%1»: %2.")
-                      .arg(carpeta, sistema::motivo(error)));
-        // Whatever the umask said; through a descriptor, so a link put there meanwhile is not followed.
-        const int fd = ::open(carpeta8.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fchmod(fd, 0700);
-            ::close(fd);
-        }
-    } else if (!S_ISDIR(st.st_mode)) {
+    if (const int error = sqlite::crearCarpeta(carpeta); error == EEXIST)
         fallo(QStringLiteral(
                   "No se puede crear la carpeta del almacén «%1»: ya existe un archivo con ese nombre.")
                   .arg(carpeta));
-    }
+    else if (error)
+        fallo(QStringLiteral("No se puede crear la carpeta del almacén «%1»: %2.")
+                  .arg(carpeta, sistema::motivo(error)));
     const QByteArray archivo8 = QFile::encodeName(archivo);
-    int fd = ::open(archivo8.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
+    const int creado = sqlite::crearPrivado(archivo);
+    if (creado == 0)
         return;
-    }
-    if (errno != EEXIST)
+    if (creado != EEXIST)
         fallo(QStringLiteral("No se puede crear el almacén «%1»: %2. Comprueba los permisos de la carpeta.")
-                  .arg(archivo, sistema::motivo(errno)));
+                  .arg(archivo, sistema::motivo(creado)));
+    struct stat st;
     if (::lstat(archivo8.constData(), &st) != 0)
         fallo(QStringLiteral("No se puede abrir el almacén «%1»: %2.").arg(archivo, sistema::motivo(errno)));
     if (S_ISLNK(st.st_mode))
@@ -179,7 +161,7 @@ void prepararArchivo(const QString& archivo) {
     // Every SQLite database begins with these 16 bytes, in a page of 512 bytes or more.
     static const char cabecera[] = "SQLite format 3";
     char leida[sizeof cabecera] = {};
-    fd = ::open(archivo8.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(archivo8.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     const bool esBase = fd >= 0 && ::read(fd, leida, sizeof leida) == ssize_t(sizeof leida) &&
                         std::memcmp(leida, cabecera, sizeof cabecera) == 0 && st.st_size >= 512;
     if (fd >= 0)
@@ -196,15 +178,8 @@ void prepararArchivo(const QString& archivo) {
 // through /proc.
 void hacerPrivado(const QString& archivo) {
     for (const QString& ruta :
-         QStringList{archivo, archivo + QStringLiteral("-wal"), archivo + QStringLiteral("-shm")}) {
-        const int fd = ::open(QFile::encodeName(ruta).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077))
-            ::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), st.st_mode & 0700);
-        ::close(fd);
-    }
+         QStringList{archivo, archivo + QStringLiteral("-wal"), archivo + QStringLiteral("-shm")})
+        sqlite::hacerPrivado(ruta);
 }
 
 class TAlmacenSqlite;
@@ -466,20 +441,14 @@ TAlmacen& sqlite(const QString& archivo) {
     if (it != mapa.end())
         return *it->second;
     prepararArchivo(archivo);
-    sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
-    if (rc != SQLITE_OK) {
-        const int errorSistema = db ? sqlite3_system_errno(db) : 0;
-        sqlite3_close_v2(db);
+    int rc = SQLITE_OK, errorSistema = 0;
+    // A second running copy waits for the first, a moment.
+    sqlite3* db = sqlite::abrir(archivo, espera(), rc, errorSistema);
+    if (!db)
         throw ERegistryException(explicacionSqlite(rc, errorSistema, archivo).toStdString())
             .marcarOcupado(erroressqlite::ocupado(rc));
-    }
     auto a = std::make_unique<TAlmacenSqlite>(db, archivo);
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, espera()); // a second running copy waits for the first, a moment
-    a->comprobarEsquema();              // throws, and the connection closes, if the file is not usable
+    a->comprobarEsquema(); // throws, and the connection closes, if the file is not usable
     hacerPrivado(archivo);
     return *mapa.emplace(archivo, std::move(a)).first->second;
 }

@@ -2,10 +2,10 @@
 #include "core/Depuracion.h"
 #include "core/Sistema.h"
 #include "users/Registro.h"
+#include "users/almacen/ArchivoSqlite.h"
 #include "users/almacen/Buzon.h"
 #include "users/almacen/ErroresSqlite.h"
 #include "users/almacen/Sqlite.h"
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -250,41 +250,27 @@ void TBuzon::apartarArchivo(const QString& porque, bool esNuestro) {
 // Opens the file as it is, or makes it (0600, before SQLite writes a byte). Null with
 // `porque` set when what is there is no usable outbox of ours.
 sqlite3* TBuzon::abrir(bool nuevo) {
-    const QByteArray a8 = QFile::encodeName(archivo_);
-    int fd = ::open(a8.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno != EEXIST || nuevo))
-        fallo(sinBuzon(archivo_, sistema::motivo(errno)));
-    if (fd >= 0)
-        ::close(fd);
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(a8.constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_extended_result_codes(db, 1);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_busy_timeout(db, 2000);
-    if (rc != SQLITE_OK) {
-        const int e = db ? sqlite3_system_errno(db) : 0;
-        sqlite3_close_v2(db);
+    if (const int e = sqlite::crearPrivado(archivo_); e != 0 && (e != EEXIST || nuevo))
+        fallo(sinBuzon(archivo_, sistema::motivo(e)));
+    int rc = SQLITE_OK, e = 0;
+    sqlite3* db = sqlite::abrir(archivo_, 2000, rc, e);
+    if (!db)
         fallo(sinBuzon(archivo_, erroressqlite::motivo(rc, e)));
-    }
     return db;
 }
 
 sqlite3* TBuzon::db() {
     if (db_)
         return db_;
-    const QString carpeta = QFileInfo(archivo_).absolutePath();
-    const QByteArray c8 = QFile::encodeName(carpeta), a8 = QFile::encodeName(archivo_);
-    if (!QFileInfo::exists(carpeta)) { // the user's data folder, private as the store's
-        QDir().mkpath(QFileInfo(carpeta).absolutePath());
-        ::mkdir(c8.constData(), 0700);
-    }
+    // The user's data folder, private as the store's; a folder that cannot be made is
+    // told by the opening of the file in it.
+    sqlite::crearCarpeta(QFileInfo(archivo_).absolutePath());
+    const QByteArray a8 = QFile::encodeName(archivo_);
     // Whatever is at the name that is not a plain file of this user (a folder, a link,
     // a device) is no outbox: it is moved aside, never followed or written into.
     struct stat st;
     if (::lstat(a8.constData(), &st) == 0) {
-        if (S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        if (!sqlite::esNuestro(st)) {
             apartarArchivo(S_ISDIR(st.st_mode)   ? QStringLiteral("es una carpeta")
                            : S_ISLNK(st.st_mode) ? QStringLiteral("es un enlace simbólico")
                            : S_ISREG(st.st_mode) ? QStringLiteral("es de otro usuario")
@@ -292,8 +278,7 @@ sqlite3* TBuzon::db() {
                            false);
             return db_;
         }
-        if (st.st_mode & 077)
-            ::chmod(a8.constData(), st.st_mode & 0700);
+        sqlite::hacerPrivado(archivo_);
     } else if (errno != ENOENT) {
         fallo(sinBuzon(archivo_, sistema::motivo(errno)));
     }

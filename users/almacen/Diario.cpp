@@ -4,6 +4,7 @@
 #include "core/Sistema.h"
 #include "users/Intentos.h"
 #include "users/Registro.h"
+#include "users/almacen/ArchivoSqlite.h"
 #include "users/almacen/ErroresSqlite.h"
 #include "users/almacen/Sqlite.h"
 #include <QFileInfo>
@@ -245,20 +246,14 @@ sqlite3* TDiario::db(bool crear) {
         if (!crear)
             return nullptr;
         // Made private before SQLite writes a byte to it; the store's folder exists by now.
-        const int fd = ::open(a8.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            fallar(sinDiario(archivo_, sistema::motivo(errno)));
-        ::close(fd);
-    } else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        if (const int e = sqlite::crearPrivado(archivo_); e != 0)
+            fallar(sinDiario(archivo_, sistema::motivo(e)));
+    } else if (!sqlite::esNuestro(st)) {
         fallar(sinDiario(archivo_, QStringLiteral("no es un archivo normal de este usuario")));
     }
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(a8.constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_extended_result_codes(db, 1);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_busy_timeout(db, 2000); // another copy of the program appending, a moment
+    int rc = SQLITE_OK, sistemaError = 0;
+    // Another copy of the program appending waits, a moment.
+    sqlite3* db = sqlite::abrir(archivo_, 2000, rc, sistemaError);
     // FULL: a group the learner was told is kept survives a power cut too.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db,
@@ -267,7 +262,8 @@ sqlite3* TDiario::db(bool crear) {
                           " grupo BLOB NOT NULL)",
                           nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const int sistemaError = db ? sqlite3_system_errno(db) : 0;
+        if (db)
+            sistemaError = sqlite3_system_errno(db);
         sqlite3_close_v2(db);
         fallar(sinDiario(archivo_, erroressqlite::motivo(rc, sistemaError)));
     }

@@ -2,7 +2,8 @@
 // What the lab's store shares with its sender: the waits on the network, the learner's
 // connection parameters, the notes for the learner, and the sender itself, which sends
 // the outbox in the background (one thread, its own connection) and makes a fresh
-// connection for the main thread when its own was lost. Used by AlmacenPostgres.cpp.
+// connection for the main thread when its own was lost. Used by the lab store
+// (AlmacenPostgresInterno.h).
 #include "users/almacen/Buzon.h"
 #include "users/almacen/Postgres.h"
 #include <QString>

@@ -3,6 +3,7 @@
 // journal: one use of a statement (binds that keep their first failure, the step, the
 // columns) and the cache of a connection's prepared statements. Every return code of
 // SQLite is looked at: a failed prepare or bind is what paso() returns.
+#include <QtGlobal>
 #include <map>
 #include <sqlite3.h>
 #include <string>
@@ -41,7 +42,11 @@ public:
     }
     TUso& nulo(int i) { return atar(s ? sqlite3_bind_null(s, i) : SQLITE_MISUSE); }
 
-    int paso() { return rc_ == SQLITE_OK ? sqlite3_step(s) : rc_; }
+    int paso() {
+        // A cached statement is never null: the cache says why it could not prepare one.
+        Q_ASSERT(propia_ || s);
+        return rc_ == SQLITE_OK ? sqlite3_step(s) : rc_;
+    }
 
     // A column of the row just stepped to, as its bytes.
     std::string columna(int i) const {
@@ -72,6 +77,9 @@ public:
     ~TCache() { vaciar(); }
     // The statement, prepared now if it was not yet; nullptr, with `rc`, when it cannot be.
     sqlite3_stmt* sentencia(sqlite3* db, const char* sql, int& rc) {
+        // A statement of another connection would run on the wrong file.
+        Q_ASSERT(!db_ || db_ == db);
+        db_ = db;
         rc = SQLITE_OK;
         const auto it = m_.find(sql);
         if (it != m_.end())
@@ -90,10 +98,12 @@ public:
         for (auto& [sql, s] : m_)
             sqlite3_finalize(s);
         m_.clear();
+        db_ = nullptr;
     }
 
 private:
     std::map<const char*, sqlite3_stmt*> m_;
+    sqlite3* db_ = nullptr; // the connection they were prepared on
 };
 
 } // namespace sqlite

@@ -286,6 +286,17 @@ bool TFormAula::exportarA(const QString& ruta) {
     return true;
 }
 
+std::optional<std::string> TFormAula::alumnoElegido() {
+    const QModelIndexList elegidas =
+        tabla->selectionModel() ? tabla->selectionModel()->selectedRows() : QModelIndexList();
+    if (elegidas.isEmpty()) {
+        ventanas.plataforma->mensaje(this, QStringLiteral("Elige primero en la tabla al alumno."),
+                                     QStringLiteral("Aula"));
+        return std::nullopt;
+    }
+    return alumnoDeFila(elegidas.front().row());
+}
+
 void TFormAula::exportarClick() {
     const QString ruta = pedirArchivo ? pedirArchivo() : QString();
     if (!ruta.isEmpty() && exportarA(ruta))
@@ -294,14 +305,10 @@ void TFormAula::exportarClick() {
 }
 
 void TFormAula::claveClick() {
-    const QModelIndexList elegidas =
-        tabla->selectionModel() ? tabla->selectionModel()->selectedRows() : QModelIndexList();
-    if (elegidas.isEmpty()) {
-        ventanas.plataforma->mensaje(this, QStringLiteral("Elige primero en la tabla al alumno."),
-                                     QStringLiteral("Aula"));
+    const std::optional<std::string> elegido = alumnoElegido();
+    if (!elegido)
         return;
-    }
-    const std::string alumno = alumnoDeFila(elegidas.front().row());
+    const std::string alumno = *elegido;
     const QString nombre = cp1252::aQString(alumno);
     const std::optional<QString> nueva = pedirClave ? pedirClave(nombre) : std::nullopt;
     if (!nueva)
@@ -320,14 +327,10 @@ void TFormAula::claveClick() {
 }
 
 void TFormAula::borrarClick() {
-    const QModelIndexList elegidas =
-        tabla->selectionModel() ? tabla->selectionModel()->selectedRows() : QModelIndexList();
-    if (elegidas.isEmpty()) {
-        ventanas.plataforma->mensaje(this, QStringLiteral("Elige primero en la tabla al alumno."),
-                                     QStringLiteral("Aula"));
+    const std::optional<std::string> elegido = alumnoElegido();
+    if (!elegido)
         return;
-    }
-    const std::string alumno = alumnoDeFila(elegidas.front().row());
+    const std::string alumno = *elegido;
     const QString nombre = cp1252::aQString(alumno);
     if (!ventanas.plataforma->preguntaPeligrosa(
             this,
@@ -353,14 +356,10 @@ void TFormAula::borrarClick() {
 }
 
 void TFormAula::moverClick() {
-    const QModelIndexList elegidas =
-        tabla->selectionModel() ? tabla->selectionModel()->selectedRows() : QModelIndexList();
-    if (elegidas.isEmpty()) {
-        ventanas.plataforma->mensaje(this, QStringLiteral("Elige primero en la tabla al alumno."),
-                                     QStringLiteral("Aula"));
+    const std::optional<std::string> elegido = alumnoElegido();
+    if (!elegido)
         return;
-    }
-    const std::string alumno = alumnoDeFila(elegidas.front().row());
+    const std::string alumno = *elegido;
     const QString nombre = cp1252::aQString(alumno);
     almacen::TCuentas* c = cuentasDelAlmacen();
     if (!c)
@@ -517,16 +516,13 @@ void TFormAula::importarClick() {
 }
 
 void TFormAula::certificadoClick() {
-    const QModelIndexList elegidas =
-        tabla->selectionModel() ? tabla->selectionModel()->selectedRows() : QModelIndexList();
     const auto decir = [this](const QString& t) {
         ventanas.plataforma->mensaje(this, t, QStringLiteral("Aula"));
     };
-    if (elegidas.isEmpty()) {
-        decir(QStringLiteral("Elige primero en la tabla al alumno."));
+    const std::optional<std::string> elegido = alumnoElegido();
+    if (!elegido)
         return;
-    }
-    const std::string alumno = alumnoDeFila(elegidas.front().row());
+    const std::string alumno = *elegido;
     const QString nombre = cp1252::aQString(alumno);
     impresos::TCertificado c;
     try {

@@ -81,6 +81,9 @@ public:
     const std::vector<resumenaula::TAlumno>& alumnos() const { return alumnos_; }
     // The learner of a row as the table shows it now (sorted), lower case.
     std::string alumnoDeFila(int fila) const;
+    // The learner of the row chosen in the table; none, and the teacher told to choose
+    // one, when no row is.
+    std::optional<std::string> alumnoElegido();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -38,16 +38,10 @@ TForm10::TForm10(TVentanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     setFixedSize(265, 289);
     move(324, 170);
 
-    auto etiqueta = [this](int x, int y, const QString& texto) {
-        auto* l = new QLabel(texto, this);
-        l->move(x, y);
-        l->adjustSize();
-        return l;
-    };
-    Label1 = etiqueta(80, 88, QStringLiteral("Aciertos : "));
-    Label2 = etiqueta(80, 104, QStringLiteral("Errores : "));
-    Label3 = etiqueta(80, 120, QStringLiteral("Pulsaciones/Segundo : "));
-    Label4 = etiqueta(80, 136, QStringLiteral("Puntuación : "));
+    Label1 = etiquetaEn(this, 80, 88, QStringLiteral("Aciertos : "));
+    Label2 = etiquetaEn(this, 80, 104, QStringLiteral("Errores : "));
+    Label3 = etiquetaEn(this, 80, 120, QStringLiteral("Pulsaciones/Segundo : "));
+    Label4 = etiquetaEn(this, 80, 136, QStringLiteral("Puntuación : "));
     auto* numero = new TCifraAccesible(this);
     numero->move(20, 240);
     accesible::unirLeyenda(QStringLiteral("Lección"), numero);

@@ -36,21 +36,15 @@ TForm7::TForm7(TVentanas& v)
     ponerCaraFija(this);
     setFixedSize(264, 325);
 
-    auto etiqueta = [this](int x, int y, const QString& texto) {
-        auto* l = new QLabel(texto, this);
-        l->move(x, y);
-        l->adjustSize();
-        return l;
-    };
     auto* numero = new TCifraAccesible(this);
     numero->move(20, 240);
     accesible::unirLeyenda(QStringLiteral("Lección"), numero);
     Label2 = numero;
     ponerLetra(Label2, 19, true);
-    Label3 = etiqueta(80, 88, QStringLiteral("Aciertos : "));
-    Label4 = etiqueta(80, 104, QStringLiteral("Errores : "));
-    Label5 = etiqueta(80, 120, QStringLiteral("Pulsaciones/Segundo : "));
-    Label6 = etiqueta(80, 136, QStringLiteral("Puntuación : "));
+    Label3 = etiquetaEn(this, 80, 88, QStringLiteral("Aciertos : "));
+    Label4 = etiquetaEn(this, 80, 104, QStringLiteral("Errores : "));
+    Label5 = etiquetaEn(this, 80, 120, QStringLiteral("Pulsaciones/Segundo : "));
+    Label6 = etiquetaEn(this, 80, 136, QStringLiteral("Puntuación : "));
 
     Label1 = new QTextEdit(this);
     Label1->setAccessibleName(QStringLiteral("Resultado"));

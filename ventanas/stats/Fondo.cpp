@@ -60,6 +60,13 @@ void ponerTexto(QLabel* l, const QString& texto) {
     l->adjustSize();
 }
 
+QLabel* etiquetaEn(QWidget* w, int x, int y, const QString& texto) {
+    auto* l = new QLabel(texto, w);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
 void pintarFondo(QPainter& p, const QWidget* w, const QString& titulo, std::initializer_list<TBloque> bloques,
                  int altoFranja, const QRegion& zona) {
     const auto toca = [&zona](const QRect& r) { return zona.isEmpty() || zona.intersects(r); };

@@ -35,3 +35,6 @@ void ponerLetra(QWidget* w, int pixeles = 11, bool negrita = false);
 // Sets a label's text and fits its size to it; an unchanged text is left alone so a
 // label written from a paint handler never asks for another paint.
 void ponerTexto(QLabel* l, const QString& texto);
+
+// A caption of `w` with its top left corner at (x, y), its size fitted to its text.
+QLabel* etiquetaEn(QWidget* w, int x, int y, const QString& texto);
