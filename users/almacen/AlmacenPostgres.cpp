@@ -7,6 +7,7 @@
 #include "users/almacen/Enviador.h"
 #include "users/almacen/Postgres.h"
 #include "users/almacen/Servidor.h"
+#include "users/almacen/TareasPostgres.h"
 #include <QCoreApplication>
 #include <QUuid>
 #include <chrono>
@@ -231,6 +232,7 @@ public:
     QString lugar() const override { return QStringLiteral("servidor del aula «%1»").arg(servidor_); }
     TCuentas* cuentas() override { return this; }
     historial::TAlmacenHistorial& historial() override { return historial_; }
+    TTareas* tareas() override { return &tareas_; }
 
     // ---- TCuentas ----
 
@@ -1066,6 +1068,24 @@ private:
     std::map<std::pair<Id, std::string>, Escrito> escritos_; // what the group wrote, for its own reads
     std::vector<Id> hechos_;                                 // keys the group made
     THistorialPostgres historial_{*this};
+    // Goals and assignments (users/almacen/TareasPostgres.cpp), on the learner's connection.
+    tareaspg::TTareasPostgres tareas_{
+        tareaspg::TEnlace{[this](const pg::TOrden& o, pg::TFilas& filas, pg::TFallo& f) {
+                              if (!enLinea())
+                                  sinConexion();
+                              std::vector<pg::TFilas> r;
+                              if (s_.cx->ejecutar({o}, &r, plazoLectura, f)) {
+                                  filas = r.empty() ? pg::TFilas() : std::move(r[0]);
+                                  return true;
+                              }
+                              if (f.clase == pg::Clase::Red) {
+                                  perder();
+                                  sinConexion();
+                              }
+                              return false;
+                          },
+                          [this] { return s_.version; }, [this] { return esProfesor(); },
+                          [this](const pg::TFallo& f, const QString& que) { return mensaje(f, que); }}};
 };
 
 std::unique_ptr<TAlmacenPostgres> crear(const std::string& conexion, const QString& origen,
