@@ -88,16 +88,20 @@ TAvance avance(const TMeta& m, const std::vector<historial::TIntento>& intentos,
     if (m.tipo == TTipo::lecciones) {
         a.total = std::max(0, m.hasta - m.desde + 1);
         std::vector<bool> superada(std::size_t(a.total), false);
-        for (const historial::TIntento& i : intentos) {
+        for (std::size_t k = 0; k < intentos.size(); ++k) {
+            const historial::TIntento& i = intentos[k];
             if (!cuenta(m, i) || superada[std::size_t(i.leccion - m.desde)])
                 continue;
             superada[std::size_t(i.leccion - m.desde)] = true;
-            if (++a.hechas == a.total)
-                a.cuando = i.fecha; // the last lesson of the range passed
+            if (++a.hechas == a.total) { // the last lesson of the range passed
+                a.cuando = i.fecha;
+                a.intento = int(k);
+            }
         }
     } else {
         a.total = 1;
-        for (const historial::TIntento& i : intentos) {
+        for (std::size_t k = 0; k < intentos.size(); ++k) {
+            const historial::TIntento& i = intentos[k];
             if (!cuenta(m, i))
                 continue;
             const std::optional<double> v = velocidad(i, m.medida);
@@ -108,6 +112,7 @@ TAvance avance(const TMeta& m, const std::vector<historial::TIntento>& intentos,
             if (a.hechas == 0 && alcanza(*v, m.cifra)) {
                 a.hechas = 1;
                 a.cuando = i.fecha;
+                a.intento = int(k);
             }
         }
     }

@@ -64,6 +64,7 @@ struct TAvance {
     int total = 1;           // lecciones: lessons in the range; cifra: 1
     double mejor = 0;        // cifra: the best speed of an attempt that had the accuracy (0: none)
     std::int64_t cuando = 0; // when it was reached (the attempt's date), 0 if not
+    int intento = -1;        // which attempt reached it (its index), -1 if none
     bool tarde = false;      // reached, but after its date
 };
 

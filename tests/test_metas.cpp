@@ -154,6 +154,9 @@ private Q_SLOTS:
         QCOMPARE(a.hechas, hechas);
         QCOMPARE(metas::textoAvance(meta, a), avance);
         QCOMPARE(a.cuando != 0, a.estado == TEstado::hecha);
+        QCOMPARE(a.intento >= 0, a.estado == TEstado::hecha);
+        if (a.intento >= 0)
+            QCOMPARE(intentos(hechos)[std::size_t(a.intento)].fecha, a.cuando);
     }
 
     // A drill counts on the learner's own day: late at night in UTC is the next day in Madrid.

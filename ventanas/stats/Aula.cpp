@@ -17,6 +17,7 @@
 #include "users/almacen/Almacen.h"
 #include "users/almacen/Cuentas.h"
 #include "ventanas/stats/Progreso.h"
+#include "ventanas/stats/TareasAula.h"
 #include "ventanas/users/PedirClave.h"
 #include <QAction>
 #include <QDateTime>
@@ -112,6 +113,8 @@ TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventana
     informe = new QPushButton(QStringLiteral("In&forme PDF..."));
     informe->setToolTip(
         QStringLiteral("Guarda para imprimir la tabla de la clase y el gráfico de cada alumno"));
+    tareas = new QPushButton(QStringLiteral("&Tareas..."));
+    tareas->setObjectName(QStringLiteral("tareas"));
     cerrar = new QPushButton(QStringLiteral("&Cerrar"));
     auto* botones = new QHBoxLayout;
     botones->addWidget(actualizar);
@@ -122,6 +125,7 @@ TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventana
     botones->addWidget(importar);
     botones->addWidget(certificado);
     botones->addWidget(informe);
+    botones->addWidget(tareas);
     botones->addStretch();
     botones->addWidget(cerrar);
     auto* columna = new QVBoxLayout(this);
@@ -137,6 +141,7 @@ TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventana
     connect(importar, &QPushButton::clicked, this, [this] { importarClick(); });
     connect(certificado, &QPushButton::clicked, this, [this] { certificadoClick(); });
     connect(informe, &QPushButton::clicked, this, [this] { informeClick(); });
+    connect(tareas, &QPushButton::clicked, this, [this] { tareasClick(); });
     pedirInforme = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Informe de la clase"),
                                             QStringLiteral("informe-clase.pdf"),
@@ -604,6 +609,12 @@ void TFormAula::informeClick() {
     decir(impresos::escribirInforme(ruta, titulo, filas, error)
               ? QStringLiteral("El informe de la clase está en «%1».").arg(ruta)
               : error);
+}
+
+void TFormAula::tareasClick() {
+    if (!formTareas)
+        formTareas = new TFormTareasAula(ventanas, this);
+    formTareas->mostrar();
 }
 
 void TFormAula::keyPressEvent(QKeyEvent* e) {

@@ -21,6 +21,7 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTableView;
+class TFormTareasAula;
 
 class TFormAula : public QWidget {
     Q_OBJECT
@@ -39,6 +40,7 @@ public:
     QPushButton* importar = nullptr;    // "Importar lista...": a class list, with its login cards
     QPushButton* certificado = nullptr; // "Certificado...": the chosen learner's, once the course is done
     QPushButton* informe = nullptr;     // "Informe PDF...": the class table and each learner's chart
+    QPushButton* tareas = nullptr;      // "Tareas...": the assignments of the teacher's classes
     QPushButton* cerrar = nullptr;
 
     // Reads the class and shows the window; a message instead when it cannot be read.
@@ -63,6 +65,9 @@ public:
     // Writes the printable class report (PDF) of the learners the table shows, in its order.
     void informeClick();
     std::function<QString()> pedirInforme;
+    // Opens the assignments of the teacher's classes (made on first use).
+    void tareasClick();
+    TFormTareasAula* formTareas = nullptr;
 
     // Where the CSV file goes and the new password typed: dialogs in the program,
     // answers from a script in tests. Empty / nothing: cancelled.
