@@ -30,6 +30,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -615,6 +616,12 @@ void TFormAula::tareasClick() {
     if (!formTareas)
         formTareas = new TFormTareasAula(ventanas, this);
     formTareas->mostrar();
+}
+
+void TFormAula::hideEvent(QHideEvent* e) {
+    if (formTareas)
+        formTareas->hide();
+    QWidget::hideEvent(e);
 }
 
 void TFormAula::keyPressEvent(QKeyEvent* e) {

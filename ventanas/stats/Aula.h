@@ -89,6 +89,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void hideEvent(QHideEvent* e) override; // the assignments window closes with it
 
 private:
     void llenar();
