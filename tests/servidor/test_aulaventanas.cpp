@@ -213,12 +213,20 @@ private Q_SLOTS:
         }
         QVERIFY(pablo >= 0 && quima > pablo); // sorted by name
         const QAbstractItemModel* m = f->tabla->model();
-        QCOMPARE(m->index(pablo, 5).data().toString(), QStringLiteral("9,5"));
-        QCOMPARE(m->index(pablo, 5).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
-        QCOMPARE(m->index(quima, 5).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
-        f->tabla->sortByColumn(5, Qt::DescendingOrder); // by lesson 1's score
+        // After the last activity: assignments done, late, and the trend; then the lessons.
+        QCOMPARE(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Tareas"));
+        QCOMPARE(m->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Atrasadas"));
+        QCOMPARE(m->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Tendencia"));
+        QCOMPARE(m->index(pablo, 5).data().toString(), QString()); // no assignment in the class
+        QCOMPARE(m->index(pablo, 7).data().toString(), QString()); // one attempt: no trend yet
+        const int leccion1 = 8;
+        QCOMPARE(m->index(pablo, leccion1).data().toString(), QStringLiteral("9,5"));
+        QCOMPARE(m->index(pablo, leccion1).data(Qt::ForegroundRole).value<QBrush>().color(),
+                 QColor(Qt::blue));
+        QCOMPARE(m->index(quima, leccion1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+        f->tabla->sortByColumn(leccion1, Qt::DescendingOrder); // by lesson 1's score
         QCOMPARE(f->alumnoDeFila(0), std::string("pablo"));
-        f->tabla->sortByColumn(5, Qt::AscendingOrder);
+        f->tabla->sortByColumn(leccion1, Qt::AscendingOrder);
         QVERIFY(f->alumnoDeFila(f->tabla->model()->rowCount() - 1) == "pablo");
 
         const QString csv = tmp.filePath(QStringLiteral("aula.csv"));
@@ -372,6 +380,16 @@ private Q_SLOTS:
         escribir(QStringLiteral("docente"), QStringLiteral("docente"));
         v.Form6->Button1Click();
         v.Form1->Aula1Click();
+        // Aula's own table counts each learner's assignments.
+        for (int i = 0; i < f->tabla->model()->rowCount(); ++i) {
+            const std::string quien = f->alumnoDeFila(i);
+            if (quien == "teo" || quien == "ursula") {
+                QCOMPARE(f->tabla->model()->index(i, 5).data().toString(),
+                         quien == "teo" ? QStringLiteral("1 de 1") : QStringLiteral("0 de 1"));
+                QCOMPARE(f->tabla->model()->index(i, 6).data().toString(),
+                         quien == "teo" ? QStringLiteral("0") : QStringLiteral("1"));
+            }
+        }
         f->tareasClick();
         QCOMPARE(t->tabla->item(fila(), 3)->text(), QStringLiteral("1 de 2"));
         QCOMPARE(t->tabla->item(fila(), 4)->text(), QStringLiteral("1"));

@@ -668,6 +668,9 @@ const Paso pasos[] = {
     {6, "esq6_objetivo_alumno", "CREATE INDEX objetivo_alumno ON pulsaro.objetivo(alumno)"},
     {6, "esq6_proteger_objetivo", "SELECT pulsaro.proteger('pulsaro.objetivo', false)"},
     {6, "esq6_permisos_objetivo", "GRANT DELETE ON pulsaro.objetivo TO pulsaro"},
+    // A learner removed takes their goals and their own assignments aside with the rest
+    // of their rows: whoever gets the name next inherits none of them.
+    {6, "esq6_borrar_alumno", nullptr},
 };
 
 // The statements the program runs (names end in the version that brought them).
@@ -853,6 +856,10 @@ const std::map<std::string, const char*>& ordenes() {
          " WHERE id = $1::bigint RETURNING 1) SELECT count(*) FROM c"},
         {"quitar_tarea6",
          "WITH c AS (DELETE FROM pulsaro.tarea WHERE id = $1::bigint RETURNING 1) SELECT count(*) FROM c"},
+        // Every attempt a teacher may read (their classes' learners'), for the class's table.
+        {"intentos_aula6",
+         "SELECT alumno, fecha, origen, leccion, aciertos, errores, segundos, pulsaciones, superada"
+         " FROM pulsaro.intento ORDER BY alumno, id"},
         {"objetivos6",
          "SELECT id, 0, alumno, tipo, desde, hasta, leccion, medida, cifra, aciertos, coalesce(limite::text, '')"
          " FROM pulsaro.objetivo WHERE alumno = pulsaro.yo() ORDER BY id"},
@@ -869,12 +876,38 @@ const std::map<std::string, const char*>& ordenes() {
 
 } // namespace
 
+// pulsaro.borrar_alumno of version 3, replaced: the same text, with the learner's goals
+// and own assignments moved aside before the role goes.
+std::string funcionBorrar6() {
+    std::string t;
+    for (const Paso& p : pasos)
+        if (std::string(p.nombre) == "esq3_borrar_alumno")
+            t = p.sql;
+    const std::string crear = "CREATE FUNCTION", rol = "  EXECUTE format('DROP ROLE %I', r);";
+    const std::size_t i = t.find(crear), j = t.find(rol);
+    Q_ASSERT(i != std::string::npos && j != std::string::npos);
+    t.replace(
+        j, 0,
+        "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+        "   SELECT 'objetivo', n, n, to_jsonb(o) FROM pulsaro.objetivo o WHERE o.alumno = n ORDER BY o.id;"
+        "  DELETE FROM pulsaro.objetivo WHERE alumno = n;"
+        "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+        "   SELECT 'tarea', n, n, to_jsonb(t) FROM pulsaro.tarea t WHERE t.alumno = n ORDER BY t.id;"
+        "  DELETE FROM pulsaro.tarea WHERE alumno = n;");
+    t.replace(i, crear.size(), "CREATE OR REPLACE FUNCTION");
+    return t;
+}
+
 const char* sentencia(const std::string& nombre) {
     static const std::string minusculas = funcionMinusculas();
     static const std::string admitido = funcionAdmitido();
+    static const std::string borrar6 = funcionBorrar6();
     for (const Paso& p : pasos)
         if (nombre == p.nombre)
-            return p.sql ? p.sql : nombre == "esq3_admitido" ? admitido.c_str() : minusculas.c_str();
+            return p.sql                            ? p.sql
+                   : nombre == "esq3_admitido"      ? admitido.c_str()
+                   : nombre == "esq6_borrar_alumno" ? borrar6.c_str()
+                                                    : minusculas.c_str();
     const auto& m = ordenes();
     const auto it = m.find(nombre);
     return it == m.end() ? nullptr : it->second;

@@ -4,8 +4,10 @@
 // their classes and learners, which the server alone decides who may read and change
 // (row security). Every failure throws ERegistryException with a Spanish sentence that
 // names the store; nothing is lost by it.
+#include "core/Intento.h"
 #include "stats/Metas.h"
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ public:
     virtual std::int64_t ponerTarea(const metas::TMeta& /*m*/) { return 0; }
     virtual bool cambiarTarea(const metas::TMeta& /*m*/) { return false; }
     virtual bool quitarTarea(std::int64_t /*id*/) { return false; }
+    // A teacher's: the attempts of every learner of their classes (lower case, CP-1252),
+    // oldest first, read at once for the class's table.
+    virtual std::map<std::string, std::vector<historial::TIntento>> intentosDelAula() { return {}; }
 };
 
 } // namespace almacen

@@ -139,4 +139,26 @@ bool TTareasPostgres::quitarTarea(std::int64_t id) {
     return f && uno(*f);
 }
 
+std::map<std::string, std::vector<historial::TIntento>> TTareasPostgres::intentosDelAula() {
+    std::map<std::string, std::vector<historial::TIntento>> r;
+    if (e_.version() < 6)
+        return r;
+    const auto f = correr({"intentos_aula6", {}}, QStringLiteral("leer los intentos del aula"));
+    if (!f)
+        return r;
+    for (int i = 0; i < f->filas; ++i) {
+        historial::TIntento t;
+        t.fecha = numero(f->en(i, 1));
+        t.origen = historial::origenDe(numero(f->en(i, 2)));
+        t.leccion = std::int32_t(numero(f->en(i, 3)));
+        t.aciertos = std::int32_t(numero(f->en(i, 4)));
+        t.errores = std::int32_t(numero(f->en(i, 5)));
+        t.segundos = std::int32_t(numero(f->en(i, 6)));
+        t.pulsaciones = float(pg::deReal(f->en(i, 7).value_or("0")));
+        t.superada = f->en(i, 8).value_or("f") == "t";
+        r[cp1252::deUtf8(std::string_view(f->en(i, 0).value_or("")))].push_back(t);
+    }
+    return r;
+}
+
 } // namespace tareaspg

@@ -33,6 +33,7 @@ public:
     std::int64_t ponerTarea(const metas::TMeta& m) override;
     bool cambiarTarea(const metas::TMeta& m) override;
     bool quitarTarea(std::int64_t id) override;
+    std::map<std::string, std::vector<historial::TIntento>> intentosDelAula() override;
 
 private:
     void exigirVersion() const;

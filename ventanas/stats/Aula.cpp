@@ -13,9 +13,11 @@
 #include "users/Intentos.h"
 #include "users/ListaClase.h"
 #include "users/Registro.h"
+#include "users/TareasAula.h"
 #include "users/Usuarios.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/Cuentas.h"
+#include "users/almacen/Tareas.h"
 #include "ventanas/stats/Progreso.h"
 #include "ventanas/stats/TareasAula.h"
 #include "ventanas/users/PedirClave.h"
@@ -50,7 +52,8 @@ namespace {
 
 constexpr int rolOrden = Qt::UserRole + 1; // what a column sorts by
 constexpr int rolAlumno = Qt::UserRole + 2;
-constexpr int columnasFijas = 5; // name, lesson, keystrokes/s, score, last activity
+// name, lesson, keystrokes/s, score, last activity; assignments done, late; trend
+constexpr int columnasFijas = 8;
 
 almacen::TCuentas* cuentasDelAlmacen() {
     try {
@@ -211,6 +214,7 @@ bool TFormAula::leer() {
                                    [&yo](const almacen::TFilaAula& f) { return f.alumno == yo; }),
                     filas.end());
         alumnos_ = resumenaula::resumir(filas);
+        leerTareas();
     } catch (const std::exception& e) {
         ventanas.plataforma->mensaje(this, QString::fromUtf8(e.what()), QStringLiteral("Aula"));
         return false;
@@ -226,8 +230,10 @@ void TFormAula::llenar() {
     const TSesion& s = ventanas.sesion();
     const int lecciones = resumenaula::ultimaLeccion(alumnos_);
     modelo_->clear();
-    QStringList cabecera{QStringLiteral("Alumno"), QStringLiteral("Lección"), QStringLiteral("Puls./s"),
-                         QStringLiteral("Puntuación"), QStringLiteral("Última actividad")};
+    QStringList cabecera{QStringLiteral("Alumno"),           QStringLiteral("Lección"),
+                         QStringLiteral("Puls./s"),          QStringLiteral("Puntuación"),
+                         QStringLiteral("Última actividad"), QStringLiteral("Tareas"),
+                         QStringLiteral("Atrasadas"),        QStringLiteral("Tendencia")};
     for (int n = 1; n <= lecciones; ++n)
         cabecera << QString::number(n);
     modelo_->setHorizontalHeaderLabels(cabecera);
@@ -247,6 +253,26 @@ void TFormAula::llenar() {
         fila << celda(a.ultima ? cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
                                : QStringLiteral("nunca"),
                       qlonglong(a.ultima));
+        // The assignments that apply to the learner: done of all, late; the trend of
+        // words per minute, as the class report prints it.
+        const auto r = resumenTareas_.find(a.nombre);
+        if (r == resumenTareas_.end() || !conTareas_) {
+            fila << celda(QString(), -1) << celda(QString(), -1);
+        } else {
+            const metas::TCuenta& c = r->second.cuenta;
+            const int total = c.hechas + c.pendientes;
+            QStandardItem* hechas =
+                celda(total ? QStringLiteral("%1 de %2").arg(c.hechas).arg(total) : QString(),
+                      total ? double(c.hechas) / total : -1.0);
+            hechas->setToolTip(QStringLiteral("%1 hechas de %2 tareas").arg(c.hechas).arg(total));
+            fila << hechas;
+            QStandardItem* tarde = celda(total ? QString::number(c.atrasadas) : QString(), c.atrasadas);
+            if (c.atrasadas)
+                tarde->setForeground(Qt::darkRed);
+            fila << tarde;
+        }
+        const std::optional<double> t = r == resumenTareas_.end() ? std::nullopt : r->second.tendencia;
+        fila << celda(tareasaula::textoTendencia(t), t.value_or(-1e9));
         for (int n = 1; n <= lecciones; ++n) {
             const auto it = a.lecciones.find(n);
             if (it == a.lecciones.end() || !it->second.puntuacion) {
@@ -270,6 +296,21 @@ void TFormAula::llenar() {
     tabla->resizeColumnsToContents();
     clave->setEnabled(!alumnos_.empty());
     exportar->setEnabled(!alumnos_.empty());
+}
+
+void TFormAula::leerTareas() {
+    resumenTareas_.clear();
+    conTareas_ = false;
+    almacen::TTareas* t = almacen::predeterminado().tareas();
+    almacen::TCuentas* c = cuentasDelAlmacen();
+    if (!t || !c || !t->conTareas())
+        return;
+    conTareas_ = true;
+    std::vector<std::string> nombres;
+    for (const resumenaula::TAlumno& a : alumnos_)
+        nombres.push_back(a.nombre);
+    resumenTareas_ = tareasaula::resumir(nombres, t->tareas(), c->matriculas(), t->intentosDelAula(),
+                                         QDate::currentDate(), QTimeZone::systemTimeZone());
 }
 
 std::string TFormAula::alumnoDeFila(int fila) const {

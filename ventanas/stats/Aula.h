@@ -7,9 +7,11 @@
 // learner can be given a new password or removed. It reads the server when it is opened and when
 // "Actualizar" is pressed, never on its own.
 #include "users/ResumenAula.h"
+#include "users/TareasAula.h"
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,7 +95,11 @@ protected:
 
 private:
     void llenar();
+    // Each learner's assignments and trend (users/TareasAula.h), read with the class.
+    void leerTareas();
     std::vector<resumenaula::TAlumno> alumnos_;
+    std::map<std::string, tareasaula::TResumen> resumenTareas_;
+    bool conTareas_ = false;
     QStandardItemModel* modelo_ = nullptr;
     QSortFilterProxyModel* orden_ = nullptr;
 };
