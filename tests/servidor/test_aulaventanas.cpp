@@ -390,6 +390,32 @@ private Q_SLOTS:
                          quien == "teo" ? QStringLiteral("0") : QStringLiteral("1"));
             }
         }
+        // Teo's certificate of the assignment, from Aula; Ursula has none to give.
+        const QString pdf = tmp.filePath(QStringLiteral("tarea-teo.pdf"));
+        f->pedirCertificado = [pdf](const QString&) { return pdf; };
+        f->pedirLogro = [](const QString&, const QStringList&) -> std::optional<int> {
+            QTest::qFail("una sola: no se pregunta", __FILE__, __LINE__);
+            return std::nullopt;
+        };
+        for (const char* quien : {"teo", "ursula"}) {
+            for (int i = 0; i < f->tabla->model()->rowCount(); ++i)
+                if (f->alumnoDeFila(i) == quien)
+                    f->tabla->selectRow(i);
+            pl->mensajes.clear();
+            f->certificadoClick();
+            QCOMPARE(pl->mensajes.value(0),
+                     quien[0] == 't'
+                         ? QStringLiteral("Certificado guardado en «%1».").arg(pdf)
+                         : QStringLiteral("«ursula» aún no ha superado todas las lecciones del curso ni "
+                                          "ha hecho ninguna tarea."));
+        }
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString certificado = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        QVERIFY2(certificado.contains(QStringLiteral("teo")) &&
+                     certificado.contains(QStringLiteral("Superar la lección 1")),
+                 qPrintable(certificado));
         f->tareasClick();
         QCOMPARE(t->tabla->item(fila(), 3)->text(), QStringLiteral("1 de 2"));
         QCOMPARE(t->tabla->item(fila(), 4)->text(), QStringLiteral("1"));

@@ -18,6 +18,7 @@
 #include "users/almacen/Almacen.h"
 #include "users/almacen/Cuentas.h"
 #include "users/almacen/Tareas.h"
+#include "ventanas/stats/Objetivos.h"
 #include "ventanas/stats/Progreso.h"
 #include "ventanas/stats/TareasAula.h"
 #include "ventanas/users/PedirClave.h"
@@ -154,6 +155,14 @@ TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventana
     pedirCertificado = [this](const QString& propuesta) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Certificado"), propuesta,
                                             QStringLiteral("Documentos PDF (*.pdf)"));
+    };
+    pedirLogro = [this](const QString& pregunta, const QStringList& logros) -> std::optional<int> {
+        bool hecho = false;
+        const QString elegido =
+            QInputDialog::getItem(this, QStringLiteral("Certificado"), pregunta, logros, 0, false, &hecho);
+        if (!hecho)
+            return std::nullopt;
+        return int(logros.indexOf(elegido));
     };
     connect(cerrar, &QPushButton::clicked, this, [this] { hide(); });
     pedirArchivo = [this] {
@@ -577,10 +586,36 @@ void TFormAula::certificadoClick() {
     const QString nombre = cp1252::aQString(alumno);
     impresos::TCertificado c;
     try {
-        if (!certificadoDelCurso(nombre, intentos::leer(alumno), c)) {
-            decir(QStringLiteral("«%1» aún no ha superado todas las lecciones del curso.").arg(nombre));
+        // The course's, and one for each of the learner's assignments done: the teacher
+        // chooses when there is more than one.
+        const std::vector<historial::TIntento> hechos = intentos::leer(alumno);
+        QStringList que;
+        std::vector<impresos::TCertificado> posibles;
+        if (certificadoDelCurso(nombre, hechos, c)) {
+            que << QStringLiteral("El curso completo");
+            posibles.push_back(c);
+        }
+        almacen::TTareas* t = almacen::predeterminado().tareas();
+        almacen::TCuentas* cu = cuentasDelAlmacen();
+        if (t && cu && t->conTareas())
+            for (const metas::TMeta& m : tareasaula::deAlumno(t->tareas(), cu->matriculas(), alumno))
+                if (certificadoDeMeta(nombre, m, hechos, QDate::currentDate(), c)) {
+                    que << QStringLiteral("La tarea «%1»").arg(metas::descripcion(m));
+                    posibles.push_back(c);
+                }
+        if (posibles.empty()) {
+            decir(QStringLiteral("«%1» aún no ha superado todas las lecciones del curso ni ha hecho ninguna "
+                                 "tarea.")
+                      .arg(nombre));
             return;
         }
+        std::optional<int> elegido = 0;
+        if (posibles.size() > 1)
+            elegido = pedirLogro ? pedirLogro(QStringLiteral("Certificado de «%1»:").arg(nombre), que)
+                                 : std::nullopt;
+        if (!elegido || *elegido < 0 || *elegido >= int(posibles.size()))
+            return;
+        c = posibles[std::size_t(*elegido)];
     } catch (const std::exception& e) {
         decir(QString::fromUtf8(e.what()));
         return;

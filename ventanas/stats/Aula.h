@@ -61,9 +61,11 @@ public:
     // Brings a class list into one of the teacher's open classes, all or nothing, and
     // writes the login cards.
     void importarClick();
-    // Writes the certificate of the course of the learner of the selected row.
+    // Writes the certificate of the learner of the selected row: of the course, or of an
+    // assignment of theirs that is done (chosen through pedirLogro when there are several).
     void certificadoClick();
     std::function<QString(const QString& propuesta)> pedirCertificado;
+    std::function<std::optional<int>(const QString& pregunta, const QStringList& logros)> pedirLogro;
     // Writes the printable class report (PDF) of the learners the table shows, in its order.
     void informeClick();
     std::function<QString()> pedirInforme;
