@@ -6,9 +6,14 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -141,4 +146,17 @@ void TDialogoMeta::accept() {
         return;
     }
     QDialog::accept();
+}
+
+void anchoParaColumnas(QTableWidget* tabla) {
+    int ancho = 2 * tabla->frameWidth() + tabla->verticalScrollBar()->sizeHint().width() + 8;
+    for (int c = 0; c < tabla->columnCount(); ++c)
+        ancho += tabla->horizontalHeader()->sectionSize(c);
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    const int maximo = pantalla ? pantalla->availableGeometry().width() * 9 / 10 : 1200;
+    tabla->setMinimumWidth(std::min(ancho, maximo));
+    // Every column fits: no scroll bar for the last pixels the stretched last column takes.
+    tabla->setHorizontalScrollBarPolicy(ancho <= maximo ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (QWidget* w = tabla->window(); w != tabla)
+        w->adjustSize();
 }

@@ -14,6 +14,11 @@ class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
 class QSpinBox;
+class QTableWidget;
+
+// Widens a table (and so its window) to show every column whole, up to most of the
+// screen: the goals and assignments windows, whose texts are long.
+void anchoParaColumnas(QTableWidget* tabla);
 
 class TDialogoMeta : public QDialog {
     Q_OBJECT

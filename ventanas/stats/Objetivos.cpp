@@ -176,6 +176,7 @@ void TFormObjetivos::llenar() {
         }
     }
     tabla->resizeColumnsToContents();
+    anchoParaColumnas(tabla);
     if (!filas_.empty())
         tabla->selectRow(0);
     estado->setText(resumen());

@@ -192,6 +192,7 @@ bool TFormTareasAula::leer() {
         }
     }
     tabla->resizeColumnsToContents();
+    anchoParaColumnas(tabla);
     if (!filas_.empty())
         tabla->selectRow(0);
     estado->setText(filas_.empty() ? QStringLiteral("Ninguna tarea todavía en tus clases.")
