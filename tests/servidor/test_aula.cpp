@@ -522,6 +522,13 @@ private Q_SLOTS:
                 }).contains(QStringLiteral("no guarda aún el historial")));
         escribirGrupo(r, "marta", 1); // the keys work as ever
         QCOMPARE(valorEnServidor(cr, "marta", "ultimo"), 1);
+        // Nor goals and assignments: none to read, and a goal says why it is not kept.
+        QVERIFY(!a->tareas()->conTareas());
+        QVERIFY(a->tareas()->tareas().empty());
+        QVERIFY(a->tareas()->objetivos("marta").empty());
+        QVERIFY(mensajeDe([&] {
+                    a->tareas()->ponerObjetivo("marta", metas::TMeta());
+                }).contains(QStringLiteral("no guarda todavía objetivos ni tareas")));
         QVERIFY(cr.hacer("t_nueva", {pg::texto(std::to_string(servidor::versionEsquema))}));
         QVERIFY(cr.hacer("t_version"));
     }

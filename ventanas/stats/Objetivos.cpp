@@ -313,6 +313,12 @@ QStringList metasAlcanzadas(TVentanas& v, const historial::TIntento& ultimo) {
     if (!t)
         return r;
     try {
+        std::vector<metas::TMeta> todas =
+            t->conTareas() && !esProfesor() ? t->tareas() : std::vector<metas::TMeta>();
+        for (metas::TMeta& m : t->objetivos(usuario))
+            todas.push_back(std::move(m));
+        if (todas.empty())
+            return r; // the history is not read at the end of every drill for nothing
         std::vector<historial::TIntento> hechos = intentos::leer(usuario);
         const auto igual = [&ultimo](const historial::TIntento& i) {
             return i.origen == ultimo.origen && i.leccion == ultimo.leccion &&
@@ -321,10 +327,6 @@ QStringList metasAlcanzadas(TVentanas& v, const historial::TIntento& ultimo) {
         };
         if (hechos.empty() || !igual(hechos.back()))
             hechos.push_back(ultimo); // not in the store (yet): the session's drill
-        std::vector<metas::TMeta> todas =
-            t->conTareas() && !esProfesor() ? t->tareas() : std::vector<metas::TMeta>();
-        for (metas::TMeta& m : t->objetivos(usuario))
-            todas.push_back(std::move(m));
         for (const metas::TMeta& m :
              metas::alcanzadasAhora(todas, hechos, QDate::currentDate(), QTimeZone::systemTimeZone()))
             r << (m.propia ? QStringLiteral("tu objetivo «%1»") : QStringLiteral("la tarea «%1»"))
