@@ -15,6 +15,7 @@
 #include "ventanas/stats/DialogoMeta.h"
 #include "ventanas/stats/Final.h"
 #include "ventanas/stats/Objetivos.h"
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,6 +108,18 @@ private Q_SLOTS:
         QCOMPARE(ventana()->tabla->item(0, 0)->data(Qt::AccessibleTextRole).toString(),
                  QStringLiteral(
                      "Tu objetivo: Superar las lecciones 1 a 2, sin fecha. Pendiente, 0 de 2 lecciones"));
+        // What a screen reader gets through the accessibility interface: the table's name,
+        // the first cell read as the whole row, each button by its caption.
+        QAccessibleInterface* tabla = QAccessible::queryAccessibleInterface(ventana()->tabla);
+        QVERIFY(tabla && tabla->tableInterface());
+        QCOMPARE(tabla->text(QAccessible::Name), QStringLiteral("Tus objetivos y tareas"));
+        QAccessibleInterface* primera = tabla->tableInterface()->cellAt(0, 0);
+        QVERIFY(primera);
+        QCOMPARE(primera->text(QAccessible::Name),
+                 QStringLiteral(
+                     "Tu objetivo: Superar las lecciones 1 a 2, sin fecha. Pendiente, 0 de 2 lecciones"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(ventana()->anadir)->text(QAccessible::Name),
+                 QStringLiteral("Añadir objetivo..."));
         ventana()->hide();
 
         // Lesson 1 reaches nothing yet; lesson 2 reaches the goal: the added line, and
