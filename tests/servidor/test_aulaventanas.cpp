@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTableWidget>
@@ -389,6 +390,24 @@ private Q_SLOTS:
                 QCOMPARE(f->tabla->model()->index(i, 6).data().toString(),
                          quien == "teo" ? QStringLiteral("0") : QStringLiteral("1"));
             }
+        }
+        // The class report prints the same counts.
+        const QString informe = tmp.filePath(QStringLiteral("informe-tareas.pdf"));
+        f->pedirInforme = [informe] { return informe; };
+        f->informeClick();
+        {
+            QProcess texto;
+            texto.start(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-layout"), informe, QStringLiteral("-")});
+            QVERIFY(texto.waitForFinished(30000));
+            const QStringList lineas =
+                QString::fromUtf8(texto.readAllStandardOutput()).split(QLatin1Char('\n'));
+            QVERIFY(lineas.filter(QStringLiteral("Tareas")).size() >= 1);
+            const QStringList deTeo = lineas.filter(QRegularExpression(QStringLiteral("^\\s*teo\\b")));
+            const QStringList deUrsula = lineas.filter(QRegularExpression(QStringLiteral("^\\s*ursula\\b")));
+            // The table's row (each name starts its chart's title too).
+            QVERIFY2(deTeo.filter(QStringLiteral("1 de 1")).size() == 1, qPrintable(lineas.join('|')));
+            QVERIFY2(deUrsula.filter(QStringLiteral("0 de 1")).size() == 1, qPrintable(lineas.join('|')));
         }
         // Teo's certificate of the assignment, from Aula; Ursula has none to give.
         const QString pdf = tmp.filePath(QStringLiteral("tarea-teo.pdf"));

@@ -674,6 +674,13 @@ void TFormAula::informeClick() {
                                       QStringLiteral(" %"));
             if (const auto d = historial::tendencia(f.serie))
                 f.tendencia = (*d > 0 ? QStringLiteral("+") : QString()) + l.toString(*d, 'f', 1);
+            if (const auto r = resumenTareas_.find(alumno); r != resumenTareas_.end() && conTareas_) {
+                const metas::TCuenta& c = r->second.cuenta;
+                if (c.hechas + c.pendientes > 0) {
+                    f.tareas = QStringLiteral("%1 de %2").arg(c.hechas).arg(c.hechas + c.pendientes);
+                    f.atrasadas = QString::number(c.atrasadas);
+                }
+            }
             filas.push_back(std::move(f));
         }
     } catch (const std::exception& e) {
