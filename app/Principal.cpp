@@ -25,6 +25,7 @@
 #include "ventanas/stats/Aula.h"
 #include "ventanas/stats/Estadisticas.h"
 #include "ventanas/stats/Estadleccion.h"
+#include "ventanas/stats/Objetivos.h"
 #include "ventanas/stats/Progreso.h"
 #include "ventanas/users/Inicio.h"
 #include <QAction>
@@ -181,6 +182,11 @@ void TForm1::crearMenu() {
     item(Estadsticas1, Aula1, "Aula1", QStringLiteral("Aula…"), false, false, &TForm1::Aula1Click);
     Aula1->setVisible(false); // shown to a teacher on a lab's server when the menu opens
     connect(Estadsticas1, &QMenu::aboutToShow, this, [this] { ajustarItemAula(Aula1, sesion.usuario); });
+    item(Estadsticas1, Objetivos1, "Objetivos1", QStringLiteral("&Objetivos y tareas…"), false, false,
+         &TForm1::Objetivos1Click);
+    // From any window that is not waiting for an answer, as F2.
+    Objetivos1->setShortcut(QKeySequence(Qt::Key_F3));
+    Objetivos1->setShortcutContext(Qt::ApplicationShortcut);
     QMenu* Sonido1 = barra->addMenu(QStringLiteral("&Sonido"));
     Sonido1->setObjectName(QStringLiteral("Sonido1"));
     item(Sonido1, Activar1, "Activar1", QStringLiteral("Sonido Letra"), true, false, &TForm1::Activar1Click);
@@ -591,6 +597,12 @@ void TForm1::Aula1Click() {
     if (!ventanas.FormAula)
         ventanas.FormAula = new TFormAula(ventanas);
     ventanas.FormAula->mostrar();
+}
+
+void TForm1::Objetivos1Click() {
+    if (!ventanas.FormObjetivos)
+        ventanas.FormObjetivos = new TFormObjetivos(ventanas);
+    ventanas.FormObjetivos->mostrar();
 }
 
 void TForm1::PracticaDebiles1Click() { practicarDebiles(ventanas); }

@@ -76,6 +76,7 @@ public:
     QAction* RetirarAyuda1 = nullptr;     // "Retirar la ayuda poco a poco", after it
     QAction* DictarSiguiente1 = nullptr;  // "Dictar la siguiente tecla", end of "&Sonido"
     QAction* LeerEstadisticas1 = nullptr; // "Leer las estadísticas" (F2), end of "&Estadísticas"
+    QAction* Objetivos1 = nullptr;        // "&Objetivos y tareas…" (F3), end of "&Estadísticas"
     // "Teclado: España" and "Teclado: Latinoamérica", radio items at the end of "&Ver".
     QAction* TecladoEspana1 = nullptr;
     QAction* TecladoLatinoamerica1 = nullptr;
@@ -155,6 +156,7 @@ public:
     void PruebaVelocidadClick(int minutos);
     void RetirarAyuda1Click();
     void Aula1Click();
+    void Objetivos1Click();
     void GuiaSiguiente1Click();
     void DictarSiguiente1Click();
     // Has the screen reader say the live statistics (a key no drill uses: F2).

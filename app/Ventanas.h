@@ -15,6 +15,7 @@ class TForm8;
 class TForm10;
 class TFormProgreso;
 class TFormAula;
+class TFormObjetivos;
 class TFormPrueba;
 class TFormEleccion;
 class TPlataforma;
@@ -52,10 +53,11 @@ struct TVentanas {
     // desktop's frames.
     TColocador* colocador = nullptr;
     // Added windows, made on first use (children of Form1).
-    TFormProgreso* FormProgreso = nullptr; // "Progreso"
-    TFormAula* FormAula = nullptr;         // "Aula", for teachers
-    TFormPrueba* FormPrueba = nullptr;     // "Prueba de velocidad": the test's clock and result
-    TFormEleccion* FormEleccion = nullptr; // "Elegir las teclas" of the practice of weak keys
+    TFormProgreso* FormProgreso = nullptr;   // "Progreso"
+    TFormAula* FormAula = nullptr;           // "Aula", for teachers
+    TFormObjetivos* FormObjetivos = nullptr; // "Objetivos y tareas"
+    TFormPrueba* FormPrueba = nullptr;       // "Prueba de velocidad": the test's clock and result
+    TFormEleccion* FormEleccion = nullptr;   // "Elegir las teclas" of the practice of weak keys
 
     // Creates the windows in order, showing the visible ones as they come; the hidden
     // ones are made when first needed, in the same way.

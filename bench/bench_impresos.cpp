@@ -19,6 +19,8 @@ static bench::Registro r("impresos", [](bench::Tabla& t) {
                                  QStringLiteral("96,0 %"),
                                  QStringLiteral("02/01/2027 10:00"),
                                  {},
+                                 QString(),
+                                 QString(),
                                  QString()};
         for (int k = 0; k < 200; ++k)
             f.serie.push_back(10 + (k * 7 + i) % 30);

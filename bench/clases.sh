@@ -66,6 +66,18 @@ psql_admin "INSERT INTO pulsaro.valor(clave, nombre, nombre_min, tipo, datos, al
   (VALUES ('puntuacion', 3, '\\x0000000000001e40'::bytea), ('pulsaciones', 3, '\\x0000000000000c40'::bytea),
           ('aciertos', 4, '\\xc8000000'::bytea), ('errores', 4, '\\x03000000'::bytea), ('leccion', 4, '\\x01000000'::bytea)) v(n, t, d)
   WHERE c.alumno LIKE 'alumno%' AND c.nombre_min LIKE 'leccion%'"
+# 30 attempts for every learner (the last ten faster), and assignments: three for each
+# class, one for each of the teacher's 90 learners.
+psql_admin "INSERT INTO pulsaro.intento(alumno, fecha, origen, leccion, archivo, dificultad, aciertos, errores,
+  segundos, pulsaciones, puntuacion, superada)
+  SELECT m.alumno, 1798000000 + k * 3600, 0, 1 + k % 20, '', 2, 150 + (k / 20) * 30, 3, 60, 2.5, 7.5, true
+  FROM pulsaro.matricula m, generate_series(0, 29) k"
+psql_admin "INSERT INTO pulsaro.tarea(clase, tipo, desde, hasta, limite, profesor)
+  SELECT c.id, 'lecciones', 1 + 5 * k, 5 + 5 * k, DATE '2027-01-01' + 30 * k, 'pulsaro_luisa'
+  FROM pulsaro.clase c, generate_series(0, 2) k"
+psql_admin "INSERT INTO pulsaro.tarea(alumno, tipo, leccion, medida, cifra, aciertos, profesor)
+  SELECT m.alumno, 'cifra', 0, 'ppm', 30, 90, 'pulsaro_luisa' FROM pulsaro.matricula m
+  JOIN pulsaro.clase c ON c.id = m.clase WHERE c.nombre IN ('C01', 'C02', 'C03')"
 psql_admin "ANALYZE" >/dev/null
 "$CLIENTE" aula "$LAB" "$TRABAJO/buzon" luisa "$CLAVE" 9 >"$TRABAJO/aula.txt"
 alumnos_vistos=$(awk '/^aula /{print $2; exit}' "$TRABAJO/aula.txt")
@@ -79,5 +91,5 @@ echo "| Lista de 500 alumnos importada (papeles, verificadores SCRAM, tarjetas d
 echo "| Importación con el servidor hundido a 1,2 s | $hundida; quedan $quedan_roles papeles, $quedan_matriculas alumnos en clase; tarjetas: $tarjetas_hundida | 0, 0, no |"
 echo "| Alumnos en el servidor | $(psql_admin "SELECT count(*) FROM pulsaro.matricula") en $(psql_admin "SELECT count(*) FROM pulsaro.clase") clases | 1000 en 40 |"
 echo "| «Aula» de un profesor de 3 clases: alumnos que ve (sin su propia fila) | $alumnos_vistos | 90 |"
-echo "| «Aula»: leer y resumir, mediana / peor de 7 | $mediana / $peor ms | ≤ 150 ms |"
+echo "| «Aula»: leer y resumir (con $(awk '/^aula /{print $4; exit}' "$TRABAJO/aula.txt") tareas y $(awk '/^aula /{print $5; exit}' "$TRABAJO/aula.txt") intentos que ve), mediana / peor de 7 | $mediana / $peor ms | ≤ 150 ms |"
 echo "Carga de la máquina: $(cut -d' ' -f1-3 /proc/loadavg)"

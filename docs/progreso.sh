@@ -59,6 +59,6 @@ open(sys.argv[1], "wb").write("\r\n".join(l).encode("cp1252"))
 PY
 entrar_demo "$TRABAJO/demo.reg" "$datos" "$programa" || exit 1
 tecla alt+"${CODIGO[e]}"
-tecla 111 "$INTRO" # the last item of "&Estadísticas": "Progreso"
+tecla 111 111 "$INTRO" # "&Estadísticas": "Progreso", before "Objetivos y tareas…" (last; "Aula…" hidden)
 sleep 2
 capturar "$raiz/docs/progreso.png" '^Progreso de demo$'

@@ -73,16 +73,19 @@ bool escribirInforme(const QString& ruta, const QString& titulo, const std::vect
             cabeza.setPointSizeF(14);
             cabeza.setBold(true);
             QFont negrita(QStringLiteral("DejaVu Sans"));
-            negrita.setPointSizeF(8.5);
+            negrita.setPointSizeF(7.5); // the column titles: eight fit across the page
             negrita.setBold(true);
             QFont normal(QStringLiteral("DejaVu Sans"));
             normal.setPointSizeF(8.5);
-            // Columns: name, lesson, words per minute, its trend, accuracy, last activity.
-            constexpr int columnas = 6;
-            const double anchos[columnas] = {0.32, 0.09, 0.13, 0.11, 0.11, 0.24};
+            // Columns: name, lesson, words per minute, its trend, accuracy, assignments done
+            // and late, last activity.
+            constexpr int columnas = 8;
+            const double anchos[columnas] = {0.24, 0.08, 0.13, 0.11, 0.09, 0.07, 0.11, 0.17};
             const QString titulos[columnas] = {
-                QStringLiteral("Alumno"),    QStringLiteral("Lección"),  QStringLiteral("Palabras/min"),
-                QStringLiteral("Tendencia"), QStringLiteral("Aciertos"), QStringLiteral("Última actividad")};
+                QStringLiteral("Alumno"),       QStringLiteral("Lección"),
+                QStringLiteral("Palabras/min"), QStringLiteral("Tendencia"),
+                QStringLiteral("Aciertos"),     QStringLiteral("Tareas"),
+                QStringLiteral("Atrasadas"),    QStringLiteral("Última actividad")};
             double y = margen;
             const auto fila = [&](const QString(&celdas)[columnas], const QFont& f) {
                 p.setFont(f);
@@ -113,8 +116,8 @@ bool escribirInforme(const QString& ruta, const QString& titulo, const std::vect
                     y = margen;
                     encabezar();
                 }
-                const QString celdas[columnas] = {f.nombre,    f.leccion,   f.palabras,
-                                                  f.tendencia, f.precision, f.ultima};
+                const QString celdas[columnas] = {f.nombre,    f.leccion, f.palabras,  f.tendencia,
+                                                  f.precision, f.tareas,  f.atrasadas, f.ultima};
                 fila(celdas, normal);
             }
             // Each learner's chart, six a page.

@@ -16,6 +16,8 @@ struct TFilaInforme {
     QString ultima;            // last activity, as the window shows it
     std::vector<double> serie; // words per minute, attempt by attempt
     QString tendencia;         // of words per minute, as "Progreso" tells it: "+2,5"; empty without one
+    QString tareas;            // the learner's assignments done, "2 de 3"; empty without any
+    QString atrasadas;         // how many of them are late, "1"; empty without any
 };
 
 bool escribirInforme(const QString& ruta, const QString& titulo, const std::vector<TFilaInforme>& filas,

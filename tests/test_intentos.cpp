@@ -89,7 +89,7 @@ private Q_SLOTS:
     }
     void cleanup() { QDir(QFileInfo(almacen()).absolutePath()).removeRecursively(); }
 
-    // A store of the program before the history opens, upgrades in place to version 3
+    // A store of the program before the history opens, upgrades in place to version 4
     // in one go, keeps every key and value, and its learner logs in as before.
     void actualizacionDesdeVersion1() {
         QDir().mkpath(QFileInfo(almacen()).absolutePath());
@@ -109,7 +109,7 @@ private Q_SLOTS:
             l.cerrar();
         }
         Crudo c(almacen());
-        QCOMPARE(c.uno("PRAGMA user_version"), QByteArray("3"));
+        QCOMPARE(c.uno("PRAGMA user_version"), QByteArray("4"));
         QCOMPARE(c.uno("SELECT count(*) FROM intento"), QByteArray("0"));
         QCOMPARE(volcado(almacen()), antes);
         QVERIFY(intentos::leer("alumno").empty());
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QDir().mkpath(QFileInfo(almacen()).absolutePath());
         QVERIFY(QFile::copy(rutaFija(), almacen()));
         QFile::setPermissions(almacen(), QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(Crudo(almacen()).ejecutar("PRAGMA user_version = 4"), SQLITE_OK);
+        QCOMPARE(Crudo(almacen()).ejecutar("PRAGMA user_version = 5"), SQLITE_OK);
         const QByteArray antes = volcado(almacen());
         TRegistry r;
         try {
@@ -196,7 +196,7 @@ private Q_SLOTS:
         almacen::olvidar(almacen()); // opened again, as by the next program
         s.teclado = TTeclado::latinoamerica;
         intentos::guardarFinal(s, 3, intentos::intentoDe(s, 2000, ""), TCifras());
-        QCOMPARE(Crudo(almacen()).uno("PRAGMA user_version"), QByteArray("3"));
+        QCOMPARE(Crudo(almacen()).uno("PRAGMA user_version"), QByteArray("4"));
         const auto v = intentos::leer("ana");
         QCOMPARE(v.size(), std::size_t(2));
         QCOMPARE(v[0].teclado, TTeclado::espana);

@@ -106,11 +106,15 @@ private Q_SLOTS:
             v.Form1->Globales1->associatedObjects().isEmpty()
                 ? QList<QAction*>()
                 : qobject_cast<QMenu*>(v.Form1->Globales1->associatedObjects().first())->actions();
-        QVERIFY(estadisticas.size() >= 2);
-        // "Aula…" comes last, and only teachers on a lab's server see it.
-        QCOMPARE(estadisticas.last(), v.Form1->Aula1);
+        QVERIFY(estadisticas.size() >= 3);
+        // "Objetivos y tareas…" comes last, with F3; before it "Aula…", which only
+        // teachers on a lab's server see.
+        QCOMPARE(estadisticas.last(), v.Form1->Objetivos1);
+        QCOMPARE(v.Form1->Objetivos1->text(), QStringLiteral("&Objetivos y tareas…"));
+        QCOMPARE(v.Form1->Objetivos1->shortcut(), QKeySequence(Qt::Key_F3));
+        QCOMPARE(estadisticas[estadisticas.size() - 2], v.Form1->Aula1);
         QVERIFY(!v.Form1->Aula1->isVisible());
-        QCOMPARE(estadisticas[estadisticas.size() - 2], v.Form1->Progreso1);
+        QCOMPARE(estadisticas[estadisticas.size() - 3], v.Form1->Progreso1);
         QCOMPARE(v.Form1->Progreso1->text(), QStringLiteral("Progreso"));
         const QList<QAction*> lecciones =
             qobject_cast<QMenu*>(v.Form1->Leccin[20]->associatedObjects().first())->actions();

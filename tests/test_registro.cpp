@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(modo(ruta + "-wal"), 0600);
         Crudo c(ruta);
         QCOMPARE(c.uno("PRAGMA journal_mode"), QByteArray("wal"));
-        QCOMPARE(c.uno("SELECT CAST(user_version AS TEXT) FROM pragma_user_version"), QByteArray("3"));
+        QCOMPARE(c.uno("SELECT CAST(user_version AS TEXT) FROM pragma_user_version"), QByteArray("4"));
     }
 
     // A store file left readable by others by some copy tool is made private again.

@@ -97,6 +97,8 @@ private Q_SLOTS:
                                      QStringLiteral("96,0 %"),
                                      QStringLiteral("02/01/2027 10:00"),
                                      {},
+                                     QString(),
+                                     QString(),
                                      QString()};
             for (int k = 0; k < i % 13; ++k)
                 f.serie.push_back(10 + k);

@@ -9,17 +9,21 @@
 // Prints "entrada <ms>" for each login, "ok <n> <ms>" once drill n's group was
 // confirmed (on the server or kept in the outbox) with the time it took, and at the end
 // "vacio" when the outbox emptied, or "pendientes <n>"; for "aula", "aula <alumnos>
-// <ms>" each time the teacher's window reads and sums up the class (its learners, the
-// teacher's own row left out as the window leaves it out).
+// <ms> <tareas> <intentos>" each time the teacher's window reads and sums up the class:
+// the learners' values (the teacher's own row left out as the window leaves it out), their
+// classes, the assignments and every learner's attempts, counted per learner as the
+// window's table shows them.
 #include "stats/Historial.h"
 #include "users/Intentos.h"
 #include "users/Registro.h"
 #include "users/ResumenAula.h"
+#include "users/TareasAula.h"
 #include "users/Usuarios.h"
 #include "users/almacen/AlmacenPostgres.h"
 #include "users/almacen/Buzon.h"
 #include "users/almacen/Cuentas.h"
 #include "users/almacen/Servidor.h"
+#include "users/almacen/Tareas.h"
 #include <QCoreApplication>
 #include <QThread>
 #include <chrono>
@@ -85,7 +89,18 @@ int main(int argc, char** argv) {
             for (int i = 0; i < lecturas; ++i) {
                 const auto t = Reloj::now();
                 const auto alumnos = resumenaula::resumirClase(c.aula(), alumno);
-                std::printf("aula %zu %.2f\n", alumnos.size(), ms(t));
+                std::vector<std::string> nombres;
+                for (const auto& x : alumnos)
+                    nombres.push_back(x.nombre);
+                almacen::TTareas& tt = *almacen->tareas();
+                const auto tareas = tt.tareas();
+                const auto intentos = tt.intentosDelAula();
+                const auto resumen = tareasaula::resumir(nombres, tareas, c.matriculas(), intentos,
+                                                         QDate::currentDate(), QTimeZone::systemTimeZone());
+                std::size_t n = 0;
+                for (const auto& [quien, suyos] : intentos)
+                    n += suyos.size();
+                std::printf("aula %zu %.2f %zu %zu\n", resumen.size(), ms(t), tareas.size(), n);
             }
             return 0;
         }

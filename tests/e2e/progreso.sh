@@ -32,11 +32,12 @@ esperar_sin_ventana "Lección finalizada"
 [ "$(sql "SELECT veces FROM confusion WHERE alumno = 'alumno' AND esperado = 102 AND tecleado = 114")" = 5 ] ||
   fallo "la pareja f -> r no está en el almacén"
 
-# "&Estadísticas" (Alt+E), the last item ("Progreso"), Enter.
+# "&Estadísticas" (Alt+E), the item before the last ("Progreso"; "Objetivos y tareas…"
+# is last, and "Aula…" between them is hidden from a learner), Enter.
 xdotool windowfocus --sync "$(ventana "Tavelko Pulsaro")" 2>/dev/null || true
 tecla alt+26
 sleep 0.3
-tecla 111 36
+tecla 111 111 36
 esperar_ventana "Progreso de alumno"
 
 lista="$(/usr/bin/python3 "$ATSPI" "Progreso de alumno" "Teclas que pulsas en lugar de otras")" ||

@@ -259,10 +259,11 @@ debe_dar "$lab" "SELECT pulsaro.crear_alumno('dani', '$dd', '{}', '{}', '{}')" "
 debe_fallar "$lab" "SELECT pulsaro.crear_alumno('elena', '$dd', '{}', '{}', '{}')" "todos los alumnos que admite"
 debe_dar "$admin" "SELECT count(*) FROM pg_roles WHERE rolname IN ('pulsaro_elena')" "0"
 
-# Only the six functions meant to run with the owner's rights do, and no view exists
-# that could show a role's password.
+# Only the six functions meant to run with the owner's rights do, and the one view,
+# the learner's own assignments, reads no role's password.
 debe_dar "$admin" "SELECT string_agg(proname, ',' ORDER BY proname) FROM pg_proc WHERE pronamespace = 'pulsaro'::regnamespace AND prosecdef" "borrar_alumno,borrar_alumno_de_clase,crear_alumno,crear_alumno_en_clase,restablecer_clave,restablecer_clave_de_clase"
-debe_dar "$admin" "SELECT count(*) FROM pg_views WHERE schemaname = 'pulsaro'" "0"
+debe_dar "$admin" "SELECT string_agg(viewname, ',') FROM pg_views WHERE schemaname = 'pulsaro'" "tareas_mias"
+debe_dar "$admin" "SELECT count(*) FROM pg_views WHERE schemaname = 'pulsaro' AND definition ~* '(pg_authid|pg_shadow|rolpassword|pg_roles)'" "0"
 
 # And after all of it, berta's data is as it was.
 debe_dar "$admin" "SELECT string_agg(nombre || '=' || encode(datos, 'hex'), ',' ORDER BY orden) FROM pulsaro.valor WHERE alumno = 'berta'" "$berta_antes"
@@ -367,6 +368,57 @@ debe_dar "${cx[eva]}" "SELECT count(*) FROM pulsaro.clave_primera" "1"
 debe_dar "${cx[eva]}" "SELECT string_agg(alumno, ',') FROM pulsaro.clave_primera" "eva"
 debe_dar "${cx[docente]}" "SELECT count(*) FROM pulsaro.clave_primera" "0"
 
+# Assignments: a teacher sets and changes them only for their open classes and those
+# classes' learners, and never names another teacher as their author; a learner reads,
+# through their view, those for them and for their classes, also after changing class,
+# and writes none; the lab's role reads nothing. A learner's own goals are their rows.
+# luisa now teaches eva and gema (3ºB), fran and hugo (2ºX Sur, with pedro).
+nueva_tarea() { echo "WITH c AS (INSERT INTO pulsaro.tarea(clase, alumno, tipo, desde, hasta${2:-}) VALUES ($1, 'lecciones', 1, 2${3:-}) RETURNING 1) SELECT count(*) FROM c"; }
+casos <<CASOS
+luisa#$(nueva_tarea "$B3, NULL")#1
+luisa#$(nueva_tarea "NULL, 'eva'")#1
+luisa#$(nueva_tarea "$X2, NULL")#1
+luisa#$(nueva_tarea "$C3, NULL")#!row-level security
+luisa#$(nueva_tarea "NULL, 'ana'")#!row-level security
+luisa#$(nueva_tarea "NULL, 'berta'")#!row-level security
+luisa#$(nueva_tarea "$B3, NULL" ", profesor" ", 'pulsaro_pedro'")#!permission denied
+luisa#$(nueva_tarea "$B3, 'eva'")#!check constraint
+luisa#SELECT string_agg(coalesce(clase::text, alumno) || ':' || profesor, ',' ORDER BY id) FROM pulsaro.tarea#$B3:pulsaro_luisa,eva:pulsaro_luisa,$X2:pulsaro_luisa
+pedro#SELECT string_agg(coalesce(clase::text, alumno), ',' ORDER BY id) FROM pulsaro.tarea#$X2
+pedro#WITH c AS (UPDATE pulsaro.tarea SET hasta = 9 WHERE clase = $B3 OR alumno = 'eva' RETURNING 1) SELECT count(*) FROM c#0
+pedro#WITH c AS (DELETE FROM pulsaro.tarea WHERE clase = $B3 OR alumno = 'eva' RETURNING 1) SELECT count(*) FROM c#0
+pedro#WITH c AS (UPDATE pulsaro.tarea SET hasta = 3 WHERE clase = $X2 RETURNING 1) SELECT count(*) FROM c#1
+pedro#UPDATE pulsaro.tarea SET clase = $B3 WHERE clase = $X2#!row-level security
+luisa#UPDATE pulsaro.tarea SET alumno = 'ana', clase = NULL WHERE alumno = 'eva'#!row-level security
+luisa#UPDATE pulsaro.tarea SET profesor = 'pulsaro_pedro'#!permission denied
+docente#SELECT count(*) FROM pulsaro.tarea#0
+eva#SELECT count(*) FROM pulsaro.tarea#!permission denied
+eva#SELECT string_agg(coalesce(clase::text, alumno), ',' ORDER BY id) FROM pulsaro.tareas_mias#$B3,eva
+gema#SELECT string_agg(coalesce(clase::text, alumno), ',' ORDER BY id) FROM pulsaro.tareas_mias#$B3
+hugo#SELECT string_agg(coalesce(clase::text, alumno), ',' ORDER BY id) FROM pulsaro.tareas_mias#$X2
+ana#SELECT count(*) FROM pulsaro.tareas_mias#0
+eva#INSERT INTO pulsaro.tarea(clase, tipo) VALUES ($B3, 'lecciones')#!permission denied
+eva#UPDATE pulsaro.tareas_mias SET hasta = 1#!permission denied|cannot update view
+eva#DELETE FROM pulsaro.tareas_mias#!permission denied|cannot delete from view
+lab#SELECT count(*) FROM pulsaro.tarea#!permission denied
+lab#SELECT count(*) FROM pulsaro.tareas_mias#!permission denied
+lab#SELECT count(*) FROM pulsaro.objetivo#!permission denied
+admin#UPDATE pulsaro.matricula SET clase = $C3 WHERE alumno = 'gema'#
+gema#SELECT count(*) FROM pulsaro.tareas_mias#0
+admin#UPDATE pulsaro.matricula SET clase = $B3 WHERE alumno = 'gema'#
+gema#SELECT count(*) FROM pulsaro.tareas_mias#1
+eva#WITH c AS (INSERT INTO pulsaro.objetivo(tipo, desde, hasta) VALUES ('lecciones', 1, 3) RETURNING alumno) SELECT string_agg(alumno, ',') FROM c#eva
+eva#INSERT INTO pulsaro.objetivo(alumno, tipo) VALUES ('gema', 'lecciones')#!row-level security
+gema#WITH c AS (INSERT INTO pulsaro.objetivo(tipo) VALUES ('cifra') RETURNING 1) SELECT count(*) FROM c#1
+gema#$(de objetivo)#
+gema#WITH c AS (DELETE FROM pulsaro.objetivo WHERE alumno = 'eva' RETURNING 1) SELECT count(*) FROM c#0
+eva#WITH c AS (UPDATE pulsaro.objetivo SET alumno = 'gema' RETURNING 1) SELECT count(*) FROM c#!row-level security
+luisa#$(de objetivo)#eva,gema
+pedro#$(de objetivo)#
+luisa#WITH c AS (DELETE FROM pulsaro.objetivo RETURNING 1) SELECT count(*) FROM c#0
+gema#WITH c AS (DELETE FROM pulsaro.objetivo RETURNING 1) SELECT count(*) FROM c#1
+CASOS
+
 # The year ends: the classes stay for their teachers to read and change no more; new
 # classes of the same names hold the same learners.
 "$datos" aula curso-nuevo --curso 2026-2027 "$admin" >/dev/null || { echo "FALLO: curso-nuevo"; fallos=$((fallos + 1)); }
@@ -378,6 +430,12 @@ luisa#$(de intento)#eva,fran,gema,hugo
 luisa#WITH c AS (UPDATE pulsaro.matricula SET clase = $X2 WHERE clase = $B3 RETURNING 1) SELECT count(*) FROM c#0
 luisa#SELECT string_agg(alumno, ',' ORDER BY alumno) FROM pulsaro.matricula WHERE clase = $B3N#eva,gema
 pedro#$(de clave)#fran,hugo
+luisa#SELECT count(*) FROM pulsaro.tarea WHERE clase = $B3#1
+luisa#$(nueva_tarea "$B3, NULL")#!row-level security
+luisa#WITH c AS (UPDATE pulsaro.tarea SET hasta = 5 WHERE clase = $B3 RETURNING 1) SELECT count(*) FROM c#0
+luisa#WITH c AS (DELETE FROM pulsaro.tarea WHERE clase = $B3 RETURNING 1) SELECT count(*) FROM c#0
+luisa#$(nueva_tarea "$B3N, NULL")#1
+eva#SELECT string_agg(coalesce(clase::text, alumno), ',' ORDER BY id) FROM pulsaro.tareas_mias#eva,$B3N
 CASOS
 debe_dar "$admin" "SELECT count(*) FROM pulsaro.clase WHERE curso = '2026-2027' AND NOT cerrada" "0"
 

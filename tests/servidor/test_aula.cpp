@@ -14,6 +14,7 @@
 #include "users/almacen/AlmacenPostgres.h"
 #include "users/almacen/Buzon.h"
 #include "users/almacen/Cuentas.h"
+#include "users/almacen/Tareas.h"
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
@@ -521,6 +522,13 @@ private Q_SLOTS:
                 }).contains(QStringLiteral("no guarda aún el historial")));
         escribirGrupo(r, "marta", 1); // the keys work as ever
         QCOMPARE(valorEnServidor(cr, "marta", "ultimo"), 1);
+        // Nor goals and assignments: none to read, and a goal says why it is not kept.
+        QVERIFY(!a->tareas()->conTareas());
+        QVERIFY(a->tareas()->tareas().empty());
+        QVERIFY(a->tareas()->objetivos("marta").empty());
+        QVERIFY(mensajeDe([&] {
+                    a->tareas()->ponerObjetivo("marta", metas::TMeta());
+                }).contains(QStringLiteral("no guarda todavía objetivos ni tareas")));
         QVERIFY(cr.hacer("t_nueva", {pg::texto(std::to_string(servidor::versionEsquema))}));
         QVERIFY(cr.hacer("t_version"));
     }
@@ -650,6 +658,159 @@ private Q_SLOTS:
         QVERIFY(ve().count(luz));
         QVERIFY(!ve().count(cp1252::deQString(QStringLiteral("mar sanz"))));
         QVERIFY(!ve().empty());
+    }
+
+    // Assignments: a teacher sets them for their class and for one learner of it; each
+    // learner reads those that apply to them, reaches them by their drills, and writes
+    // none; a learner outside the class sees none; a closed class's are the teacher's
+    // to read only. A learner's own goals are theirs alone.
+    void tareas() {
+        const std::string adm = prueba::conexionAdministrador();
+        laboratorio::crearClase(adm, QStringLiteral("6ºT"), QStringLiteral("2026-2027"), {"docente"});
+        laboratorio::crearClase(adm, QStringLiteral("6ºU"), QStringLiteral("2026-2027"), {});
+        auto tania = alumno("tania", buzon());
+        auto ulises = alumno("ulises", buzon());
+        auto vera = alumno("vera", buzon());
+        QVERIFY(tania && ulises && vera);
+        laboratorio::ponerEnClase(adm, QStringLiteral("6ºT"), QStringLiteral("2026-2027"),
+                                  {"tania", "ulises"});
+        laboratorio::ponerEnClase(adm, QStringLiteral("6ºU"), QStringLiteral("2026-2027"), {"vera"});
+        auto profesor = tienda(buzon());
+        QVERIFY(profesor->cuentas()->entrar("docente", "docente"));
+        profesor->cuentas()->aceptar();
+        std::int64_t t6 = 0, u6 = 0;
+        for (const auto& c : profesor->cuentas()->clases())
+            if (c.nombre == QStringLiteral("6ºT"))
+                t6 = c.id;
+        prueba::Crudo cr(std::map<std::string, std::string>{
+            {"t_clase_u", "SELECT id FROM pulsaro.clase WHERE nombre = '6ºU'"},
+            {"t_cerrar", "UPDATE pulsaro.clase SET cerrada = $1::boolean WHERE nombre = '6ºT'"}});
+        u6 = std::atoll(cr.uno("t_clase_u").c_str());
+        QVERIFY(t6 > 0 && u6 > 0);
+        almacen::TTareas& tp = *profesor->tareas();
+        QVERIFY(tp.conTareas());
+
+        metas::TMeta deClase;
+        deClase.clase = t6;
+        deClase.desde = 1;
+        deClase.hasta = 2;
+        deClase.limite = QDate(2027, 1, 15);
+        metas::TMeta deTania;
+        deTania.alumno = "Tania";
+        deTania.tipo = metas::TTipo::cifra;
+        deTania.leccion = 1;
+        deTania.cifra = 1.5;
+        deTania.precision = 90;
+        deClase.id = tp.ponerTarea(deClase);
+        deTania.id = tp.ponerTarea(deTania);
+        QVERIFY(deClase.id > 0 && deTania.id > 0);
+        // Not their class, nor a learner of theirs: the server refuses it.
+        metas::TMeta ajena = deClase;
+        ajena.clase = u6;
+        QCOMPARE(tp.ponerTarea(ajena), std::int64_t(0));
+        metas::TMeta deVera = deTania;
+        deVera.alumno = "vera";
+        QCOMPARE(tp.ponerTarea(deVera), std::int64_t(0));
+        QCOMPARE(tp.tareas().size(), std::size_t(2));
+
+        const auto ids = [](almacen::TAlmacen& a) {
+            std::set<std::int64_t> r;
+            for (const auto& m : a.tareas()->tareas())
+                r.insert(m.id);
+            return r;
+        };
+        QCOMPARE(ids(*tania), (std::set<std::int64_t>{deClase.id, deTania.id}));
+        QCOMPARE(ids(*ulises), (std::set<std::int64_t>{deClase.id}));
+        QVERIFY(ids(*vera).empty());
+        // A learner writes none, not even their own.
+        QCOMPARE(tania->tareas()->ponerTarea(deTania), std::int64_t(0));
+        metas::TMeta cambiada = deTania;
+        cambiada.cifra = 0.1;
+        QVERIFY(!tania->tareas()->cambiarTarea(cambiada));
+        QVERIFY(!tania->tareas()->quitarTarea(deTania.id));
+
+        // Tania passes lesson 1 at 1.6 keystrokes a second with 95 % right, after the date.
+        TRegistry rt(*tania);
+        {
+            TRegistry::Transaccion t(rt);
+            historial::TIntento i;
+            i.fecha = QDateTime(QDate(2027, 1, 20), QTime(10, 0), QTimeZone::utc()).toSecsSinceEpoch();
+            i.leccion = 1;
+            i.aciertos = 95;
+            i.errores = 5;
+            i.segundos = 62;
+            i.pulsaciones = 1.6f;
+            i.superada = true;
+            rt.historial().agregarIntento("tania", i);
+            t.confirmar();
+        }
+        const auto hechos = rt.historial().intentos("tania");
+        QCOMPARE(hechos.size(), std::size_t(1));
+        const QDate hoy(2027, 1, 21);
+        const auto suyas = tania->tareas()->tareas();
+        const auto avance = [&](std::int64_t id) {
+            for (const auto& m : suyas)
+                if (m.id == id)
+                    return metas::avance(m, hechos, hoy, QTimeZone::utc());
+            return metas::TAvance();
+        };
+        QCOMPARE(avance(deTania.id).estado, metas::TEstado::hecha);
+        QCOMPARE(avance(deClase.id).estado, metas::TEstado::atrasada);
+        QCOMPARE(avance(deClase.id).hechas, 1);
+        const auto cuenta = metas::contar(suyas, hechos, hoy, QTimeZone::utc());
+        QCOMPARE(cuenta.hechas, 1);
+        QCOMPARE(cuenta.atrasadas, 1);
+
+        // The teacher moves the date: no longer late.
+        deClase.limite = QDate(2027, 2, 1);
+        QVERIFY(tp.cambiarTarea(deClase));
+        for (const auto& m : tania->tareas()->tareas())
+            if (m.id == deClase.id)
+                QCOMPARE(metas::avance(m, hechos, hoy, QTimeZone::utc()).estado, metas::TEstado::pendiente);
+
+        // Own goals: each learner's, never another's, never an assignment.
+        metas::TMeta propio;
+        propio.desde = 3;
+        propio.hasta = 4;
+        const std::int64_t p = tania->tareas()->ponerObjetivo("tania", propio);
+        QVERIFY(p > 0);
+        QCOMPARE(tania->tareas()->objetivos("tania").size(), std::size_t(1));
+        QVERIFY(ulises->tareas()->objetivos("tania").empty());
+        QVERIFY(!ulises->tareas()->quitarObjetivo("tania", p));
+        QCOMPARE(tania->tareas()->objetivos("tania").size(), std::size_t(1));
+        QVERIFY(tania->tareas()->quitarObjetivo("tania", p));
+        QVERIFY(tania->tareas()->objetivos("tania").empty());
+
+        // A closed class: the teacher reads its assignments and changes none; its
+        // learners no longer see it, and Tania's own assignment is still hers.
+        QVERIFY(cr.hacer("t_cerrar", {pg::logico(true)}));
+        QCOMPARE(tp.tareas().size(), std::size_t(2));
+        QVERIFY(!tp.cambiarTarea(deClase));
+        QVERIFY(!tp.quitarTarea(deClase.id));
+        QCOMPARE(ids(*tania), (std::set<std::int64_t>{deTania.id}));
+        QVERIFY(ids(*ulises).empty());
+        QVERIFY(cr.hacer("t_cerrar", {pg::logico(false)}));
+        QVERIFY(tp.quitarTarea(deClase.id));
+        QVERIFY(tp.quitarTarea(deTania.id));
+        QVERIFY(!tp.quitarTarea(deTania.id));
+        QVERIFY(ids(*tania).empty());
+
+        // Tania removed: her own assignment and goal go aside with her rows, and a new
+        // "tania" inherits neither.
+        QVERIFY(tp.ponerTarea(deTania) > 0);
+        QVERIFY(tania->tareas()->ponerObjetivo("tania", propio) > 0);
+        QVERIFY(profesor->cuentas()->borrar("tania"));
+        prueba::Crudo cr2(std::map<std::string, std::string>{
+            {"t_suyas", "SELECT (SELECT count(*) FROM pulsaro.tarea WHERE alumno = 'tania') +"
+                        " (SELECT count(*) FROM pulsaro.objetivo WHERE alumno = 'tania')"},
+            {"t_apartadas", "SELECT string_agg(tabla, ',' ORDER BY tabla) FROM pulsaro.apartada"
+                            " WHERE alumno = 'tania' AND tabla IN ('tarea', 'objetivo')"}});
+        QCOMPARE(cr2.uno("t_suyas"), std::string("0"));
+        QCOMPARE(cr2.uno("t_apartadas"), std::string("objetivo,tarea"));
+        auto otraTania = alumno("tania", buzon());
+        QVERIFY(otraTania);
+        QVERIFY(otraTania->tareas()->objetivos("tania").empty());
+        QVERIFY(otraTania->tareas()->tareas().empty());
     }
 
     // A machine's learners go to the server all together, or none of them.

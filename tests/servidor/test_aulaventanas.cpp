@@ -15,6 +15,8 @@
 #include "users/almacen/Cuentas.h"
 #include "ventanas/lessons/Panel.h"
 #include "ventanas/stats/Aula.h"
+#include "ventanas/stats/Objetivos.h"
+#include "ventanas/stats/TareasAula.h"
 #include "ventanas/users/Aviso.h"
 #include "ventanas/users/Inicio.h"
 #include <QAction>
@@ -23,8 +25,10 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QtTest>
 
 class TestAulaVentanas : public QObject {
@@ -210,12 +214,20 @@ private Q_SLOTS:
         }
         QVERIFY(pablo >= 0 && quima > pablo); // sorted by name
         const QAbstractItemModel* m = f->tabla->model();
-        QCOMPARE(m->index(pablo, 5).data().toString(), QStringLiteral("9,5"));
-        QCOMPARE(m->index(pablo, 5).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
-        QCOMPARE(m->index(quima, 5).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
-        f->tabla->sortByColumn(5, Qt::DescendingOrder); // by lesson 1's score
+        // After the last activity: assignments done, late, and the trend; then the lessons.
+        QCOMPARE(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Tareas"));
+        QCOMPARE(m->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Atrasadas"));
+        QCOMPARE(m->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Tendencia"));
+        QCOMPARE(m->index(pablo, 5).data().toString(), QString()); // no assignment in the class
+        QCOMPARE(m->index(pablo, 7).data().toString(), QString()); // one attempt: no trend yet
+        const int leccion1 = 8;
+        QCOMPARE(m->index(pablo, leccion1).data().toString(), QStringLiteral("9,5"));
+        QCOMPARE(m->index(pablo, leccion1).data(Qt::ForegroundRole).value<QBrush>().color(),
+                 QColor(Qt::blue));
+        QCOMPARE(m->index(quima, leccion1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+        f->tabla->sortByColumn(leccion1, Qt::DescendingOrder); // by lesson 1's score
         QCOMPARE(f->alumnoDeFila(0), std::string("pablo"));
-        f->tabla->sortByColumn(5, Qt::AscendingOrder);
+        f->tabla->sortByColumn(leccion1, Qt::AscendingOrder);
         QVERIFY(f->alumnoDeFila(f->tabla->model()->rowCount() - 1) == "pablo");
 
         const QString csv = tmp.filePath(QStringLiteral("aula.csv"));
@@ -279,6 +291,162 @@ private Q_SLOTS:
         v.Form6->Button1Click();
         QVERIFY(!f->isVisible());
         QVERIFY(!itemAula()->isVisible());
+    }
+
+    // A teacher's assignment from "Aula…" → "Tareas...": set for a class, seen by its
+    // learners in "Objetivos y tareas" beside their own goals, done by one of them (in
+    // the teacher's count), late for the other until the teacher moves the date, then
+    // removed.
+    void tareasDelAula() {
+        for (const char* nombre : {"Teo", "Ursula"}) {
+            escribir(QString::fromLatin1(nombre), QStringLiteral("t"));
+            v.Form6->Button2Click();
+        }
+        laboratorio::crearClase(prueba::conexionAdministrador(), QStringLiteral("5ºT"),
+                                QStringLiteral("2026-2027"), {"docente"});
+        laboratorio::ponerEnClase(prueba::conexionAdministrador(), QStringLiteral("5ºT"),
+                                  QStringLiteral("2026-2027"), {"Teo", "Ursula"});
+        escribir(QStringLiteral("docente"), QStringLiteral("docente"));
+        v.Form6->Button1Click();
+        v.Form1->Aula1Click();
+        TFormAula* f = v.FormAula;
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(f->tareas->text(), QStringLiteral("&Tareas..."));
+        f->tareasClick();
+        TFormTareasAula* t = f->formTareas;
+        QVERIFY(t && t->isVisible());
+        int clase = -1;
+        for (std::size_t i = 0; i < t->destinos().size(); ++i)
+            if (t->destinos()[i].nombre == QStringLiteral("Clase 5ºT (2026-2027)"))
+                clase = int(i);
+        QVERIFY(clase >= 0);
+        QVERIFY(
+            std::any_of(t->destinos().begin(), t->destinos().end(), [](const TFormTareasAula::TDestino& d) {
+                return d.nombre == QStringLiteral("teo (5ºT)");
+            }));
+        const QDate hoy = QDate::currentDate();
+        metas::TMeta leccion1;
+        leccion1.limite = hoy.addDays(-1);
+        t->pedirTarea = [&](const std::optional<metas::TMeta>&, int) {
+            return std::optional<std::pair<metas::TMeta, int>>(std::make_pair(leccion1, clase));
+        };
+        t->nuevaClick();
+        const auto fila = [t] {
+            for (int r = 0; r < t->tabla->rowCount(); ++r)
+                if (t->tabla->item(r, 0)->text() == QStringLiteral("Clase 5ºT"))
+                    return r;
+            return -1;
+        };
+        QVERIFY(fila() >= 0);
+        QCOMPARE(t->tabla->item(fila(), 1)->text(), QStringLiteral("Superar la lección 1"));
+        QCOMPARE(t->tabla->item(fila(), 3)->text(), QStringLiteral("0 de 2"));
+        QCOMPARE(t->tabla->item(fila(), 4)->text(), QStringLiteral("2"));
+
+        // Teo passes lesson 1 (a day late) and sees the assignment done, beside a goal of his own.
+        escribir(QStringLiteral("teo"), QStringLiteral("t"));
+        v.Form6->Button1Click();
+        QVERIFY(!t->isVisible());
+        sesion().puntuacionLeccion = 9.5f;
+        sesion().aciertosLeccion = 100;
+        sesion().segundos = 60;
+        v.Form2->guardarLeccion(1);
+        v.Form1->Objetivos1Click();
+        TFormObjetivos* o = v.FormObjetivos;
+        QVERIFY(o && o->isVisible());
+        o->pedirMeta = [] {
+            metas::TMeta m;
+            m.desde = 2;
+            m.hasta = 3;
+            return std::optional<metas::TMeta>(m);
+        };
+        o->anadirClick();
+        QCOMPARE(o->tabla->rowCount(), 2);
+        QCOMPARE(o->tabla->item(0, 0)->text(), QStringLiteral("Profesor"));
+        QCOMPARE(o->tabla->item(0, 3)->text(), QStringLiteral("Hecha con retraso"));
+        QCOMPARE(o->tabla->item(1, 0)->text(), QStringLiteral("Tú"));
+        // The teacher's assignment is not the learner's to remove.
+        o->tabla->selectRow(0);
+        pl->mensajes.clear();
+        o->quitarClick();
+        QCOMPARE(pl->mensajes.value(0),
+                 QStringLiteral("Esa tarea te la ha puesto tu profesor: solo tu profesor la puede quitar."));
+        o->hide();
+        escribir(QStringLiteral("ursula"), QStringLiteral("t"));
+        v.Form6->Button1Click();
+        v.Form1->Objetivos1Click();
+        QCOMPARE(v.FormObjetivos->tabla->rowCount(), 1);
+        QCOMPARE(v.FormObjetivos->tabla->item(0, 3)->text(), QStringLiteral("Atrasada"));
+
+        // Back to the teacher: one done, one late; a later date and nobody is late.
+        escribir(QStringLiteral("docente"), QStringLiteral("docente"));
+        v.Form6->Button1Click();
+        v.Form1->Aula1Click();
+        // Aula's own table counts each learner's assignments.
+        for (int i = 0; i < f->tabla->model()->rowCount(); ++i) {
+            const std::string quien = f->alumnoDeFila(i);
+            if (quien == "teo" || quien == "ursula") {
+                QCOMPARE(f->tabla->model()->index(i, 5).data().toString(),
+                         quien == "teo" ? QStringLiteral("1 de 1") : QStringLiteral("0 de 1"));
+                QCOMPARE(f->tabla->model()->index(i, 6).data().toString(),
+                         quien == "teo" ? QStringLiteral("0") : QStringLiteral("1"));
+            }
+        }
+        // The class report prints the same counts.
+        const QString informe = tmp.filePath(QStringLiteral("informe-tareas.pdf"));
+        f->pedirInforme = [informe] { return informe; };
+        f->informeClick();
+        {
+            QProcess texto;
+            texto.start(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-layout"), informe, QStringLiteral("-")});
+            QVERIFY(texto.waitForFinished(30000));
+            const QStringList lineas =
+                QString::fromUtf8(texto.readAllStandardOutput()).split(QLatin1Char('\n'));
+            QVERIFY(lineas.filter(QStringLiteral("Tareas")).size() >= 1);
+            const QStringList deTeo = lineas.filter(QRegularExpression(QStringLiteral("^\\s*teo\\b")));
+            const QStringList deUrsula = lineas.filter(QRegularExpression(QStringLiteral("^\\s*ursula\\b")));
+            // The table's row (each name starts its chart's title too).
+            QVERIFY2(deTeo.filter(QStringLiteral("1 de 1")).size() == 1, qPrintable(lineas.join('|')));
+            QVERIFY2(deUrsula.filter(QStringLiteral("0 de 1")).size() == 1, qPrintable(lineas.join('|')));
+        }
+        // Teo's certificate of the assignment, from Aula; Ursula has none to give.
+        const QString pdf = tmp.filePath(QStringLiteral("tarea-teo.pdf"));
+        f->pedirCertificado = [pdf](const QString&) { return pdf; };
+        f->pedirLogro = [](const QString&, const QStringList&) -> std::optional<int> {
+            QTest::qFail("una sola: no se pregunta", __FILE__, __LINE__);
+            return std::nullopt;
+        };
+        for (const char* quien : {"teo", "ursula"}) {
+            for (int i = 0; i < f->tabla->model()->rowCount(); ++i)
+                if (f->alumnoDeFila(i) == quien)
+                    f->tabla->selectRow(i);
+            pl->mensajes.clear();
+            f->certificadoClick();
+            QCOMPARE(pl->mensajes.value(0),
+                     quien[0] == 't'
+                         ? QStringLiteral("Certificado guardado en «%1».").arg(pdf)
+                         : QStringLiteral("«ursula» aún no ha superado todas las lecciones del curso ni "
+                                          "ha hecho ninguna tarea."));
+        }
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString certificado = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        QVERIFY2(certificado.contains(QStringLiteral("teo")) &&
+                     certificado.contains(QStringLiteral("Superar la lección 1")),
+                 qPrintable(certificado));
+        f->tareasClick();
+        QCOMPARE(t->tabla->item(fila(), 3)->text(), QStringLiteral("1 de 2"));
+        QCOMPARE(t->tabla->item(fila(), 4)->text(), QStringLiteral("1"));
+        t->tabla->selectRow(fila());
+        leccion1.limite = hoy.addDays(7);
+        t->cambiarClick();
+        QCOMPARE(t->tabla->item(fila(), 4)->text(), QStringLiteral("0"));
+        QCOMPARE(t->tabla->item(fila(), 2)->text(), leccion1.limite.toString(QStringLiteral("dd/MM/yyyy")));
+        t->tabla->selectRow(fila());
+        pl->respuestas.enqueue(true);
+        t->quitarClick();
+        QCOMPARE(fila(), -1);
     }
 
     // A teacher moves a learner between two open classes of theirs; the server keeps the

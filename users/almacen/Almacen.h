@@ -50,6 +50,7 @@ struct Subclave {
 enum class Lectura { Presente, Ausente, Fallo };
 
 class TCuentas; // users/almacen/Cuentas.h
+class TTareas;  // users/almacen/Tareas.h
 
 // The storage behind TRegistry. Names are CP-1252 and compare without regard to case
 // (cp1252::minusculas); every list comes in the order of creation. A failure of the
@@ -89,6 +90,8 @@ public:
     virtual historial::TAlmacenHistorial& historial() = 0;
     // The learners' accounts, when a server keeps them (users/almacen/Cuentas.h); null otherwise.
     virtual TCuentas* cuentas() { return nullptr; }
+    // Goals and assignments (users/almacen/Tareas.h); null where the store keeps none.
+    virtual TTareas* tareas() { return nullptr; }
 };
 
 // The store the program's own operations use (TRegistry()): the SQLite file of the

@@ -407,6 +407,25 @@ void TAlmacenPostgres::precargar(TSesionServidor& s) {
     }
 }
 
+tareaspg::TEnlace TAlmacenPostgres::enlaceTareas() {
+    return tareaspg::TEnlace{[this](const pg::TOrden& o, pg::TFilas& filas, pg::TFallo& f) {
+                                 if (!enLinea())
+                                     sinConexion();
+                                 std::vector<pg::TFilas> r;
+                                 if (s_.cx->ejecutar({o}, &r, plazoLectura, f)) {
+                                     filas = r.empty() ? pg::TFilas() : std::move(r[0]);
+                                     return true;
+                                 }
+                                 if (f.clase == pg::Clase::Red) {
+                                     perder();
+                                     sinConexion();
+                                 }
+                                 return false;
+                             },
+                             [this] { return s_.version; }, [this] { return esProfesor(); },
+                             [this](const pg::TFallo& f, const QString& que) { return mensaje(f, que); }};
+}
+
 std::unique_ptr<TAlmacenPostgres> TAlmacenPostgres::abrir(const std::string& conexion, const QString& origen,
                                                           const QString& buzon) {
     if (const QString falta = pg::faltaLibpq(); !falta.isEmpty())

@@ -9,6 +9,7 @@
 #include "users/almacen/Enviador.h"
 #include "users/almacen/HistorialPostgres.h"
 #include "users/almacen/Postgres.h"
+#include "users/almacen/TareasPostgres.h"
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -67,6 +68,7 @@ public:
     QString lugar() const override { return QStringLiteral("servidor del aula «%1»").arg(servidor_); }
     TCuentas* cuentas() override { return this; }
     historial::TAlmacenHistorial& historial() override { return historial_; }
+    TTareas* tareas() override { return &tareas_; }
 
     // ---- TCuentas (CuentasPostgres.cpp) ----
 
@@ -167,6 +169,9 @@ private:
     std::map<std::pair<Id, std::string>, Escrito> escritos_; // what the group wrote, for its own reads
     std::vector<Id> hechos_;                                 // keys the group made
     historialpostgres::THistorialPostgres historial_{*this};
+    // Goals and assignments (users/almacen/TareasPostgres.cpp), on the learner's connection.
+    tareaspg::TEnlace enlaceTareas();
+    tareaspg::TTareasPostgres tareas_{enlaceTareas()};
 };
 
 } // namespace almacen

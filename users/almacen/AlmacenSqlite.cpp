@@ -6,6 +6,7 @@
 #include "users/almacen/ErroresSqlite.h"
 #include "users/almacen/HistorialSqlite.h"
 #include "users/almacen/Sqlite.h"
+#include "users/almacen/TareasSqlite.h"
 #include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
@@ -48,6 +49,12 @@ const char* const pasosEsquema[] = {
     // 3: the keyboard layout of each attempt; the attempts before it were all made on
     // Spain's keyboard, the only one the program had.
     "ALTER TABLE intento ADD COLUMN teclado TEXT NOT NULL DEFAULT 'es';",
+    // 4: the goals each learner sets for themself (TareasSqlite.cpp); the codes are
+    // those of stats/Metas.h, the date ISO (YYYY-MM-DD) or NULL.
+    "CREATE TABLE IF NOT EXISTS objetivo(id INTEGER PRIMARY KEY, alumno TEXT NOT NULL, tipo TEXT NOT NULL,"
+    " desde INTEGER NOT NULL, hasta INTEGER NOT NULL, leccion INTEGER NOT NULL, medida TEXT NOT NULL,"
+    " cifra REAL NOT NULL, aciertos REAL NOT NULL, limite TEXT);"
+    "CREATE INDEX IF NOT EXISTS objetivo_alumno ON objetivo(alumno, id);",
 };
 constexpr int versionEsquema = int(std::size(pasosEsquema));
 
@@ -194,6 +201,7 @@ public:
     TAlmacenSqlite(sqlite3* db, QString archivo) : db(db), archivo(std::move(archivo)) {}
     ~TAlmacenSqlite() override {
         historial_.reset(); // its statements go before the database closes
+        tareas_.reset();
         sentencias.vaciar();
         sqlite3_close_v2(db);
     }
@@ -323,9 +331,16 @@ public:
         return *historial_;
     }
 
+    TTareas* tareas() override {
+        if (!tareas_)
+            tareas_ = std::make_unique<tareassqlite::TTareasSqlite>(db, archivo);
+        return tareas_.get();
+    }
+
 private:
     sqlite::TCache sentencias;
     std::unique_ptr<historialsqlite::THistorialSqlite> historial_;
+    std::unique_ptr<tareassqlite::TTareasSqlite> tareas_;
 
     int leerEntero(const char* sql) {
         Uso u(*this, sql);

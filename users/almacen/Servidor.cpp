@@ -15,7 +15,7 @@
 
 namespace servidor {
 
-const int versionEsquema = 5;
+const int versionEsquema = 6;
 const char* const ajusteVersion = "pulsaro.esquema";
 const char* const ajusteTeclado = "pulsaro.teclado";
 const char* const rolAlumnos = "pulsaro";
@@ -592,6 +592,85 @@ const Paso pasos[] = {
      "GRANT EXECUTE ON FUNCTION pulsaro.restablecer_clave_de_clase(text, text),"
      " pulsaro.borrar_alumno_de_clase(text),"
      " pulsaro.crear_alumno_en_clase(text, text, text[], integer[], bytea[], bigint) TO pulsaro_profesor"},
+    // 6: goals and assignments. A teacher sets assignments for one of their classes or
+    // one learner of their classes: lessons to pass, or a speed with a minimum accuracy
+    // in a lesson or in the weak-key practice (leccion 0), optionally by a date. They
+    // read the assignments of their classes, the closed ones too, and change only those
+    // of their open classes and of those classes' learners. A learner reads, through a
+    // view, the assignments for them and for their open classes, and changes none; the
+    // lab's role reads nothing. A learner's own goals are rows of their own, as their
+    // history is (pulsaro.proteger): their teachers read them.
+    {6, "esq6_tarea",
+     "CREATE TABLE pulsaro.tarea(id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+     " clase bigint REFERENCES pulsaro.clase(id), alumno text, CHECK ((clase IS NULL) <> (alumno IS NULL)),"
+     " tipo text NOT NULL CHECK (tipo IN ('lecciones', 'cifra')),"
+     " desde integer NOT NULL DEFAULT 1, hasta integer NOT NULL DEFAULT 1, leccion integer NOT NULL DEFAULT 0,"
+     " medida text NOT NULL DEFAULT 'pps' CHECK (medida IN ('pps', 'ppm')),"
+     " cifra double precision NOT NULL DEFAULT 0 CHECK (cifra >= 0),"
+     " aciertos double precision NOT NULL DEFAULT 0 CHECK (aciertos BETWEEN 0 AND 100), limite date,"
+     " profesor text NOT NULL DEFAULT current_user, creada timestamptz NOT NULL DEFAULT now())"},
+    {6, "esq6_tarea_clase", "CREATE INDEX tarea_clase ON pulsaro.tarea(clase)"},
+    {6, "esq6_tarea_alumno", "CREATE INDEX tarea_alumno ON pulsaro.tarea(alumno)"},
+    {6, "esq6_seguridad_tarea", "ALTER TABLE pulsaro.tarea ENABLE ROW LEVEL SECURITY"},
+    {6, "esq6_tarea_leer",
+     "CREATE POLICY leer ON pulsaro.tarea FOR SELECT TO pulsaro_profesor USING"
+     " (clase IN (SELECT d.clase FROM pulsaro.docencia d WHERE d.profesor = current_user)"
+     " OR alumno IN (SELECT m.alumno FROM pulsaro.matricula m JOIN pulsaro.docencia d ON d.clase = m.clase"
+     "  WHERE d.profesor = current_user))"},
+    {6, "esq6_tarea_poner",
+     "CREATE POLICY poner ON pulsaro.tarea FOR INSERT TO pulsaro_profesor WITH CHECK "
+     "(clase IN (SELECT c.id FROM pulsaro.clase c JOIN pulsaro.docencia d ON d.clase = c.id"
+     "  WHERE d.profesor = current_user AND NOT c.cerrada) OR alumno IN (SELECT m.alumno FROM pulsaro.matricula m"
+     "  JOIN pulsaro.docencia d ON d.clase = m.clase JOIN pulsaro.clase c ON c.id = m.clase"
+     "  WHERE d.profesor = current_user AND NOT c.cerrada))"},
+    {6, "esq6_tarea_cambiar",
+     "CREATE POLICY cambiar ON pulsaro.tarea FOR UPDATE TO pulsaro_profesor USING "
+     "(clase IN (SELECT c.id FROM pulsaro.clase c JOIN pulsaro.docencia d ON d.clase = c.id"
+     "  WHERE d.profesor = current_user AND NOT c.cerrada) OR alumno IN (SELECT m.alumno FROM pulsaro.matricula m"
+     "  JOIN pulsaro.docencia d ON d.clase = m.clase JOIN pulsaro.clase c ON c.id = m.clase"
+     "  WHERE d.profesor = current_user AND NOT c.cerrada))"
+     " WITH CHECK "
+     "(clase IN (SELECT c.id FROM pulsaro.clase c JOIN pulsaro.docencia d ON d.clase = c.id"
+     "  WHERE d.profesor = current_user AND NOT c.cerrada) OR alumno IN (SELECT m.alumno FROM pulsaro.matricula m"
+     "  JOIN pulsaro.docencia d ON d.clase = m.clase JOIN pulsaro.clase c ON c.id = m.clase"
+     "  WHERE d.profesor = current_user AND NOT c.cerrada))"},
+    {6, "esq6_tarea_quitar",
+     "CREATE POLICY quitar ON pulsaro.tarea FOR DELETE TO pulsaro_profesor USING "
+     "(clase IN (SELECT c.id FROM pulsaro.clase c JOIN pulsaro.docencia d ON d.clase = c.id"
+     "  WHERE d.profesor = current_user AND NOT c.cerrada) OR alumno IN (SELECT m.alumno FROM pulsaro.matricula m"
+     "  JOIN pulsaro.docencia d ON d.clase = m.clase JOIN pulsaro.clase c ON c.id = m.clase"
+     "  WHERE d.profesor = current_user AND NOT c.cerrada))"},
+    // Who set it and when are the server's to say.
+    {6, "esq6_permisos_tarea", "GRANT SELECT, DELETE ON pulsaro.tarea TO pulsaro_profesor"},
+    {6, "esq6_permisos_tarea_poner",
+     "GRANT INSERT (clase, alumno, tipo, desde, hasta, leccion, medida, cifra, aciertos, limite)"
+     " ON pulsaro.tarea TO pulsaro_profesor"},
+    {6, "esq6_permisos_tarea_cambiar",
+     "GRANT UPDATE (clase, alumno, tipo, desde, hasta, leccion, medida, cifra, aciertos, limite)"
+     " ON pulsaro.tarea TO pulsaro_profesor"},
+    // The learner's view reads the classes, which learners may not: it runs with its
+    // owner's rights, keeps to the learner connected (pulsaro.yo()), and as a security
+    // barrier lets no function of the caller's see the rows it leaves out.
+    {6, "esq6_tareas_mias",
+     "CREATE VIEW pulsaro.tareas_mias WITH (security_barrier) AS"
+     " SELECT t.id, t.clase, t.alumno, t.tipo, t.desde, t.hasta, t.leccion, t.medida, t.cifra, t.aciertos,"
+     " t.limite FROM pulsaro.tarea t LEFT JOIN pulsaro.clase c ON c.id = t.clase"
+     " WHERE t.alumno = pulsaro.yo() OR (NOT c.cerrada AND EXISTS (SELECT FROM pulsaro.matricula m"
+     "  WHERE m.clase = t.clase AND m.alumno = pulsaro.yo()))"},
+    {6, "esq6_permisos_tareas_mias", "GRANT SELECT ON pulsaro.tareas_mias TO pulsaro"},
+    {6, "esq6_objetivo",
+     "CREATE TABLE pulsaro.objetivo(id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+     " alumno text NOT NULL DEFAULT pulsaro.yo(), tipo text NOT NULL CHECK (tipo IN ('lecciones', 'cifra')),"
+     " desde integer NOT NULL DEFAULT 1, hasta integer NOT NULL DEFAULT 1, leccion integer NOT NULL DEFAULT 0,"
+     " medida text NOT NULL DEFAULT 'pps' CHECK (medida IN ('pps', 'ppm')),"
+     " cifra double precision NOT NULL DEFAULT 0 CHECK (cifra >= 0),"
+     " aciertos double precision NOT NULL DEFAULT 0 CHECK (aciertos BETWEEN 0 AND 100), limite date)"},
+    {6, "esq6_objetivo_alumno", "CREATE INDEX objetivo_alumno ON pulsaro.objetivo(alumno)"},
+    {6, "esq6_proteger_objetivo", "SELECT pulsaro.proteger('pulsaro.objetivo', false)"},
+    {6, "esq6_permisos_objetivo", "GRANT DELETE ON pulsaro.objetivo TO pulsaro"},
+    // A learner removed takes their goals and their own assignments aside with the rest
+    // of their rows: whoever gets the name next inherits none of them.
+    {6, "esq6_borrar_alumno", nullptr},
 };
 
 // The statements the program runs (names end in the version that brought them).
@@ -759,18 +838,76 @@ const std::map<std::string, const char*>& ordenes() {
         {"clave_propia5", "SELECT set_config('pulsaro.clave_propia', $1, true)"},
         {"poner_clave_propia5", "DO $f$ BEGIN EXECUTE format('ALTER ROLE %I PASSWORD %L', current_user,"
                                 " current_setting('pulsaro.clave_propia')); END $f$"},
+        // Version 6: goals and assignments (users/almacen/TareasPostgres.cpp).
+        {"tareas6",
+         "SELECT id, coalesce(clase, 0), coalesce(alumno, ''), tipo, desde, hasta, leccion, medida, cifra,"
+         " aciertos, coalesce(limite::text, '') FROM pulsaro.tarea ORDER BY id"},
+        {"mis_tareas6",
+         "SELECT id, coalesce(clase, 0), coalesce(alumno, ''), tipo, desde, hasta, leccion, medida, cifra,"
+         " aciertos, coalesce(limite::text, '') FROM pulsaro.tareas_mias ORDER BY id"},
+        {"poner_tarea6",
+         "INSERT INTO pulsaro.tarea(clase, alumno, tipo, desde, hasta, leccion, medida, cifra, aciertos, limite)"
+         " VALUES (nullif($1::bigint, 0), nullif($2, ''), $3, $4::integer, $5::integer, $6::integer, $7,"
+         " $8::double precision, $9::double precision, nullif($10, '')::date) RETURNING id"},
+        {"cambiar_tarea6",
+         "WITH c AS (UPDATE pulsaro.tarea SET clase = nullif($2::bigint, 0), alumno = nullif($3, ''), tipo = $4,"
+         " desde = $5::integer, hasta = $6::integer, leccion = $7::integer, medida = $8,"
+         " cifra = $9::double precision, aciertos = $10::double precision, limite = nullif($11, '')::date"
+         " WHERE id = $1::bigint RETURNING 1) SELECT count(*) FROM c"},
+        {"quitar_tarea6",
+         "WITH c AS (DELETE FROM pulsaro.tarea WHERE id = $1::bigint RETURNING 1) SELECT count(*) FROM c"},
+        // Every attempt a teacher may read (their classes' learners'), for the class's table.
+        {"intentos_aula6",
+         "SELECT alumno, fecha, origen, leccion, aciertos, errores, segundos, pulsaciones, superada"
+         " FROM pulsaro.intento ORDER BY alumno, id"},
+        {"objetivos6",
+         "SELECT id, 0, alumno, tipo, desde, hasta, leccion, medida, cifra, aciertos, coalesce(limite::text, '')"
+         " FROM pulsaro.objetivo WHERE alumno = pulsaro.yo() ORDER BY id"},
+        {"poner_objetivo6",
+         "INSERT INTO pulsaro.objetivo(alumno, tipo, desde, hasta, leccion, medida, cifra, aciertos, limite)"
+         " VALUES (pulsaro.yo(), $1, $2::integer, $3::integer, $4::integer, $5, $6::double precision,"
+         " $7::double precision, nullif($8, '')::date) RETURNING id"},
+        {"quitar_objetivo6",
+         "WITH c AS (DELETE FROM pulsaro.objetivo WHERE id = $1::bigint AND alumno = pulsaro.yo() RETURNING 1)"
+         " SELECT count(*) FROM c"},
     };
     return m;
 }
 
 } // namespace
 
+// pulsaro.borrar_alumno of version 3, replaced: the same text, with the learner's goals
+// and own assignments moved aside before the role goes.
+std::string funcionBorrar6() {
+    std::string t;
+    for (const Paso& p : pasos)
+        if (std::string(p.nombre) == "esq3_borrar_alumno")
+            t = p.sql;
+    const std::string crear = "CREATE FUNCTION", rol = "  EXECUTE format('DROP ROLE %I', r);";
+    const std::size_t i = t.find(crear), j = t.find(rol);
+    Q_ASSERT(i != std::string::npos && j != std::string::npos);
+    t.replace(
+        j, 0,
+        "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+        "   SELECT 'objetivo', n, n, to_jsonb(o) FROM pulsaro.objetivo o WHERE o.alumno = n ORDER BY o.id;"
+        "  DELETE FROM pulsaro.objetivo WHERE alumno = n;"
+        "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+        "   SELECT 'tarea', n, n, to_jsonb(t) FROM pulsaro.tarea t WHERE t.alumno = n ORDER BY t.id;"
+        "  DELETE FROM pulsaro.tarea WHERE alumno = n;");
+    t.replace(i, crear.size(), "CREATE OR REPLACE FUNCTION");
+    return t;
+}
+
 const char* sentencia(const std::string& nombre) {
     static const std::string minusculas = funcionMinusculas();
     static const std::string admitido = funcionAdmitido();
+    static const std::string borrar6 = funcionBorrar6();
     for (const Paso& p : pasos)
         if (nombre == p.nombre)
-            return p.sql ? p.sql : nombre == "esq3_admitido" ? admitido.c_str() : minusculas.c_str();
+            return p.sql                            ? p.sql
+                   : nombre == "esq3_admitido"      ? admitido.c_str()
+                   : nombre == "esq6_borrar_alumno" ? borrar6.c_str()
+                                                    : minusculas.c_str();
     const auto& m = ordenes();
     const auto it = m.find(nombre);
     return it == m.end() ? nullptr : it->second;

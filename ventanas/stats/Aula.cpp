@@ -13,10 +13,14 @@
 #include "users/Intentos.h"
 #include "users/ListaClase.h"
 #include "users/Registro.h"
+#include "users/TareasAula.h"
 #include "users/Usuarios.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/Cuentas.h"
+#include "users/almacen/Tareas.h"
+#include "ventanas/stats/Objetivos.h"
 #include "ventanas/stats/Progreso.h"
+#include "ventanas/stats/TareasAula.h"
 #include "ventanas/users/PedirClave.h"
 #include <QAction>
 #include <QDateTime>
@@ -29,6 +33,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,7 +53,8 @@ namespace {
 
 constexpr int rolOrden = Qt::UserRole + 1; // what a column sorts by
 constexpr int rolAlumno = Qt::UserRole + 2;
-constexpr int columnasFijas = 5; // name, lesson, keystrokes/s, score, last activity
+// name, lesson, keystrokes/s, score, last activity; assignments done, late; trend
+constexpr int columnasFijas = 8;
 
 almacen::TCuentas* cuentasDelAlmacen() {
     try {
@@ -112,6 +118,8 @@ TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventana
     informe = new QPushButton(QStringLiteral("In&forme PDF..."));
     informe->setToolTip(
         QStringLiteral("Guarda para imprimir la tabla de la clase y el gráfico de cada alumno"));
+    tareas = new QPushButton(QStringLiteral("&Tareas..."));
+    tareas->setObjectName(QStringLiteral("tareas"));
     cerrar = new QPushButton(QStringLiteral("&Cerrar"));
     auto* botones = new QHBoxLayout;
     botones->addWidget(actualizar);
@@ -122,6 +130,7 @@ TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventana
     botones->addWidget(importar);
     botones->addWidget(certificado);
     botones->addWidget(informe);
+    botones->addWidget(tareas);
     botones->addStretch();
     botones->addWidget(cerrar);
     auto* columna = new QVBoxLayout(this);
@@ -137,6 +146,7 @@ TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventana
     connect(importar, &QPushButton::clicked, this, [this] { importarClick(); });
     connect(certificado, &QPushButton::clicked, this, [this] { certificadoClick(); });
     connect(informe, &QPushButton::clicked, this, [this] { informeClick(); });
+    connect(tareas, &QPushButton::clicked, this, [this] { tareasClick(); });
     pedirInforme = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Informe de la clase"),
                                             QStringLiteral("informe-clase.pdf"),
@@ -145,6 +155,14 @@ TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventana
     pedirCertificado = [this](const QString& propuesta) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Certificado"), propuesta,
                                             QStringLiteral("Documentos PDF (*.pdf)"));
+    };
+    pedirLogro = [this](const QString& pregunta, const QStringList& logros) -> std::optional<int> {
+        bool hecho = false;
+        const QString elegido =
+            QInputDialog::getItem(this, QStringLiteral("Certificado"), pregunta, logros, 0, false, &hecho);
+        if (!hecho)
+            return std::nullopt;
+        return int(logros.indexOf(elegido));
     };
     connect(cerrar, &QPushButton::clicked, this, [this] { hide(); });
     pedirArchivo = [this] {
@@ -205,6 +223,7 @@ bool TFormAula::leer() {
                                    [&yo](const almacen::TFilaAula& f) { return f.alumno == yo; }),
                     filas.end());
         alumnos_ = resumenaula::resumir(filas);
+        leerTareas();
     } catch (const std::exception& e) {
         ventanas.plataforma->mensaje(this, QString::fromUtf8(e.what()), QStringLiteral("Aula"));
         return false;
@@ -220,8 +239,10 @@ void TFormAula::llenar() {
     const TSesion& s = ventanas.sesion();
     const int lecciones = resumenaula::ultimaLeccion(alumnos_);
     modelo_->clear();
-    QStringList cabecera{QStringLiteral("Alumno"), QStringLiteral("Lección"), QStringLiteral("Puls./s"),
-                         QStringLiteral("Puntuación"), QStringLiteral("Última actividad")};
+    QStringList cabecera{QStringLiteral("Alumno"),           QStringLiteral("Lección"),
+                         QStringLiteral("Puls./s"),          QStringLiteral("Puntuación"),
+                         QStringLiteral("Última actividad"), QStringLiteral("Tareas"),
+                         QStringLiteral("Atrasadas"),        QStringLiteral("Tendencia")};
     for (int n = 1; n <= lecciones; ++n)
         cabecera << QString::number(n);
     modelo_->setHorizontalHeaderLabels(cabecera);
@@ -241,6 +262,26 @@ void TFormAula::llenar() {
         fila << celda(a.ultima ? cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
                                : QStringLiteral("nunca"),
                       qlonglong(a.ultima));
+        // The assignments that apply to the learner: done of all, late; the trend of
+        // words per minute, as the class report prints it.
+        const auto r = resumenTareas_.find(a.nombre);
+        if (r == resumenTareas_.end() || !conTareas_) {
+            fila << celda(QString(), -1) << celda(QString(), -1);
+        } else {
+            const metas::TCuenta& c = r->second.cuenta;
+            const int total = c.hechas + c.pendientes;
+            QStandardItem* hechas =
+                celda(total ? QStringLiteral("%1 de %2").arg(c.hechas).arg(total) : QString(),
+                      total ? double(c.hechas) / total : -1.0);
+            hechas->setToolTip(QStringLiteral("%1 hechas de %2 tareas").arg(c.hechas).arg(total));
+            fila << hechas;
+            QStandardItem* tarde = celda(total ? QString::number(c.atrasadas) : QString(), c.atrasadas);
+            if (c.atrasadas)
+                tarde->setForeground(Qt::darkRed);
+            fila << tarde;
+        }
+        const std::optional<double> t = r == resumenTareas_.end() ? std::nullopt : r->second.tendencia;
+        fila << celda(tareasaula::textoTendencia(t), t.value_or(-1e9));
         for (int n = 1; n <= lecciones; ++n) {
             const auto it = a.lecciones.find(n);
             if (it == a.lecciones.end() || !it->second.puntuacion) {
@@ -264,6 +305,21 @@ void TFormAula::llenar() {
     tabla->resizeColumnsToContents();
     clave->setEnabled(!alumnos_.empty());
     exportar->setEnabled(!alumnos_.empty());
+}
+
+void TFormAula::leerTareas() {
+    resumenTareas_.clear();
+    conTareas_ = false;
+    almacen::TTareas* t = almacen::predeterminado().tareas();
+    almacen::TCuentas* c = cuentasDelAlmacen();
+    if (!t || !c || !t->conTareas())
+        return;
+    conTareas_ = true;
+    std::vector<std::string> nombres;
+    for (const resumenaula::TAlumno& a : alumnos_)
+        nombres.push_back(a.nombre);
+    resumenTareas_ = tareasaula::resumir(nombres, t->tareas(), c->matriculas(), t->intentosDelAula(),
+                                         QDate::currentDate(), QTimeZone::systemTimeZone());
 }
 
 std::string TFormAula::alumnoDeFila(int fila) const {
@@ -526,10 +582,36 @@ void TFormAula::certificadoClick() {
     const QString nombre = cp1252::aQString(alumno);
     impresos::TCertificado c;
     try {
-        if (!certificadoDelCurso(nombre, intentos::leer(alumno), c)) {
-            decir(QStringLiteral("«%1» aún no ha superado todas las lecciones del curso.").arg(nombre));
+        // The course's, and one for each of the learner's assignments done: the teacher
+        // chooses when there is more than one.
+        const std::vector<historial::TIntento> hechos = intentos::leer(alumno);
+        QStringList que;
+        std::vector<impresos::TCertificado> posibles;
+        if (certificadoDelCurso(nombre, hechos, c)) {
+            que << QStringLiteral("El curso completo");
+            posibles.push_back(c);
+        }
+        almacen::TTareas* t = almacen::predeterminado().tareas();
+        almacen::TCuentas* cu = cuentasDelAlmacen();
+        if (t && cu && t->conTareas())
+            for (const metas::TMeta& m : tareasaula::deAlumno(t->tareas(), cu->matriculas(), alumno))
+                if (certificadoDeMeta(nombre, m, hechos, QDate::currentDate(), c)) {
+                    que << QStringLiteral("La tarea «%1»").arg(metas::descripcion(m));
+                    posibles.push_back(c);
+                }
+        if (posibles.empty()) {
+            decir(QStringLiteral("«%1» aún no ha superado todas las lecciones del curso ni ha hecho ninguna "
+                                 "tarea.")
+                      .arg(nombre));
             return;
         }
+        std::optional<int> elegido = 0;
+        if (posibles.size() > 1)
+            elegido = pedirLogro ? pedirLogro(QStringLiteral("Certificado de «%1»:").arg(nombre), que)
+                                 : std::nullopt;
+        if (!elegido || *elegido < 0 || *elegido >= int(posibles.size()))
+            return;
+        c = posibles[std::size_t(*elegido)];
     } catch (const std::exception& e) {
         decir(QString::fromUtf8(e.what()));
         return;
@@ -588,6 +670,13 @@ void TFormAula::informeClick() {
                                       QStringLiteral(" %"));
             if (const auto d = historial::tendencia(f.serie))
                 f.tendencia = (*d > 0 ? QStringLiteral("+") : QString()) + l.toString(*d, 'f', 1);
+            if (const auto r = resumenTareas_.find(alumno); r != resumenTareas_.end() && conTareas_) {
+                const metas::TCuenta& c = r->second.cuenta;
+                if (c.hechas + c.pendientes > 0) {
+                    f.tareas = QStringLiteral("%1 de %2").arg(c.hechas).arg(c.hechas + c.pendientes);
+                    f.atrasadas = QString::number(c.atrasadas);
+                }
+            }
             filas.push_back(std::move(f));
         }
     } catch (const std::exception& e) {
@@ -600,6 +689,18 @@ void TFormAula::informeClick() {
     decir(impresos::escribirInforme(ruta, titulo, filas, error)
               ? QStringLiteral("El informe de la clase está en «%1».").arg(ruta)
               : error);
+}
+
+void TFormAula::tareasClick() {
+    if (!formTareas)
+        formTareas = new TFormTareasAula(ventanas, this);
+    formTareas->mostrar();
+}
+
+void TFormAula::hideEvent(QHideEvent* e) {
+    if (formTareas)
+        formTareas->hide();
+    QWidget::hideEvent(e);
 }
 
 void TFormAula::keyPressEvent(QKeyEvent* e) {

@@ -7,9 +7,11 @@
 // learner can be given a new password or removed. It reads the server when it is opened and when
 // "Actualizar" is pressed, never on its own.
 #include "users/ResumenAula.h"
+#include "users/TareasAula.h"
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTableView;
+class TFormTareasAula;
 
 class TFormAula : public QWidget {
     Q_OBJECT
@@ -39,6 +42,7 @@ public:
     QPushButton* importar = nullptr;    // "Importar lista...": a class list, with its login cards
     QPushButton* certificado = nullptr; // "Certificado...": the chosen learner's, once the course is done
     QPushButton* informe = nullptr;     // "Informe PDF...": the class table and each learner's chart
+    QPushButton* tareas = nullptr;      // "Tareas...": the assignments of the teacher's classes
     QPushButton* cerrar = nullptr;
 
     // Reads the class and shows the window; a message instead when it cannot be read.
@@ -57,12 +61,17 @@ public:
     // Brings a class list into one of the teacher's open classes, all or nothing, and
     // writes the login cards.
     void importarClick();
-    // Writes the certificate of the course of the learner of the selected row.
+    // Writes the certificate of the learner of the selected row: of the course, or of an
+    // assignment of theirs that is done (chosen through pedirLogro when there are several).
     void certificadoClick();
     std::function<QString(const QString& propuesta)> pedirCertificado;
+    std::function<std::optional<int>(const QString& pregunta, const QStringList& logros)> pedirLogro;
     // Writes the printable class report (PDF) of the learners the table shows, in its order.
     void informeClick();
     std::function<QString()> pedirInforme;
+    // Opens the assignments of the teacher's classes (made on first use).
+    void tareasClick();
+    TFormTareasAula* formTareas = nullptr;
 
     // Where the CSV file goes and the new password typed: dialogs in the program,
     // answers from a script in tests. Empty / nothing: cancelled.
@@ -87,10 +96,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void hideEvent(QHideEvent* e) override; // the assignments window closes with it
 
 private:
     void llenar();
+    // Each learner's assignments and trend (users/TareasAula.h), read with the class.
+    void leerTareas();
     std::vector<resumenaula::TAlumno> alumnos_;
+    std::map<std::string, tareasaula::TResumen> resumenTareas_;
+    bool conTareas_ = false;
     QStandardItemModel* modelo_ = nullptr;
     QSortFilterProxyModel* orden_ = nullptr;
 };

@@ -4,13 +4,17 @@
 #include "app/Plataforma.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
+#include "core/Codec.h"
 #include "stats/Formulas.h"
+#include "users/Intentos.h"
 #include "ventanas/lessons/GuiaTeclas.h"
 #include "ventanas/lessons/Panel.h"
 #include "ventanas/lessons/Practica.h"
 #include "ventanas/stats/Fondo.h"
+#include "ventanas/stats/Objetivos.h"
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -61,6 +65,12 @@ TForm7::TForm7(TVentanas& v)
     blanco.setColor(QPalette::Text, Qt::black);
     Label1->setPalette(blanco);
 
+    LabelMetas = new QLabel(this);
+    LabelMetas->setObjectName(QStringLiteral("LabelMetas"));
+    LabelMetas->setGeometry(16, 282, 240, 18);
+    ponerLetra(LabelMetas, 10, true);
+    LabelMetas->hide();
+
     Button1 = new QPushButton(QStringLiteral("&Siguiente lección >>"), this);
     Button1->setGeometry(136, 304, 115, 17);
     Button2 = new QPushButton(QStringLiteral("&Repetir lección"), this);
@@ -99,6 +109,7 @@ void TForm7::mostrar() {
     // The buttons' state first: the keyboard cannot go to a button still disabled from
     // an earlier attempt that failed.
     const bool superada = ponerBotones();
+    ponerMetas();
     mostradaEn_ = reloj();
     sostenidas_ = ventanas.Form1->tomarTeclasAbajo();
     leerPendiente_ = true;
@@ -132,7 +143,25 @@ QString TForm7::textoParaLector() {
                .arg(s.aciertosLeccion)
                .arg(s.erroresLeccion)
                .arg(cifraCorta(s.pulsacionesLeccion), cifraCorta(s.puntuacionLeccion)) +
-           (superada ? textoSuperada : textoNoSuperada);
+           (superada ? textoSuperada : textoNoSuperada) +
+           (metas_.isEmpty() ? QString()
+                             : QStringLiteral(" Has cumplido %1.").arg(metas_.join(QStringLiteral(", "))));
+}
+
+void TForm7::ponerMetas() {
+    const TSesion& s = sesion();
+    const QString archivo =
+        s.practicaFichero ? QFileInfo(ventanas.Form1->dialogoabrir).fileName() : QString();
+    metas_ = s.pruebaMinutos
+                 ? QStringList()
+                 : metasAlcanzadas(ventanas, intentos::intentoDe(s, QDateTime::currentSecsSinceEpoch(),
+                                                                 cp1252::deQString(archivo)));
+    const QString texto =
+        metas_.isEmpty() ? QString() : QStringLiteral("Cumplido: %1").arg(metas_.join(QStringLiteral(", ")));
+    LabelMetas->setText(LabelMetas->fontMetrics().elidedText(texto, Qt::ElideRight, LabelMetas->width()));
+    LabelMetas->setToolTip(texto);
+    LabelMetas->setAccessibleName(texto);
+    LabelMetas->setVisible(!metas_.isEmpty());
 }
 
 bool TForm7::ponerBotones() {

@@ -2,6 +2,7 @@
 // The lesson-finished window: shows the finished exercise's figures and verdict,
 // folds the exercise into the running figures once, and leads to the next lesson
 // or to the same exercise again.
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <set>
@@ -25,6 +26,9 @@ public:
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
+    // Added, below the verdict: the goals and assignments this drill reached, when it
+    // reached any (hidden otherwise); its full text is its tooltip and accessible name.
+    QLabel* LabelMetas = nullptr;
     QPushButton* Button1 = nullptr; // "&Siguiente lección >>"
     QPushButton* Button2 = nullptr; // "&Repetir lección"
 
@@ -63,6 +67,8 @@ private:
     void acumularSiFalta();
     // "&Siguiente lección >>" enabled exactly when the lesson was passed.
     bool ponerBotones();
+    void ponerMetas();
+    QStringList metas_; // what the drill reached, as the added line and the reader say it
     bool acumularPendiente_ = false;
     bool leerPendiente_ = false;   // the screen reader hears the figures once the window is active
     qint64 mostradaEn_ = 0;        // when mostrar() last showed it, by `reloj`

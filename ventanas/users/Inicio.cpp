@@ -13,6 +13,7 @@
 #include "ventanas/lessons/Panel.h"
 #include "ventanas/stats/Aula.h"
 #include "ventanas/stats/Estadisticas.h"
+#include "ventanas/stats/Objetivos.h"
 #include "ventanas/stats/Progreso.h"
 #include "ventanas/users/Repaso.h"
 #include <QAction>
@@ -250,6 +251,8 @@ void TForm6::entrar(int introduccion) {
         ventanas.FormAula->hide();
     if (ventanas.FormProgreso && ventanas.FormProgreso->isVisible())
         ventanas.FormProgreso->mostrar();
+    if (ventanas.FormObjetivos && ventanas.FormObjetivos->isVisible())
+        ventanas.FormObjetivos->hide(); // the last learner's goals
     ventanas.devolverTeclado();
     ventanas.Form2->Memo1->ponerFondo(ventanas.sesion().colorPanel);
     sugerirRepaso(ventanas); // back after a week away: a lesson to review
