@@ -12,7 +12,8 @@ source "$(dirname "$0")/../tests/e2e/comun.sh"
 source "$(dirname "$0")/../tests/e2e/servidor_sonido.sh"
 trap 'parar_sonido; terminar' EXIT
 PROGRAMAS=()
-for p in "$@"; do PROGRAMAS+=("$(realpath "$p")"); done
+NOMBRES=() # as given on the command line
+for p in "$@"; do PROGRAMAS+=("$(realpath "$p")"); NOMBRES+=("$p"); done
 MEDIDOR="$(dirname "${PROGRAMAS[0]}")/bench/pulsaro-pantalla"
 [ -x "$MEDIDOR" ] || fallo "falta $MEDIDOR (cmake --build build --target pulsaro-pantalla; paquetes libxdamage-dev y libxtst-dev)"
 TECLAS="${PANTALLA_TECLAS:-200}"
@@ -35,10 +36,11 @@ medir() { # programa, con sonido (0/1), número de la vez (1..26)
 LC_ALL=C printf '%-40s %-10s %8s %8s %8s %4s\n' programa sonido mediana p99 máximo "sin"
 vez=0
 for _ in $(seq 1 "${PANTALLA_RONDAS:-1}"); do
-  for p in "${PROGRAMAS[@]}"; do
+  for i in "${!PROGRAMAS[@]}"; do
+    p="${PROGRAMAS[$i]}"
     for s in 0 1; do
       vez=$((vez + 1))
-      LC_ALL=C printf '%-40s %-10s %s\n' "$(basename "$(dirname "$p")")/$(basename "$p")" \
+      LC_ALL=C printf '%-40s %-10s %s\n' "${NOMBRES[$i]}" \
         "$([ $s = 1 ] && echo con || echo sin)" "$(medir "$p" $s $vez)"
     done
   done
