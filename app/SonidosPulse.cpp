@@ -314,7 +314,8 @@ void TReproductorPulse::Datos::escribir(std::int64_t frames, bool desdeLectura) 
     std::size_t bytes = std::size_t(frames) * porFrame;
     if (desdeLectura && bytes == 0) {
         // Only a cut: what is queued goes.
-        pa_stream_flush(flujo, nullptr, nullptr);
+        if (pa_operation* o = pa_stream_flush(flujo, nullptr, nullptr))
+            pa_operation_unref(o);
         return;
     }
     while (bytes > 0) {
