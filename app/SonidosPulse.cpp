@@ -13,15 +13,22 @@
 Q_LOGGING_CATEGORY(registroSonido, "pulsaro.sonido", QtCriticalMsg)
 
 namespace {
-// How far ahead the stream is filled, and in what steps. A key's sound does not wait
-// behind this (it replaces what is queued), so it only sets how often both sides wake
-// while something plays, and how much the server mixes again when a key cuts in:
-// measured with a null sink, 200/50 ms costs the server least per key (40/10 ms doubles
-// it; 100/50 leaves the server a latency near zero, waking it all the time).
-constexpr int bufferMs = 200;
-constexpr int pasoMs = 50;
-// Silence after the last sound before the stream is corked: long enough that typing at
-// an ordinary pace keeps it open, short enough that a waiting drill is soon still.
+// The stream's buffer. Each sound is written whole when it is asked for, from the
+// server's read position for a key (the server rewinds what it had mixed ahead, so the
+// sound starts at once, however long the buffer) and after what is queued for the names
+// that follow it; nothing is written in between, not even silence. So the buffer only
+// sets how often the server wakes: the sink is asked for a latency of tlength minus
+// twice minreq, half a second, and the server asks for more only every minreq played
+// (and gets nothing: there is nothing to say). Measured with a null sink at 10 keys a
+// second this costs the server a third of what 200/50 ms with silence written did. With
+// a longer latency, a sink that had been idle when the server came back rewound too
+// little for its first stream, and the first sounds played late. No prebuffering: the
+// server plays what comes at once, however short.
+constexpr int bufferMs = 1000;
+constexpr int pasoMs = 250;
+// Silence after the last sound ends before the stream is corked: long enough that
+// typing at an ordinary pace keeps it open, short enough that a waiting drill is soon
+// still.
 constexpr int reposoMs = 400;
 // After the server is found gone, how long before a sound tries to reach it again.
 constexpr int reintentoMs = 3000;
@@ -33,11 +40,11 @@ struct TReproductorPulse::Datos {
     pa_threaded_mainloop* bucle = nullptr;
     pa_context* contexto = nullptr;
     pa_stream* flujo = nullptr;
-    bool listo = false;        // the stream can take data
-    bool parado = true;        // corked (or not started yet)
-    bool pendiente = false;    // a sound came while the stream was still opening
-    bool desdeLectura = false; // the next write replaces what the server has queued
-    bool perdido = false;      // no server, or it went away
+    bool listo = false;     // the stream can take data
+    bool parado = true;     // corked (or not started yet)
+    bool pendiente = false; // a sound came while the stream was still opening
+    bool perdido = false;   // no server, or it went away
+    bool trasTecla = false; // what was last written is a key's sound (no dictation since)
     // What was asked for while the stream was still opening, played once it is open.
     const TPcm* pendienteSonido = nullptr;
     std::array<const TPcm*, 3> pendienteDictado{};
@@ -52,8 +59,14 @@ struct TReproductorPulse::Datos {
     const TPcm* sonido(int i);
     bool conectar();
     void abrirFlujo();
-    void empezar();
-    void rellenar(std::size_t bytes);
+    void empezar(bool desdeLectura);
+    void escribir(std::int64_t frames, bool desdeLectura);
+    void escribirYa();
+    pa_time_event* reposo = nullptr;     // corks the stream after a moment of silence
+    pa_defer_event* escritura = nullptr; // writes what was asked for, in the sound thread
+    bool porEscribir = false;
+    bool escribirDesdeLectura = false;
+    pa_usec_t finEscrito = 0; // when what was written ends playing
     void soltar();
     size_t bytesDeFrame() const {
         return mezclador ? std::size_t(mezclador->canales()) * sizeof(std::int16_t) : 0;
@@ -119,7 +132,7 @@ void alCambiarFlujo(pa_stream* s, void* p) {
             d->mezclador->dictar(d->pendienteDictado.data(), d->nPendienteDictado);
             d->pendienteSonido = nullptr;
             d->nPendienteDictado = 0;
-            d->empezar();
+            d->empezar(true);
         }
         break;
     }
@@ -139,20 +152,29 @@ void alCambiarFlujo(pa_stream* s, void* p) {
     }
 }
 
+// The server asks for more as it plays; everything was written when it was asked for,
+// so only a sound longer than what one write took is continued here.
 void alPedirDatos(pa_stream* s, size_t bytes, void* p) {
     auto* d = datosDe(p);
-    if (s != d->flujo || !d->listo || d->parado)
+    if (s != d->flujo || !d->listo || d->parado || !d->mezclador->restante())
         return;
-    // In silence for a while: cork, so that neither side wakes until the next sound.
-    if (!d->mezclador->sonando() &&
-        d->mezclador->silencio() >= std::int64_t(d->mezclador->frecuencia()) * reposoMs / 1000) {
-        if (pa_operation* o = pa_stream_cork(s, 1, nullptr, nullptr))
-            pa_operation_unref(o);
-        d->parado = true;
-        qCDebug(registroSonido, "en silencio: flujo parado");
+    const std::int64_t frames = std::int64_t(bytes / d->bytesDeFrame());
+    d->escribir(std::min(frames, d->mezclador->restante()), false);
+}
+
+void alEscribir(pa_mainloop_api* api, pa_defer_event* e, void* p) {
+    api->defer_enable(e, 0);
+    datosDe(p)->escribirYa();
+}
+
+void alReposar(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* p) {
+    auto* d = datosDe(p);
+    if (!d->flujo || !d->listo || d->parado || d->porEscribir || d->mezclador->restante())
         return;
-    }
-    d->rellenar(bytes);
+    if (pa_operation* o = pa_stream_cork(d->flujo, 1, nullptr, nullptr))
+        pa_operation_unref(o);
+    d->parado = true;
+    qCDebug(registroSonido, "en silencio: flujo parado");
 }
 } // namespace
 
@@ -177,6 +199,16 @@ bool TReproductorPulse::Datos::conectar() {
 }
 
 void TReproductorPulse::Datos::soltar() {
+    if (reposo) {
+        pa_threaded_mainloop_get_api(bucle)->time_free(reposo);
+        reposo = nullptr;
+    }
+    if (escritura) {
+        pa_threaded_mainloop_get_api(bucle)->defer_free(escritura);
+        escritura = nullptr;
+    }
+    porEscribir = false;
+    escribirDesdeLectura = false;
     if (flujo) {
         pa_stream_set_state_callback(flujo, nullptr, nullptr);
         pa_stream_set_write_callback(flujo, nullptr, nullptr);
@@ -217,12 +249,11 @@ void TReproductorPulse::Datos::abrirFlujo() {
     const std::uint32_t porMs = 48 * sizeof(std::int16_t);
     pa_buffer_attr atr;
     atr.maxlength = std::uint32_t(-1);
-    atr.tlength = bufferMs * porMs;
-    atr.prebuf = pasoMs * porMs;
-    atr.minreq = pasoMs * porMs;
+    atr.tlength = std::uint32_t(bufferMs) * porMs;
+    atr.prebuf = 0;
+    atr.minreq = std::uint32_t(pasoMs) * porMs;
     atr.fragsize = std::uint32_t(-1);
-    const auto banderas =
-        pa_stream_flags_t(PA_STREAM_FIX_RATE | PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    const auto banderas = pa_stream_flags_t(PA_STREAM_FIX_RATE | PA_STREAM_START_CORKED);
     if (pa_stream_connect_playback(flujo, nullptr, &atr, banderas, nullptr, nullptr) < 0) {
         qCWarning(registroSonido, "no se puede abrir el flujo: %s", pa_strerror(pa_context_errno(contexto)));
         pa_stream_set_state_callback(flujo, nullptr, nullptr);
@@ -232,9 +263,9 @@ void TReproductorPulse::Datos::abrirFlujo() {
     }
 }
 
-// Plays what the mixer now holds from the server's read position: whatever was queued
-// (the sound being cut, or silence) is replaced.
-void TReproductorPulse::Datos::empezar() {
+// Writes at once everything the mixer now holds: from the server's read position (a
+// key's sound: whatever was queued is replaced) or after what was written before.
+void TReproductorPulse::Datos::empezar(bool desdeLectura) {
     if (!listo) {
         pendiente = true;
         if (contexto && pa_context_get_state(contexto) == PA_CONTEXT_READY)
@@ -242,19 +273,51 @@ void TReproductorPulse::Datos::empezar() {
         return;
     }
     pendiente = false;
-    desdeLectura = true;
+    porEscribir = true;
+    escribirDesdeLectura = escribirDesdeLectura || desdeLectura;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(bucle);
+    if (!escritura)
+        escritura = api->defer_new(api, alEscribir, this);
+    else
+        api->defer_enable(escritura, 1);
+}
+
+void TReproductorPulse::Datos::escribirYa() {
+    if (!listo || !porEscribir)
+        return;
+    porEscribir = false;
+    const bool desdeLectura = escribirDesdeLectura;
+    escribirDesdeLectura = false;
     if (parado) {
         if (pa_operation* o = pa_stream_cork(flujo, 0, nullptr, nullptr))
             pa_operation_unref(o);
         parado = false;
     }
-    const pa_buffer_attr* atr = pa_stream_get_buffer_attr(flujo);
-    rellenar(atr ? atr->tlength : std::size_t(mezclador->frecuencia()) * bytesDeFrame() * bufferMs / 1000);
+    const std::int64_t frames = mezclador->restante();
+    escribir(frames, desdeLectura);
+    // When what the server now holds ends: a cut plays from now, the rest after what
+    // was queued.
+    const pa_usec_t ahora = pa_rtclock_now();
+    finEscrito = (desdeLectura ? ahora : std::max(ahora, finEscrito)) +
+                 pa_usec_t(frames) * PA_USEC_PER_SEC / pa_usec_t(mezclador->frecuencia());
+    if (!contexto)
+        return;
+    const pa_usec_t cuando = finEscrito + pa_usec_t(reposoMs) * PA_USEC_PER_MSEC;
+    if (reposo)
+        pa_context_rttime_restart(contexto, reposo, cuando);
+    else
+        reposo = pa_context_rttime_new(contexto, cuando, alReposar, this);
 }
 
-void TReproductorPulse::Datos::rellenar(std::size_t bytes) {
+void TReproductorPulse::Datos::escribir(std::int64_t frames, bool desdeLectura) {
     const std::size_t porFrame = bytesDeFrame();
-    bytes -= bytes % porFrame;
+    std::size_t bytes = std::size_t(frames) * porFrame;
+    if (desdeLectura && bytes == 0) {
+        // Only a cut: what is queued goes.
+        if (pa_operation* o = pa_stream_flush(flujo, nullptr, nullptr))
+            pa_operation_unref(o);
+        return;
+    }
     while (bytes > 0) {
         void* buf = nullptr;
         std::size_t n = bytes;
@@ -332,7 +395,8 @@ void TReproductorPulse::reproducir(const char* nombre) {
             d_->pendienteSonido = pcm;
             d_->nPendienteDictado = 0;
         }
-        d_->empezar();
+        d_->empezar(true);
+        d_->trasTecla = true;
     }
     pa_threaded_mainloop_unlock(d_->bucle);
 }
@@ -358,12 +422,16 @@ void TReproductorPulse::dictar(const TDictado& dictado) {
                 d_->pendienteDictado[size_t(k)] = k < n ? pcms[k] : nullptr;
             d_->nPendienteDictado = n;
             if (n > 0)
-                d_->empezar();
-        } else if (n > 0) {
-            if (d_->mezclador->dictar(pcms, n))
-                d_->empezar();
+                d_->empezar(true);
         } else {
-            d_->mezclador->dictar(pcms, 0); // nothing to say: only the old names go
+            // While a key's sound plays the names follow it, after what was written;
+            // otherwise what is queued is an older dictation, which they replace (with
+            // nothing to say, the old names only go), or nothing: they play at once.
+            const bool seguir = d_->trasTecla && (d_->porEscribir || d_->finEscrito > pa_rtclock_now());
+            d_->mezclador->dictar(pcms, n);
+            if (n > 0 || !seguir)
+                d_->empezar(!seguir);
+            d_->trasTecla = false;
         }
     }
     pa_threaded_mainloop_unlock(d_->bucle);

@@ -5,13 +5,15 @@
 #include <memory>
 
 // Each WAV is decoded once, the first time it is asked for. The stream is opened, corked,
-// as soon as the server answers, at the server's own rate and channels (so the server
-// only copies); it plays from the first sound on and is corked after a moment of silence: while a drill waits
-// in silence nothing wakes, neither here nor in the server. A key's sound replaces what the stream still had
-// queued, so it starts within the server's own latency, cutting the sound before it; a dictated name waits
-// for the key sound's last sample. The sound server runs its own thread (libpulse's threaded main loop): the
-// key handler never waits for it. Without a server, or once it is gone, every sound is silence; the next
-// sound after a few seconds tries to reach it again.
+// as soon as the server answers, at the server's own rate (so the server resamples
+// nothing); it plays from the first sound on and is corked after a moment of silence:
+// while a drill waits in silence nothing wakes, neither here nor in the server. A key's
+// sound is mixed and written whole, in the sound server's thread, from the server's
+// read position: it replaces what the stream still had queued, so it starts at once,
+// cutting the sound before it; a dictated name is written after it, from the key
+// sound's last sample. The key handler never waits for the server nor mixes anything
+// itself (libpulse's threaded main loop). Without a server, or once it is gone, every
+// sound is silence; the next sound after a few seconds tries to reach it again.
 class TReproductorPulse : public TReproductor {
 public:
     TReproductorPulse();

@@ -2,7 +2,9 @@
 // composition of dead keys that comes before it on the same road.
 #include "../tests/Dobles.h"
 #include "Bench.h"
+#ifdef PULSARO_CON_SONIDO
 #include "app/SonidosPulse.h"
+#endif
 #include "core/Composicion.h"
 #include "core/Sonidos.h"
 #include <QCoreApplication>
@@ -36,6 +38,7 @@ void filas(bench::Tabla& t, const std::string& quien, const std::vector<double>&
 static bench::Registro sonidos("sonidos", [](bench::Tabla& t) {
     TReproductorGrabador grabador;
     filas(t, "grabador, modo letra", pulsaciones(grabador, 1, 20000));
+#ifdef PULSARO_CON_SONIDO
 
     QElapsedTimer reloj;
     reloj.start();
@@ -50,6 +53,9 @@ static bench::Registro sonidos("sonidos", [](bench::Tabla& t) {
     QCoreApplication::processEvents();
     filas(t, "motor, modo letra", pulsaciones(qt, 1, 2000));
     filas(t, "motor, modo tecla", pulsaciones(qt, 2, 2000));
+#else
+    t.fila("motor de sonido: compilado sin libpulse, no se mide", 0, "-", "-");
+#endif
 });
 
 static bench::Registro composicion("composicion", [](bench::Tabla& t) {

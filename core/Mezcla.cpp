@@ -108,6 +108,13 @@ bool TMezclador::dictar(const TPcm* const* pcms, int n) {
     return desdeYa;
 }
 
+std::int64_t TMezclador::restante() const {
+    std::int64_t fin = t_;
+    for (const TVoz& v : voces_)
+        fin = std::max(fin, v.fin);
+    return fin - t_;
+}
+
 void TMezclador::callar() {
     voces_.clear();
     t_ = 0;

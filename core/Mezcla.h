@@ -46,6 +46,8 @@ public:
     void mezclar(std::int16_t* salida, int frames);
     // Whether any sound still plays or waits to play.
     bool sonando() const { return !voces_.empty(); }
+    // Frames still to render before everything asked for has played (0 when silent).
+    std::int64_t restante() const;
     // Frames rendered since the last sound ended (0 while one plays).
     std::int64_t silencio() const { return silencio_; }
     // The frames rendered since the timeline last started again.

@@ -24,6 +24,8 @@ PULSARO_PAQUETES=(
   fp-utils xchm
   # desktop under test: X server, Spanish layout, key sender, screenshots
   xvfb xauth x11-xkb-utils xdotool x11-apps imagemagick
+  # the benchmark of key press → first screen update (XDamage, XTest)
+  libxdamage-dev libxtst-dev
   # the screen reader's view of the windows (AT-SPI) in the end-to-end tests
   at-spi2-core python3-pyatspi dbus-daemon
   # the screen reader itself, with its speech server, followed through a drill

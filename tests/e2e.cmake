@@ -44,11 +44,13 @@ add_test(NAME e2e_matar COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/matar.sh $<
          $<TARGET_FILE:comprobar_almacen> $<TARGET_FILE:ejercicio_e2e> 12)
 set_tests_properties(e2e_matar PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 
-# Every sound heard whole and in order, as a desktop plays it: a private PulseAudio with
-# a null sink, its monitor recorded while the real program types, the recording matched
-# against the WAVs.
-add_executable(oido_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e/oido.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Oido.h)
-target_link_libraries(oido_e2e PRIVATE nucleo)
-add_test(NAME e2e_sonido COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/sonido.sh $<TARGET_FILE:pulsaro>
-         $<TARGET_FILE:oido_e2e> ${PROJECT_SOURCE_DIR}/resources/sounds)
-set_tests_properties(e2e_sonido PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+if(PULSARO_SONIDO)
+  # Every sound heard whole and in order, as a desktop plays it: a private PulseAudio with
+  # a null sink, its monitor recorded while the real program types, the recording matched
+  # against the WAVs.
+  add_executable(oido_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e/oido.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Oido.h)
+  target_link_libraries(oido_e2e PRIVATE nucleo)
+  add_test(NAME e2e_sonido COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/sonido.sh $<TARGET_FILE:pulsaro>
+           $<TARGET_FILE:oido_e2e> ${PROJECT_SOURCE_DIR}/resources/sounds)
+  set_tests_properties(e2e_sonido PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+endif()

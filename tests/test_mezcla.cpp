@@ -260,6 +260,34 @@ private Q_SLOTS:
         QCOMPARE(m.posicion(), std::int64_t(0));
     }
 
+    // What is left to render, so that a sound can be written whole: the key sound and
+    // the names after it, less what was already rendered; nothing once all has played.
+    void restante_data() {
+        QTest::addColumn<int>("nombres");
+        QTest::addColumn<int>("antes");
+        QTest::addColumn<qint64>("queda");
+        // a: 4 samples at 1000 Hz, x: 3, rendered at 2000 Hz (each sample lasts two frames).
+        QTest::newRow("la tecla sola") << 0 << 0 << qint64(8);
+        QTest::newRow("la tecla y dos nombres") << 2 << 0 << qint64(20);
+        QTest::newRow("a medias") << 2 << 5 << qint64(15);
+        QTest::newRow("todo oído") << 2 << 20 << qint64(0);
+        QTest::newRow("más allá del final") << 1 << 30 << qint64(0);
+    }
+    void restante() {
+        QFETCH(int, nombres);
+        QFETCH(int, antes);
+        QFETCH(qint64, queda);
+        const TPcm a = constante(1000, 4, 1000), x = constante(1000, 3, 3000);
+        const TPcm* lista[] = {&x, &x};
+        TMezclador m(2000, 1);
+        QCOMPARE(m.restante(), std::int64_t(0));
+        m.sonar(&a);
+        m.dictar(lista, nombres);
+        if (antes > 0)
+            render(m, antes);
+        QCOMPARE(m.restante(), std::int64_t(queda));
+    }
+
     // Silence is counted from the last sample of the last sound, for the stream to rest.
     void silencio() {
         const TPcm a = constante(1000, 4, 1000);

@@ -2,7 +2,9 @@
 #include "ComunVentanas.h"
 #include "Dobles.h"
 #include "app/SonidosDiferidos.h"
+#ifdef PULSARO_CON_SONIDO
 #include "app/SonidosPulse.h"
+#endif
 #include "core/Sonidos.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -240,6 +242,9 @@ private Q_SLOTS:
     // The engine must never fail or wait, whatever the machine offers; the test forces a
     // machine without a sound server (see main below), so it plays nothing aloud.
     void sinServidor() {
+#ifndef PULSARO_CON_SONIDO
+        QSKIP("compilado sin libpulse: no hay motor de sonido");
+#else
         TReproductorPulse r;
         r.reproducir("A"); // before cargar(): skipped
         QElapsedTimer reloj;
@@ -261,6 +266,7 @@ private Q_SLOTS:
         QVERIFY(!r.abierto());
         r.reproducir("A"); // and after the server was found missing
         r.dictar(dictadoPara('A'));
+#endif
     }
 
     // The program's player loads the real one only once a sound mode is on, from the
@@ -291,6 +297,9 @@ private Q_SLOTS:
 
     // The module the program loads: built beside the program, it gives a working player.
     void modulo() {
+#ifndef PULSARO_CON_SONIDO
+        QSKIP("compilado sin libpulse: no hay módulo de sonido");
+#else
         QVERIFY(TReproductorDiferido::desdeElModulo({QStringLiteral("/no/existe/pulsaro-sonido.so")}) ==
                 nullptr);
         std::unique_ptr<TReproductor> r(
@@ -300,6 +309,7 @@ private Q_SLOTS:
             r->reproducir(nombre);
         r->reproducir(nullptr);
         QTest::qWait(50);
+#endif
     }
 
     void grabador() {

@@ -8,9 +8,12 @@ BUILD="$(realpath "$1")"
 TMP="$(mktemp -d)"
 trap 'rm -rf "$TMP"' EXIT
 fallo() { echo "FALLO: $*" >&2; exit 1; }
+# A build without libpulse has no sound module (PULSARO_SIN_SONIDO=1, from CTest).
+SONIDO=lib/pulsaro/modulos/pulsaro-sonido.so
+[ -n "${PULSARO_SIN_SONIDO:-}" ] && SONIDO=""
 
 cmake --install "$BUILD" --prefix "$TMP/usr" >/dev/null
-for f in bin/pulsaro bin/pulsaro-datos lib/pulsaro/modulos/pulsaro-sonido.so lib/pulsaro/modulos/pulsaro-grafico.so share/applications/pulsaro.desktop share/metainfo/pulsaro.metainfo.xml \
+for f in bin/pulsaro bin/pulsaro-datos $SONIDO lib/pulsaro/modulos/pulsaro-grafico.so share/applications/pulsaro.desktop share/metainfo/pulsaro.metainfo.xml \
          share/icons/hicolor/scalable/apps/pulsaro.svg share/pulsaro/pulsaro.rcc; do
   [ -e "$TMP/usr/$f" ] || fallo "no se instala $f"
 done
@@ -51,13 +54,13 @@ deb=$(ls "$TMP"/paquete/pulsaro_*.deb 2>/dev/null | head -n1)
 [ -n "$deb" ] || fallo "no se creó el paquete .deb"
 control=$(dpkg-deb -f "$deb")
 echo "$control" | grep -q '^Package: pulsaro$' || fallo "nombre del paquete"
-for dep in libqt6widgets6 libpulse0 libsqlite3-0 libsodium23 qt6-qpa-plugins; do
+for dep in libqt6widgets6 ${SONIDO:+libpulse0} libsqlite3-0 libsodium23 qt6-qpa-plugins; do
   echo "$control" | grep '^Depends:' | grep -q "$dep" || fallo "falta la dependencia $dep"
 done
 echo "$control" | grep '^Depends:' | grep -q 'xdg-utils' || fallo "falta la dependencia xdg-utils"
 echo "$control" | grep '^Recommends:' | grep -q xchm || fallo "falta recomendar xchm"
 lista=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/pulsaro ./usr/bin/pulsaro-datos ./usr/lib/pulsaro/modulos/pulsaro-sonido.so ./usr/lib/pulsaro/modulos/pulsaro-grafico.so \
+for f in ./usr/bin/pulsaro ./usr/bin/pulsaro-datos ${SONIDO:+./usr/$SONIDO} ./usr/lib/pulsaro/modulos/pulsaro-grafico.so \
          ./usr/share/applications/pulsaro.desktop ./usr/share/pulsaro/pulsaro.rcc \
          ./usr/share/metainfo/pulsaro.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/pulsaro.svg \
          ./usr/share/man/man1/pulsaro.1.gz ./usr/share/man/man1/pulsaro-datos.1.gz \
