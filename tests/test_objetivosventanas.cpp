@@ -132,6 +132,11 @@ private Q_SLOTS:
         QVERIFY(v.Form7->LabelMetas->isVisible());
         QCOMPARE(v.Form7->LabelMetas->accessibleName(),
                  QStringLiteral("Cumplido: tu objetivo «Superar las lecciones 1 a 2»"));
+        // Too long for the line: it says what was reached, whole, beside the strip.
+        QCOMPARE(v.Form7->LabelMetas->text(), QStringLiteral("¡Objetivo cumplido!"));
+        QVERIFY(v.Form7->LabelMetas->x() >= 68);
+        QVERIFY(v.Form7->LabelMetas->fontMetrics().horizontalAdvance(v.Form7->LabelMetas->text()) <=
+                v.Form7->LabelMetas->width());
         QVERIFY(v.Form7->textoParaLector().endsWith(
             TForm7::textoSuperada +
             QStringLiteral(" Has cumplido tu objetivo «Superar las lecciones 1 a 2».")));
@@ -150,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(celda(0, 3), QStringLiteral("Hecha"));
         QCOMPARE(celda(0, 4), QStringLiteral("2 de 2 lecciones"));
         QTRY_VERIFY(oidos.contains(
-            QStringLiteral("Objetivos y tareas: 1 en total, 1 hechas, 0 pendientes, 0 atrasadas.")));
+            QStringLiteral("Objetivos y tareas: 1 en total: 1 hecho, 0 pendientes, 0 atrasados.")));
         accesible::escucharAnuncios({});
 
         const QString pdf = tmp.filePath(QStringLiteral("certificado.pdf"));

@@ -795,18 +795,19 @@ private Q_SLOTS:
         QVERIFY(!tp.quitarTarea(deTania.id));
         QVERIFY(ids(*tania).empty());
 
-        // Tania removed: her own assignment and goal go aside with her rows, and a new
-        // "tania" inherits neither.
+        // Tania removed: her own assignment, her goal and her class go aside with her
+        // rows, and a new "tania" inherits none of them.
         QVERIFY(tp.ponerTarea(deTania) > 0);
         QVERIFY(tania->tareas()->ponerObjetivo("tania", propio) > 0);
         QVERIFY(profesor->cuentas()->borrar("tania"));
         prueba::Crudo cr2(std::map<std::string, std::string>{
             {"t_suyas", "SELECT (SELECT count(*) FROM pulsaro.tarea WHERE alumno = 'tania') +"
-                        " (SELECT count(*) FROM pulsaro.objetivo WHERE alumno = 'tania')"},
+                        " (SELECT count(*) FROM pulsaro.objetivo WHERE alumno = 'tania') +"
+                        " (SELECT count(*) FROM pulsaro.matricula WHERE alumno = 'tania')"},
             {"t_apartadas", "SELECT string_agg(tabla, ',' ORDER BY tabla) FROM pulsaro.apartada"
-                            " WHERE alumno = 'tania' AND tabla IN ('tarea', 'objetivo')"}});
+                            " WHERE alumno = 'tania' AND tabla IN ('tarea', 'objetivo', 'matricula')"}});
         QCOMPARE(cr2.uno("t_suyas"), std::string("0"));
-        QCOMPARE(cr2.uno("t_apartadas"), std::string("objetivo,tarea"));
+        QCOMPARE(cr2.uno("t_apartadas"), std::string("matricula,objetivo,tarea"));
         auto otraTania = alumno("tania", buzon());
         QVERIFY(otraTania);
         QVERIFY(otraTania->tareas()->objetivos("tania").empty());

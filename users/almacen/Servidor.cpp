@@ -668,8 +668,8 @@ const Paso pasos[] = {
     {6, "esq6_objetivo_alumno", "CREATE INDEX objetivo_alumno ON pulsaro.objetivo(alumno)"},
     {6, "esq6_proteger_objetivo", "SELECT pulsaro.proteger('pulsaro.objetivo', false)"},
     {6, "esq6_permisos_objetivo", "GRANT DELETE ON pulsaro.objetivo TO pulsaro"},
-    // A learner removed takes their goals and their own assignments aside with the rest
-    // of their rows: whoever gets the name next inherits none of them.
+    // A learner removed takes their goals, their own assignments and their classes aside
+    // with the rest of their rows: whoever gets the name next inherits none of them.
     {6, "esq6_borrar_alumno", nullptr},
 };
 
@@ -876,8 +876,9 @@ const std::map<std::string, const char*>& ordenes() {
 
 } // namespace
 
-// pulsaro.borrar_alumno of version 3, replaced: the same text, with the learner's goals
-// and own assignments moved aside before the role goes.
+// pulsaro.borrar_alumno of version 3, replaced: the same text, with the learner's goals,
+// own assignments and places in classes moved aside before the role goes (a new learner
+// of the same name starts in no class).
 std::string funcionBorrar6() {
     std::string t;
     for (const Paso& p : pasos)
@@ -893,7 +894,10 @@ std::string funcionBorrar6() {
         "  DELETE FROM pulsaro.objetivo WHERE alumno = n;"
         "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
         "   SELECT 'tarea', n, n, to_jsonb(t) FROM pulsaro.tarea t WHERE t.alumno = n ORDER BY t.id;"
-        "  DELETE FROM pulsaro.tarea WHERE alumno = n;");
+        "  DELETE FROM pulsaro.tarea WHERE alumno = n;"
+        "  INSERT INTO pulsaro.apartada(tabla, alumno, ruta, fila)"
+        "   SELECT 'matricula', n, n, to_jsonb(m) FROM pulsaro.matricula m WHERE m.alumno = n ORDER BY m.clase;"
+        "  DELETE FROM pulsaro.matricula WHERE alumno = n;");
     t.replace(i, crear.size(), "CREATE OR REPLACE FUNCTION");
     return t;
 }

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 
 const QString TForm7::textoSuperada = QStringLiteral("Has superado la lección. Puedes pasar a la siguiente.");
 const QString TForm7::textoNoSuperada =
@@ -67,7 +68,7 @@ TForm7::TForm7(TVentanas& v)
 
     LabelMetas = new QLabel(this);
     LabelMetas->setObjectName(QStringLiteral("LabelMetas"));
-    LabelMetas->setGeometry(16, 282, 240, 18);
+    LabelMetas->setGeometry(68, 281, 188, 18); // under the result, right of the strip
     ponerLetra(LabelMetas, 10, true);
     LabelMetas->hide();
 
@@ -158,7 +159,24 @@ void TForm7::ponerMetas() {
                                                                  cp1252::deQString(archivo)));
     const QString texto =
         metas_.isEmpty() ? QString() : QStringLiteral("Cumplido: %1").arg(metas_.join(QStringLiteral(", ")));
-    LabelMetas->setText(LabelMetas->fontMetrics().elidedText(texto, Qt::ElideRight, LabelMetas->width()));
+    // The whole line rarely fits between the result and the buttons: what does not fit
+    // says what was reached, and the names are in the tooltip, the accessible name and
+    // "Objetivos y tareas".
+    QString corto = texto;
+    if (LabelMetas->fontMetrics().horizontalAdvance(texto) > LabelMetas->width()) {
+        const bool propios = std::all_of(metas_.begin(), metas_.end(), [](const QString& m) {
+            return m.startsWith(QStringLiteral("tu "));
+        });
+        const bool tareas = std::none_of(metas_.begin(), metas_.end(), [](const QString& m) {
+            return m.startsWith(QStringLiteral("tu "));
+        });
+        corto = metas_.size() > 1 ? QStringLiteral("¡%1 metas cumplidas!").arg(metas_.size())
+                : propios         ? QStringLiteral("¡Objetivo cumplido!")
+                : tareas          ? QStringLiteral("¡Tarea cumplida!")
+                                  : QStringLiteral("¡Cumplido!");
+        corto = LabelMetas->fontMetrics().elidedText(corto, Qt::ElideRight, LabelMetas->width());
+    }
+    LabelMetas->setText(corto);
     LabelMetas->setToolTip(texto);
     LabelMetas->setAccessibleName(texto);
     LabelMetas->setVisible(!metas_.isEmpty());

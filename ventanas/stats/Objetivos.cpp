@@ -192,11 +192,16 @@ QString TFormObjetivos::resumen() const {
         hechas += f.avance.estado == metas::TEstado::hecha;
         atrasadas += f.avance.estado == metas::TEstado::atrasada;
     }
-    return QStringLiteral("Objetivos y tareas: %1 en total, %2 hechas, %3 pendientes, %4 atrasadas.")
-        .arg(filas_.size())
+    // Goals and assignments together take the masculine; a late one is not also pending.
+    const int total = int(filas_.size()), pendientes = total - hechas - atrasadas;
+    return QStringLiteral("Objetivos y tareas: %1 en total: %2 %3, %4 %5, %6 %7.")
+        .arg(total)
         .arg(hechas)
-        .arg(int(filas_.size()) - hechas)
-        .arg(atrasadas);
+        .arg(hechas == 1 ? QStringLiteral("hecho") : QStringLiteral("hechos"))
+        .arg(pendientes)
+        .arg(pendientes == 1 ? QStringLiteral("pendiente") : QStringLiteral("pendientes"))
+        .arg(atrasadas)
+        .arg(atrasadas == 1 ? QStringLiteral("atrasado") : QStringLiteral("atrasados"));
 }
 
 int TFormObjetivos::filaElegida() const {
