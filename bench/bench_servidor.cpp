@@ -72,6 +72,13 @@ struct TServidor {
     QProcess proceso;
     bool ok = false;
     TServidor() {
+        // PULSARO_BENCH_SONIDO_PROPIO=1: the server PULSE_SERVER names, already running with
+        // a sink "nulo" (a PipeWire desktop's pipewire-pulse, for one), instead of a private
+        // PulseAudio.
+        if (qEnvironmentVariableIntValue("PULSARO_BENCH_SONIDO_PROPIO") == 1) {
+            ok = qEnvironmentVariableIsSet("PULSE_SERVER");
+            return;
+        }
         const QString pulse = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
         if (pulse.isEmpty() || !dir.isValid())
             return;

@@ -35,6 +35,8 @@ PULSARO_PAQUETES=(
   # the sound engine's output (libpulse), and a private sound server with a null sink that
   # the sound tests and benchmarks record from (pulseaudio, parec)
   libpulse-dev pulseaudio pulseaudio-utils
+  # the same sound test on PipeWire's server, as most desktops have it
+  pipewire pipewire-pulse wireplumber
   # desktop integration checks, the Debian package's check, and the desktop opener help needs
   desktop-file-utils appstream lintian xdg-utils
   # a Wayland session with XWayland, and Qt's Wayland platform to show the choice matters

@@ -53,4 +53,8 @@ if(PULSARO_SONIDO)
   add_test(NAME e2e_sonido COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/sonido.sh $<TARGET_FILE:pulsaro>
            $<TARGET_FILE:oido_e2e> ${PROJECT_SOURCE_DIR}/resources/sounds)
   set_tests_properties(e2e_sonido PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+  # The same, with PipeWire's server (pipewire-pulse) in place of PulseAudio.
+  add_test(NAME e2e_sonido_pipewire COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/sonido.sh $<TARGET_FILE:pulsaro>
+           $<TARGET_FILE:oido_e2e> ${PROJECT_SOURCE_DIR}/resources/sounds)
+  set_tests_properties(e2e_sonido_pipewire PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE ENVIRONMENT SONIDO_SERVIDOR=pipewire)
 endif()

@@ -5,10 +5,57 @@
 # started afterwards; parar_sonido (also from the caller's exit trap) stops it.
 # PulseAudio refuses nothing as root here but warns; it also ends by itself 30 s after
 # its last client has gone, should the caller be killed before it can stop it.
+# With SONIDO_SERVIDOR=pipewire the server is PipeWire's instead, as on most desktops
+# today: pipewire, its session manager and pipewire-pulse on a private D-Bus, the same null
+# sink loaded through pipewire-pulse; each runs under a time limit, so nothing outlives a
+# killed caller for long.
 PID_PULSE=""
+PIDS_PIPEWIRE=()
 PULSE_TASA="${PULSE_TASA:-48000}"
 
+iniciar_pipewire() {
+  local p
+  for p in pipewire wireplumber pipewire-pulse dbus-daemon pactl parec; do
+    command -v "$p" >/dev/null || fallo "falta $p (paquetes pipewire, pipewire-pulse, wireplumber, dbus, pulseaudio-utils)"
+  done
+  local dir="$TRABAJO/pipewire"
+  rm -rf "$dir/run"
+  mkdir -p "$dir/run" "$dir/casa"
+  chmod 700 "$dir/run"
+  # Only these processes see the private folders: the programs under test keep theirs.
+  local entorno=(env HOME="$dir/casa" XDG_RUNTIME_DIR="$dir/run" DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/run/bus")
+  "${entorno[@]}" timeout 600 dbus-daemon --session --nofork --address="unix:path=$dir/run/bus" >"$dir/dbus.log" 2>&1 &
+  PIDS_PIPEWIRE+=($!)
+  for _ in $(seq 1 100); do [ -S "$dir/run/bus" ] && break; sleep 0.05; done
+  "${entorno[@]}" timeout 600 pipewire >"$dir/pipewire.log" 2>&1 &
+  PIDS_PIPEWIRE+=($!)
+  for _ in $(seq 1 100); do [ -S "$dir/run/pipewire-0" ] && break; sleep 0.05; done
+  "${entorno[@]}" timeout 600 wireplumber >"$dir/wireplumber.log" 2>&1 &
+  PIDS_PIPEWIRE+=($!)
+  "${entorno[@]}" timeout 600 pipewire-pulse >"$dir/pipewire-pulse.log" 2>&1 &
+  PIDS_PIPEWIRE+=($!)
+  PID_PULSE=pipewire
+  export PULSE_SERVER="unix:$dir/run/pulse/native"
+  for _ in $(seq 1 100); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  pactl info >/dev/null 2>&1 || { cat "$dir"/*.log >&2; fallo "no arranca PipeWire"; }
+  pactl load-module module-null-sink sink_name=nulo rate="$PULSE_TASA" channels=1 >/dev/null ||
+    fallo "PipeWire no crea la salida nula"
+  pactl set-default-sink nulo
+  for _ in $(seq 1 100); do
+    pactl list short sinks | grep -q nulo && return 0
+    sleep 0.05
+  done
+  fallo "PipeWire no muestra la salida nula"
+}
+
 iniciar_sonido() {
+  if [ "${SONIDO_SERVIDOR:-pulseaudio}" = pipewire ]; then
+    iniciar_pipewire
+    return
+  fi
   command -v pulseaudio >/dev/null || fallo "falta pulseaudio (paquete pulseaudio)"
   command -v parec >/dev/null || fallo "falta parec (paquete pulseaudio-utils)"
   local dir="$TRABAJO/pulse"
@@ -34,6 +81,15 @@ iniciar_sonido() {
 
 parar_sonido() {
   [ -n "$PID_PULSE" ] || return 0
+  if [ "$PID_PULSE" = pipewire ]; then
+    local p
+    # The sound server first, the bus last.
+    for ((p = ${#PIDS_PIPEWIRE[@]} - 1; p >= 0; p--)); do kill "${PIDS_PIPEWIRE[p]}" 2>/dev/null || true; done
+    for p in "${PIDS_PIPEWIRE[@]}"; do wait "$p" 2>/dev/null || true; done
+    PIDS_PIPEWIRE=()
+    PID_PULSE=""
+    return 0
+  fi
   kill "$PID_PULSE" 2>/dev/null || true
   wait "$PID_PULSE" 2>/dev/null || true
   PID_PULSE=""
