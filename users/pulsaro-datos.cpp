@@ -620,6 +620,15 @@ int aulaImportar(const QString& rutaAlmacen, const QString& conexion) {
                       .arg(r.servidor));
     for (const auto& [nombre, clave] : r.alumnos)
         decir(stdout, cp1252::aQString(nombre) + QLatin1Char('\t') + cp1252::aQString(clave));
+    // After the list, and only with goals: an import without them reads as before.
+    if (r.objetivos)
+        decir(stdout,
+              QStringLiteral("Copiados también %1 objetivos propios de los alumnos.").arg(r.objetivos));
+    if (r.objetivosQuedan)
+        decir(stdout,
+              QStringLiteral("%1 objetivos propios de los alumnos se quedan en este equipo: el servidor "
+                             "todavía no guarda objetivos (ejecute «pulsaro-datos aula preparar»).")
+                  .arg(r.objetivosQuedan));
     return 0;
 }
 
