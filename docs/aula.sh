@@ -120,9 +120,9 @@ tecla $INTRO
 esperar_cierre '^Inicio de Sesión$' || { echo "la profesora no entra" >&2; exit 1; }
 enfocar '^Tavelko Pulsaro$'
 
-# "&Estadísticas", its last item: "Aula…".
+# "&Estadísticas": "Aula…", before the last item.
 tecla alt+"${CODIGO[e]}"
-tecla 111 "$INTRO"
+tecla 111 111 "$INTRO"
 enfocar '^Aula$' || { echo "no se abre «Aula»" >&2; exit 1; }
 
 # "&Importar lista...": the list, its class, the cards' file beside it.

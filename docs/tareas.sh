@@ -46,6 +46,12 @@ psql_admin "INSERT INTO pulsaro.tarea(alumno, tipo, leccion, medida, cifra, acie
 psql_admin "INSERT INTO pulsaro.objetivo(alumno, tipo, desde, hasta, limite) VALUES ('ana', 'lecciones', 8, 10, current_date + 30)"
 
 export PULSARO_ALMACEN="$lab"
+# A window cut from the screen and kept with a palette of at most 256 colours, small
+# enough for the repository.
+foto() { # destination, caption regex
+  capturar "$TRABAJO/foto.png" "$2" &&
+    convert "$TRABAJO/foto.png" -strip -colors 256 -define png:compression-level=9 "PNG8:$1"
+}
 iniciar_x || exit 1
 # entra NOMBRE CLAVE: the login window, as the learner types it.
 entra() {
@@ -65,7 +71,7 @@ tecla 111 111 "$INTRO" # "&Estadísticas": "Aula…", before the last item
 enfocar '^Aula$' || { echo "no aparece «Aula»" >&2; exit 1; }
 tecla alt+"${CODIGO[t]}" # "&Tareas..."
 sleep 1
-capturar "$raiz/docs/tareas.png" '^Tareas$' || exit 1
+foto "$raiz/docs/tareas.png" '^Tareas$' || exit 1
 
 kill "$PID_P" 2>/dev/null
 wait "$PID_P" 2>/dev/null
@@ -73,4 +79,4 @@ iniciar_programa "$programa"
 entra ana ana1 || exit 1
 tecla F3
 sleep 1
-capturar "$raiz/docs/objetivos.png" '^Objetivos y tareas$'
+foto "$raiz/docs/objetivos.png" '^Objetivos y tareas$'

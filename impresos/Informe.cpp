@@ -1,12 +1,14 @@
 #include "impresos/Informe.h"
 #include "impresos/Pdf.h"
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <algorithm>
+#include <array>
 
 namespace impresos {
 namespace {
@@ -59,6 +61,40 @@ void graficoDe(QPainter& p, const QRectF& r, const TFilaInforme& f) {
         p.drawPath(linea);
 }
 
+// The columns' widths across the page: each at least as wide as its title and its widest
+// figure, the rest of the page shared as the proportions say. A column wider than its share
+// takes from those with room to spare, in proportion to that room.
+template <std::size_t N>
+std::array<double, N> anchosDe(double ancho, const double (&partes)[N],
+                               const std::array<double, N>& minimos) {
+    std::array<double, N> w{};
+    double falta = 0, holgura = 0;
+    for (std::size_t c = 0; c < N; ++c) {
+        w[c] = ancho * partes[c];
+        if (minimos[c] > w[c])
+            falta += minimos[c] - w[c];
+        else
+            holgura += w[c] - minimos[c];
+    }
+    if (falta <= 0)
+        return w;
+    if (falta > holgura) { // not even the titles fit: everyone their minimum, scaled to the page
+        double total = 0;
+        for (double m : minimos)
+            total += m;
+        for (std::size_t c = 0; c < N; ++c)
+            w[c] = ancho * minimos[c] / total;
+        return w;
+    }
+    for (std::size_t c = 0; c < N; ++c) {
+        if (minimos[c] > w[c])
+            w[c] = minimos[c];
+        else
+            w[c] -= (w[c] - minimos[c]) * falta / holgura;
+    }
+    return w;
+}
+
 } // namespace
 
 bool escribirInforme(const QString& ruta, const QString& titulo, const std::vector<TFilaInforme>& filas,
@@ -80,22 +116,40 @@ bool escribirInforme(const QString& ruta, const QString& titulo, const std::vect
             // Columns: name, lesson, words per minute, its trend, accuracy, assignments done
             // and late, last activity.
             constexpr int columnas = 8;
-            const double anchos[columnas] = {0.24, 0.08, 0.13, 0.11, 0.09, 0.07, 0.11, 0.17};
+            const double partes[columnas] = {0.24, 0.08, 0.13, 0.11, 0.09, 0.07, 0.11, 0.17};
             const QString titulos[columnas] = {
                 QStringLiteral("Alumno"),       QStringLiteral("Lección"),
                 QStringLiteral("Palabras/min"), QStringLiteral("Tendencia"),
                 QStringLiteral("Aciertos"),     QStringLiteral("Tareas"),
                 QStringLiteral("Atrasadas"),    QStringLiteral("Última actividad")};
+            // Measured as the page draws them, with 2 points of room each side. The name and
+            // the last activity may be cut; every other column keeps its widest figure whole.
+            constexpr double aire = 6;
+            std::array<double, columnas> minimos{};
+            {
+                const QFontMetricsF titulo(negrita, &pdf), cifra(normal, &pdf);
+                for (int c = 0; c < columnas; ++c)
+                    minimos[c] = titulo.horizontalAdvance(titulos[c]) + aire;
+                for (const TFilaInforme& f : filas) {
+                    const QString medidas[] = {f.leccion,   f.palabras, f.tendencia,
+                                               f.precision, f.tareas,   f.atrasadas};
+                    for (int c = 1; c <= 6; ++c)
+                        minimos[c] = std::max(minimos[c], cifra.horizontalAdvance(medidas[c - 1]) + aire);
+                }
+            }
+            const std::array<double, columnas> anchos = anchosDe(ancho, partes, minimos);
             double y = margen;
             const auto fila = [&](const QString(&celdas)[columnas], const QFont& f) {
                 p.setFont(f);
+                const QFontMetricsF medida(f, &pdf);
                 double x = margen;
                 for (int c = 0; c < columnas; ++c) {
-                    const double w = ancho * anchos[c];
+                    const double w = anchos[std::size_t(c)];
+                    // A text longer than its column ends in "…" rather than run into the next.
                     p.drawText(QRectF(x + 2, y, w - 4, alto),
                                (c == 0 || c == columnas - 1 ? Qt::AlignLeft : Qt::AlignRight) |
                                    Qt::AlignVCenter,
-                               celdas[c]);
+                               medida.elidedText(celdas[c], Qt::ElideRight, w - 4));
                     x += w;
                 }
                 p.setPen(QPen(QColor(0xcc, 0xcc, 0xcc), 0.5));

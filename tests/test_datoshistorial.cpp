@@ -10,6 +10,7 @@
 #include "users/Registro.h"
 #include "users/Usuarios.h"
 #include "users/almacen/AlmacenHistorial.h"
+#include "users/almacen/Tareas.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -71,7 +72,28 @@ void almacenConHistorial(const QString& archivo) {
     t.confirmar();
 }
 
+// A learner's own goal; the text form says in one line all a goal keeps.
+metas::TMeta objetivo(metas::TTipo tipo, int desde, int hasta, int leccion, metas::TMedida medida,
+                      double cifra, double precision, const QDate& limite) {
+    metas::TMeta m;
+    m.tipo = tipo;
+    m.desde = desde;
+    m.hasta = hasta;
+    m.leccion = leccion;
+    m.medida = medida;
+    m.cifra = cifra;
+    m.precision = precision;
+    m.limite = limite;
+    m.propia = true;
+    return m;
+}
+std::vector<std::pair<std::string, std::string>> comoTexto(TRegistry& r, const char* alumno) {
+    return datoshistorial::valoresObjetivos(r.tareas()->objetivos(alumno));
+}
+using Objetivos = std::vector<metas::TMeta>;
+
 } // namespace
+Q_DECLARE_METATYPE(Objetivos)
 
 class TestDatosHistorial : public QObject {
     Q_OBJECT
@@ -136,6 +158,7 @@ private Q_SLOTS:
             datos::importar(r, leer(QStringLiteral(PULSARO_DATOS_PRUEBA "/exportado-v1.reg")), {});
         QVERIFY2(res.ok, qPrintable(res.motivo));
         QCOMPARE(res.historiales, 0);
+        QCOMPARE(res.objetivos, 0);
         QVERIFY(r.OpenKey(usuarios::claveLeccion("alumno", 3), false));
         QCOMPARE(r.ReadInteger("aciertos"), 360);
         r.CloseKey();
@@ -177,6 +200,104 @@ private Q_SLOTS:
         QCOMPARE(res.linea, 8);
         QVERIFY2(res.motivo.contains(motivo), qPrintable(res.motivo));
         QCOMPARE(r.historial().intentos("ana"), antes);
+        QVERIFY(r.OpenKey(std::string(usuarios::claveProducto) + "ana", false));
+        int tipo = 0;
+        std::string bytes;
+        QVERIFY(!r.ReadRaw("leccion", tipo, bytes));
+        r.CloseKey();
+    }
+
+    // A learner's own goals go with the backup and come back as they were, in their
+    // order, in place of those the other store had; a learner without goals is exported
+    // exactly as before goals existed.
+    void objetivosIdaYVuelta_data() {
+        QTest::addColumn<Objetivos>("objetivos");
+        QTest::addColumn<Objetivos>("enDestino"); // what the other store had before
+        const auto lecciones =
+            objetivo(metas::TTipo::lecciones, 3, 5, 0, metas::TMedida::pulsaciones, 0, 0, QDate(2027, 3, 15));
+        const auto debiles =
+            objetivo(metas::TTipo::cifra, 1, 1, 0, metas::TMedida::palabras, 31.5, 95.5, QDate());
+        const auto leccion7 =
+            objetivo(metas::TTipo::cifra, 1, 1, 7, metas::TMedida::pulsaciones, 2.75, 90, QDate(2027, 1, 2));
+        QTest::newRow("sin objetivos") << Objetivos{} << Objetivos{};
+        QTest::newRow("uno sin fecha") << Objetivos{debiles} << Objetivos{};
+        QTest::newRow("varios, en su orden") << Objetivos{leccion7, lecciones, debiles} << Objetivos{};
+        QTest::newRow("en lugar de los del otro almacén")
+            << Objetivos{lecciones} << Objetivos{debiles, leccion7};
+        QTest::newRow("ninguno no borra los del otro almacén") << Objetivos{} << Objetivos{debiles};
+    }
+    void objetivosIdaYVuelta() {
+        QFETCH(Objetivos, objetivos);
+        QFETCH(Objetivos, enDestino);
+        const QString origen = nuevo(), destino = nuevo();
+        almacenConHistorial(origen);
+        TRegistry a(origen);
+        const std::string sinObjetivos = datos::exportar(a);
+        for (const metas::TMeta& m : objetivos)
+            a.tareas()->ponerObjetivo("ana", m);
+        const std::string archivo = datos::exportar(a);
+        QCOMPARE(archivo.find("\\ana\\objetivos]") != std::string::npos, !objetivos.empty());
+        if (objetivos.empty())
+            QVERIFY(archivo == sinObjetivos);
+        else // the goals' section comes last: the rest of the file is as it was
+            QVERIFY(archivo.compare(0, sinObjetivos.size(), sinObjetivos) == 0);
+        QCOMPARE(datos::exportar(a, std::string("ANA")).find("objetivos]") != std::string::npos,
+                 !objetivos.empty());
+        almacenConHistorial(destino);
+        TRegistry b(destino);
+        for (const metas::TMeta& m : enDestino)
+            b.tareas()->ponerObjetivo("ana", m);
+        const auto antes = comoTexto(b, "ana");
+        const datos::ResultadoImportacion r = datos::importar(b, archivo, {});
+        QVERIFY2(r.ok, qPrintable(r.motivo));
+        QCOMPARE(r.objetivos, objetivos.empty() ? 0 : 1);
+        QCOMPARE(comoTexto(b, "ana"), objetivos.empty() ? antes : comoTexto(a, "ana"));
+        // Imported again: replaced, never doubled.
+        QVERIFY(datos::importar(b, archivo, {}).ok);
+        QCOMPARE(b.tareas()->objetivos("ana").size(),
+                 objetivos.empty() ? enDestino.size() : objetivos.size());
+    }
+
+    // A bad goal refuses the whole file, with its line, and changes nothing.
+    void objetivoMalo_data() {
+        QTest::addColumn<QByteArray>("linea");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("campos de menos")
+            << QByteArray("\"objetivo 2\"=\"cifra;1;1;0;ppm;30\"") << "no tiene sus ocho campos";
+        QTest::newRow("clase desconocida")
+            << QByteArray("\"objetivo 2\"=\"carrera;1;1;0;ppm;30;90;\"") << "que Pulsaro no conoce";
+        QTest::newRow("medida desconocida")
+            << QByteArray("\"objetivo 2\"=\"cifra;1;1;0;kmh;30;90;\"") << "que Pulsaro no conoce";
+        QTest::newRow("lección no numérica")
+            << QByteArray("\"objetivo 2\"=\"cifra;1;1;siete;ppm;30;90;\"") << "campo 4 del objetivo 2";
+        QTest::newRow("aciertos de más")
+            << QByteArray("\"objetivo 2\"=\"cifra;1;1;0;ppm;30;150;\"") << "cifras del objetivo 2";
+        QTest::newRow("velocidad que no es número")
+            << QByteArray("\"objetivo 2\"=\"cifra;1;1;0;ppm;nan;90;\"") << "cifras del objetivo 2";
+        QTest::newRow("fecha mala") << QByteArray("\"objetivo 2\"=\"lecciones;1;3;0;pps;0;0;2027-02-30\"")
+                                    << "fecha del objetivo 2";
+        QTest::newRow("no es cadena") << QByteArray("\"objetivo 2\"=dword:00000001") << "son cadenas";
+        QTest::newRow("nombre ajeno") << QByteArray("\"meta 2\"=\"x\"") << "no es un valor de los objetivos";
+    }
+    void objetivoMalo() {
+        QFETCH(QByteArray, linea);
+        QFETCH(QString, motivo);
+        const QString destino = nuevo();
+        almacenConHistorial(destino);
+        TRegistry r(destino);
+        r.tareas()->ponerObjetivo(
+            "ana", objetivo(metas::TTipo::lecciones, 1, 2, 0, metas::TMedida::pulsaciones, 0, 0, QDate()));
+        const auto antes = comoTexto(r, "ana");
+        const std::string archivo = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\ana]\r\n"
+                                    "\"leccion\"=dword:00000009\r\n\r\n"
+                                    "[HKEY_CURRENT_USER\\SOFTWARE\\Tavelko\\Pulsaro\\ana\\objetivos]\r\n"
+                                    "\"objetivo 1\"=\"cifra;1;1;0;ppm;30;90;\"\r\n" +
+                                    linea.toStdString() + "\r\n";
+        const datos::ResultadoImportacion res = datos::importar(r, archivo, {});
+        QVERIFY(!res.ok);
+        QCOMPARE(res.linea, 8);
+        QVERIFY2(res.motivo.contains(motivo), qPrintable(res.motivo));
+        QCOMPARE(comoTexto(r, "ana"), antes);
         QVERIFY(r.OpenKey(std::string(usuarios::claveProducto) + "ana", false));
         int tipo = 0;
         std::string bytes;

@@ -5,10 +5,13 @@
 #include "impresos/Informe.h"
 #include "impresos/Tarjetas.h"
 #include <QGuiApplication>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 // The text of one page, or of all of them (pagina 0).
@@ -23,6 +26,30 @@ QString texto(const QString& pdf, int pagina = 0) {
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QStringLiteral("<pdftotext falló: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The words of a page as pdftotext -bbox places them, in lines of the same height.
+struct TPalabra {
+    double x0, x1;
+    QString texto;
+};
+QMap<int, QList<TPalabra>> lineas(const QString& pdf, int pagina) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"),
+             QString::number(pagina), pdf, QStringLiteral("-")});
+    QMap<int, QList<TPalabra>> r;
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return r;
+    static const QRegularExpression palabra(QStringLiteral(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re"));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    for (auto it = palabra.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        r[qRound(m.captured(2).toDouble())].append(
+            {m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(4)});
+    }
+    return r;
 }
 } // namespace
 
@@ -125,6 +152,64 @@ private Q_SLOTS:
             QStringLiteral("Sin intentos todavía"))); // Alumna 13, on the third page of charts
         QVERIFY(texto(ruta, 11).contains(QStringLiteral("Alumna 50 Ñúñez"))); // 2 + ceil(50 / 6) pages
         QVERIFY(texto(ruta, 12).startsWith(QStringLiteral("<pdftotext falló")));
+    }
+    // No title of the table runs into the next one, nor any figure into its neighbour,
+    // whatever the learners' names and figures are like.
+    void informeSinSolapes_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("palabras");
+        QTest::addColumn<QString>("tareas");
+        QTest::addColumn<int>("cuantos");
+        QTest::newRow("una clase corriente") << "Ana Núñez"
+                                             << "31,5"
+                                             << "2 de 3" << 3;
+        QTest::newRow("sin alumnos") << ""
+                                     << ""
+                                     << "" << 0;
+        QTest::newRow("nombres muy largos")
+            << "María de los Ángeles Fernández-Villaverde Ordóñez de la Peña y Castañeda"
+            << "31,5"
+            << "2 de 3" << 3;
+        QTest::newRow("cifras anchas") << "Íñigo Ruiz"
+                                       << "1234,5"
+                                       << "120 de 150" << 3;
+    }
+    void informeSinSolapes() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, palabras);
+        QFETCH(QString, tareas);
+        QFETCH(int, cuantos);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("informe.pdf"));
+        std::vector<impresos::TFilaInforme> filas;
+        for (int i = 0; i < cuantos; ++i)
+            filas.push_back({nombre,
+                             QStringLiteral("12"),
+                             palabras,
+                             QStringLiteral("100,0 %"),
+                             QStringLiteral("02/01/2027 10:00"),
+                             {10, 12},
+                             QStringLiteral("+12,5"),
+                             tareas,
+                             QStringLiteral("1")});
+        QString error;
+        QVERIFY2(impresos::escribirInforme(ruta, QStringLiteral("Informe de la clase 3ºB"), filas, error),
+                 qPrintable(error));
+        const auto enLineas = lineas(ruta, 1);
+        bool titulos = false;
+        for (auto l = enLineas.cbegin(); l != enLineas.cend(); ++l) {
+            QList<TPalabra> ps = l.value();
+            std::sort(ps.begin(), ps.end(), [](const TPalabra& a, const TPalabra& b) { return a.x0 < b.x0; });
+            titulos = titulos || (ps.size() > 1 && ps.first().texto == QStringLiteral("Alumno"));
+            for (int i = 1; i < ps.size(); ++i)
+                QVERIFY2(ps[i - 1].x1 <= ps[i].x0 + 0.01,
+                         qPrintable(QStringLiteral("«%1» (hasta %2) pisa «%3» (desde %4)")
+                                        .arg(ps[i - 1].texto)
+                                        .arg(ps[i - 1].x1)
+                                        .arg(ps[i].texto)
+                                        .arg(ps[i].x0)));
+        }
+        QVERIFY2(titulos, "la fila de títulos no aparece");
     }
     void noSePuedeEscribir() {
         QTemporaryDir dir;

@@ -6,6 +6,7 @@
 #include "users/almacen/AlmacenHistorial.h"
 #include "users/almacen/Postgres.h"
 #include "users/almacen/Servidor.h"
+#include "users/almacen/Tareas.h"
 #include <QRandomGenerator>
 #include <QStringList>
 #include <map>
@@ -290,6 +291,7 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
         std::vector<ClaveLocal> claves; // the learner's key first
         std::vector<historial::TIntento> intentos;
         historial::TCifras cifras;
+        std::vector<metas::TMeta> objetivos;
     };
     std::vector<Alumno> alumnos;
     {
@@ -299,13 +301,19 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
             fallar(QStringLiteral(
                 "El almacén de este equipo no tiene ningún alumno: no hay nada que importar."));
         for (const std::string& nombre : local.GetKeyNames()) {
-            Alumno a{nombre, {}, {}, {}};
+            Alumno a{nombre, {}, {}, {}, {}};
             leerClave(local, usuarios::claveUsuario(nombre), {}, a.claves, 0);
             try {
                 a.intentos = local.historial().intentos(nombre);
                 a.cifras = local.historial().cifras(nombre);
             } catch (const historial::EHistorial& e) {
                 fallar(QStringLiteral("%1 No se ha importado nada.").arg(QString::fromUtf8(e.what())));
+            }
+            try {
+                if (almacen::TTareas* t = local.tareas())
+                    a.objetivos = t->objetivos(nombre);
+            } catch (const ERegistryException& e) {
+                fallar(QStringLiteral("%1 No se ha importado nada.").arg(e.explicacion()));
             }
             alumnos.push_back(std::move(a));
         }
@@ -376,6 +384,14 @@ TImportacion importar(const std::string& conexionAdministrador, TRegistry& local
         for (pg::TOrden& o : servidor::ordenesCifras(a.nombre, a.cifras))
             ordenes.push_back(std::move(o));
         r.intentos += int(a.intentos.size());
+        // So do the goals the learner set for themself, where the server keeps them.
+        if (version >= 6) {
+            for (const metas::TMeta& m : a.objetivos)
+                ordenes.push_back(servidor::ordenObjetivo(a.nombre, m));
+            r.objetivos += int(a.objetivos.size());
+        } else {
+            r.objetivosQuedan += int(a.objetivos.size());
+        }
         const auto resultados =
             adm.hacer(ordenes, QStringLiteral("copiar al alumno «%1»").arg(cp1252::aQString(a.nombre)));
         if (resultados.empty() || resultados[0].filas != 1 || resultados[0].en(0, 0).value_or("") != "t")

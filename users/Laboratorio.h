@@ -70,12 +70,15 @@ struct TImportacion {
     // a machine's stored passwords are one-way hashes that the server cannot check.
     std::vector<std::pair<std::string, std::string>> alumnos;
     int valores = 0;
-    int intentos = 0; // attempts of the learners' history
+    int intentos = 0;        // attempts of the learners' history
+    int objetivos = 0;       // the learners' own goals copied (a server of version 6 or later)
+    int objetivosQuedan = 0; // those left on the machine: the server keeps no goals yet
     QString servidor;
 };
 
 // Copies every learner of the machine's store onto the server with new passwords, in
-// one transaction: all of them, or none (a learner the server already has refuses it).
+// one transaction: all of them, or none (a learner the server already has refuses it),
+// each with their history and, when the server keeps them, their own goals.
 TImportacion importar(const std::string& conexionAdministrador, TRegistry& local);
 
 // The school year a class belongs to when none is given: "2026-2027" from September

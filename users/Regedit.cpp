@@ -5,6 +5,7 @@
 #include "users/Usuarios.h"
 #include "users/almacen/Almacen.h"
 #include "users/almacen/AlmacenHistorial.h"
+#include "users/almacen/Tareas.h"
 #include <QStringList>
 #include <cstdint>
 #include <cstdio>
@@ -457,17 +458,59 @@ void exportarHistorial(TRegistry& reg, const std::vector<std::string>& ruta, std
         reg.CloseKey();
     }
     historial::TAlmacenHistorial& h = reg.historial();
+    almacen::TTareas* tareas = reg.tareas();
     for (const std::string& alumno : nombres) {
         const auto intentos = h.intentos(alumno);
         const auto cifras = h.cifras(alumno);
-        if (intentos.empty() && cifras.vacio())
+        if (!intentos.empty() || !cifras.vacio()) {
+            salida += "[" + std::string(raizArchivo) + "\\" + alumno + "\\" + datoshistorial::nombreSeccion +
+                      "]" + finLinea;
+            for (const auto& [nombre, texto] : datoshistorial::valores(intentos, cifras))
+                salida += lineaValor(nombre, tipoCadena, texto + '\0');
+            salida += finLinea;
+        }
+        // The learner's own goals, only when there are some: a file of a learner without
+        // goals reads as it always did.
+        const std::vector<metas::TMeta> objetivos =
+            tareas ? tareas->objetivos(alumno) : std::vector<metas::TMeta>();
+        if (objetivos.empty())
             continue;
-        salida += "[" + std::string(raizArchivo) + "\\" + alumno + "\\" + datoshistorial::nombreSeccion +
+        salida += "[" + std::string(raizArchivo) + "\\" + alumno + "\\" + datoshistorial::seccionObjetivos +
                   "]" + finLinea;
-        for (const auto& [nombre, texto] : datoshistorial::valores(intentos, cifras))
+        for (const auto& [nombre, texto] : datoshistorial::valoresObjetivos(objetivos))
             salida += lineaValor(nombre, tipoCadena, texto + '\0');
         salida += finLinea;
     }
+}
+
+// The goals sections of a file, taken out like the history's: learner (lower case) ->
+// goals in the order of their numbers.
+std::map<std::string, std::vector<metas::TMeta>> apartarObjetivos(std::vector<Seccion>& secciones) {
+    std::map<std::string, std::vector<std::pair<long, metas::TMeta>>> leidos;
+    std::vector<Seccion> resto;
+    for (Seccion& s : secciones) {
+        if (s.ruta.size() != 2 || cp1252::minusculas(s.ruta[1]) != datoshistorial::seccionObjetivos) {
+            resto.push_back(std::move(s));
+            continue;
+        }
+        auto& o = leidos[cp1252::minusculas(s.ruta[0])];
+        for (const Valor& v : s.valores) {
+            if (v.tipo != tipoCadena)
+                rechazar(v.linea, QStringLiteral("Los valores de los objetivos son cadenas."));
+            const QString motivo = datoshistorial::leerObjetivo(v.nombre, textoDe(v.datos), o);
+            if (!motivo.isEmpty())
+                rechazar(v.linea, QStringLiteral("Objetivos: %1.").arg(motivo));
+        }
+    }
+    secciones = std::move(resto);
+    std::map<std::string, std::vector<metas::TMeta>> r;
+    for (auto& [alumno, o] : leidos) {
+        std::stable_sort(o.begin(), o.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto& lista = r[alumno];
+        for (const auto& p : o)
+            lista.push_back(p.second);
+    }
+    return r;
 }
 
 // The history sections of a file, taken out of the key sections and read: learner
@@ -536,6 +579,7 @@ ResultadoImportacion importar(TRegistry& reg, const std::string& archivo, const 
     try {
         std::vector<Seccion> secciones = analizar(archivo);
         const auto historiales = apartarHistoriales(secciones);
+        const auto objetivos = apartarObjetivos(secciones);
 
         // Passwords first, before the store is locked: the learner may take a while to type.
         std::vector<std::pair<std::string, std::string>> nuevas; // learner, stored form
@@ -583,6 +627,23 @@ ResultadoImportacion importar(TRegistry& reg, const std::string& archivo, const 
             reg.CloseKey();
             reg.historial().reemplazar(alumno, datoshistorial::ordenados(h), h.cifras);
             ++r.historiales;
+        }
+        // So do the learner's own goals.
+        for (const auto& [alumno, lista] : objetivos) {
+            if (!reg.OpenKey(rutaAlmacen({alumno}), false))
+                rechazar(0, QStringLiteral("El archivo trae los objetivos de «%1», pero no ese alumno.")
+                                .arg(cp1252::aQString(alumno)));
+            reg.CloseKey();
+            almacen::TTareas* tareas = reg.tareas();
+            if (!tareas)
+                rechazar(0, QStringLiteral("El archivo trae los objetivos de «%1», pero este almacén no "
+                                           "guarda objetivos.")
+                                .arg(cp1252::aQString(alumno)));
+            for (const metas::TMeta& viejo : tareas->objetivos(alumno))
+                tareas->quitarObjetivo(alumno, viejo.id);
+            for (const metas::TMeta& m : lista)
+                tareas->ponerObjetivo(alumno, m);
+            ++r.objetivos;
         }
         t.confirmar();
         r.ok = true;

@@ -43,6 +43,7 @@ struct ResultadoImportacion {
     int valores = 0; // values written
     std::vector<std::string> clavesNuevas; // learners who received a new password
     int historiales = 0;                   // learners whose history the file replaced
+    int objetivos = 0;                     // learners whose own goals the file replaced
 };
 
 // Reads a registry editor file and writes all of it in one transaction, or nothing:
@@ -50,7 +51,8 @@ struct ResultadoImportacion {
 // is stored, values of the same name being replaced, as regedit does. Refused: keys
 // outside raizArchivo (HKCU stands for HKEY_CURRENT_USER), deletions of keys or values,
 // malformed lines, characters Windows-1252 cannot hold. A learner's "historial de
-// progreso" section replaces that learner's history (attempts and key figures).
+// progreso" section replaces that learner's history (attempts and key figures), an
+// "objetivos" section their own goals.
 ResultadoImportacion importar(TRegistry& reg, const std::string& archivo, const PedirClave& pedirClave);
 
 } // namespace datos

@@ -3,6 +3,7 @@
 #include "lessons/Teclas.h"
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 namespace datoshistorial {
 
@@ -131,6 +132,58 @@ std::vector<historial::TIntento> ordenados(const THistorialLeido& h) {
     for (auto& p : v)
         r.push_back(p.second);
     return r;
+}
+
+const char* const seccionObjetivos = "objetivos";
+
+std::vector<std::pair<std::string, std::string>>
+valoresObjetivos(const std::vector<metas::TMeta>& objetivos) {
+    std::vector<std::pair<std::string, std::string>> r;
+    for (std::size_t k = 0; k < objetivos.size(); ++k) {
+        const metas::TMeta& m = objetivos[k];
+        r.emplace_back("objetivo " + std::to_string(k + 1),
+                       std::string(metas::codigoTipo(m.tipo)) + ';' + std::to_string(m.desde) + ';' +
+                           std::to_string(m.hasta) + ';' + std::to_string(m.leccion) + ';' +
+                           metas::codigoMedida(m.medida) + ';' + cifra(m.cifra) + ';' + cifra(m.precision) +
+                           ';' + (m.limite.isValid() ? m.limite.toString(Qt::ISODate).toStdString() : ""));
+    }
+    return r;
+}
+
+QString leerObjetivo(const std::string& nombreCp, const std::string& textoCp,
+                     std::vector<std::pair<long, metas::TMeta>>& objetivos) {
+    const QStringList nombre = QString::fromLatin1(nombreCp.c_str()).split(QLatin1Char(' '));
+    qint64 n = 0;
+    if (nombre.size() != 2 || nombre[0].toLower() != QLatin1String("objetivo") ||
+        !entero(nombre[1], 1, 1000000000, n))
+        return QStringLiteral("«%1» no es un valor de los objetivos").arg(cp1252::aQString(nombreCp));
+    const QStringList f = cp1252::aQString(textoCp).split(QLatin1Char(';'));
+    if (f.size() != 8)
+        return QStringLiteral("el objetivo %1 no tiene sus ocho campos").arg(n);
+    metas::TMeta m;
+    qint64 v[3];
+    for (int k = 0; k < 3; ++k)
+        if (!entero(f[k + 1], 0, 1000000, v[k]))
+            return QStringLiteral("el campo %1 del objetivo %2 no es un número válido").arg(k + 2).arg(n);
+    bool ok1 = false, ok2 = false;
+    m.cifra = f[5].toDouble(&ok1);
+    m.precision = f[6].toDouble(&ok2);
+    if (!metas::tipoDeCodigo(f[0].toStdString(), m.tipo) ||
+        !metas::medidaDeCodigo(f[4].toStdString(), m.medida))
+        return QStringLiteral("el objetivo %1 es de una clase que Pulsaro no conoce").arg(n);
+    if (!ok1 || !ok2 || !std::isfinite(m.cifra) || m.cifra < 0 || m.precision < 0 || m.precision > 100)
+        return QStringLiteral("las cifras del objetivo %1 no son válidas").arg(n);
+    if (!f[7].isEmpty()) {
+        m.limite = QDate::fromString(f[7], Qt::ISODate);
+        if (!m.limite.isValid())
+            return QStringLiteral("la fecha del objetivo %1 no es válida").arg(n);
+    }
+    m.desde = int(v[0]);
+    m.hasta = int(v[1]);
+    m.leccion = int(v[2]);
+    m.propia = true;
+    objetivos.emplace_back(long(n), m);
+    return QString();
 }
 
 } // namespace datoshistorial

@@ -5,6 +5,7 @@
 // An older program that imports such a file keeps it as a plain key; this one puts it
 // back into the history tables. Texts are CP-1252, figures with a point for decimals.
 #include "core/Intento.h"
+#include "stats/Metas.h"
 #include <QString>
 #include <string>
 #include <utility>
@@ -30,5 +31,15 @@ QString leerValor(const std::string& nombre, const std::string& texto, THistoria
 
 // The attempts in the order of their numbers.
 std::vector<historial::TIntento> ordenados(const THistorialLeido& h);
+
+// A learner's own goals ride beside it, in a section "objetivos" of string values
+// "objetivo N": kind, first and last lesson, lesson drilled, measure, speed, accuracy and
+// the date (ISO, empty without one), separated by ';'. Only a learner with goals has it.
+extern const char* const seccionObjetivos; // "objetivos"
+std::vector<std::pair<std::string, std::string>> valoresObjetivos(const std::vector<metas::TMeta>& objetivos);
+// Reads one value of that section into the goals read so far (by their number); an empty
+// text when it is good, otherwise why not.
+QString leerObjetivo(const std::string& nombre, const std::string& texto,
+                     std::vector<std::pair<long, metas::TMeta>>& objetivos);
 
 } // namespace datoshistorial

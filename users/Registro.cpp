@@ -373,6 +373,8 @@ void TRegistry::WriteRaw(const std::string& nombre, int tipo, const std::string&
 
 historial::TAlmacenHistorial& TRegistry::historial() { return d->a().historial(); }
 
+almacen::TTareas* TRegistry::tareas() { return d->a().tareas(); }
+
 void TRegistry::WalkKeys(const std::string& inicio,
                          const std::function<void(const std::vector<std::string>& ruta)>& visitar) {
     almacen::TAlmacen& a = d->a();

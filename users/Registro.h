@@ -13,7 +13,8 @@
 
 namespace almacen {
 class TAlmacen;
-}
+class TTareas;
+} // namespace almacen
 namespace historial {
 class TAlmacenHistorial;
 }
@@ -99,6 +100,9 @@ public:
     // join a Transaccion in progress. Fails with historial::EHistorial, never with
     // this store's own exceptions, once the store itself could be opened.
     historial::TAlmacenHistorial& historial();
+    // The learners' own goals in the same store (none in a store without them); its
+    // writes join a Transaccion in progress too.
+    almacen::TTareas* tareas();
 
     // Makes every write of this store between its creation and confirmar() one
     // transaction: all of them land, or (destroyed unconfirmed) none does.

@@ -54,8 +54,9 @@ const char* const ayuda =
     "     pulsaro-datos --help\n"
     "\n"
     "Guarda y traslada los datos de los alumnos de Pulsaro (contraseña, progreso,\n"
-    "preferencias, resultados de cada lección e historial de progreso) en archivos\n"
-    "del editor del registro, y escribe el historial para una hoja de cálculo.\n"
+    "preferencias, resultados de cada lección, historial de progreso y objetivos\n"
+    "propios) en archivos del editor del registro, y escribe el historial para una\n"
+    "hoja de cálculo.\n"
     "\n"
     "  exportar   Escribe todos los alumnos, o solo el de --alumno (sin importar\n"
     "             mayúsculas), en formato «REGEDIT4» (Windows-1252, fin de línea CR LF),\n"
@@ -620,6 +621,15 @@ int aulaImportar(const QString& rutaAlmacen, const QString& conexion) {
                       .arg(r.servidor));
     for (const auto& [nombre, clave] : r.alumnos)
         decir(stdout, cp1252::aQString(nombre) + QLatin1Char('\t') + cp1252::aQString(clave));
+    // After the list, and only with goals: an import without them reads as before.
+    if (r.objetivos)
+        decir(stdout,
+              QStringLiteral("Copiados también %1 objetivos propios de los alumnos.").arg(r.objetivos));
+    if (r.objetivosQuedan)
+        decir(stdout,
+              QStringLiteral("%1 objetivos propios de los alumnos se quedan en este equipo: el servidor "
+                             "todavía no guarda objetivos (ejecute «pulsaro-datos aula preparar»).")
+                  .arg(r.objetivosQuedan));
     return 0;
 }
 

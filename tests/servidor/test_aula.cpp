@@ -868,6 +868,81 @@ private Q_SLOTS:
         auto cr = crudo();
         QCOMPARE(cr.uno("t_roles", {pg::texto("pulsaro_kike")}), std::string("0"));
     }
+
+    // The goals a learner set for themself on the machine go with them to a server that
+    // keeps goals, all or nothing with the rest; an older server leaves them on the machine.
+    void importarObjetivos_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<int>("objetivos");
+        QTest::addColumn<int>("version");  // the server's (0: this program's)
+        QTest::addColumn<bool>("ocupado"); // one of the learners is on the server already
+        QTest::newRow("con objetivos") << "oriana" << 2 << 0 << false;
+        QTest::newRow("sin objetivos") << "otilia" << 0 << 0 << false;
+        QTest::newRow("servidor sin objetivos") << "ofelia" << 2 << 5 << false;
+        QTest::newRow("un alumno ya está: nada") << "osvaldo" << 2 << 0 << true;
+    }
+    void importarObjetivos() {
+        QFETCH(QString, nombre);
+        QFETCH(int, objetivos);
+        QFETCH(int, version);
+        QFETCH(bool, ocupado);
+        const std::string n = nombre.toStdString();
+        TRegistry local(tmp.filePath(nombre + QStringLiteral(".sqlite3")));
+        for (const std::string& quien : {n, n + "b"}) {
+            local.OpenKey(usuarios::claveUsuario(quien), true);
+            local.WriteString("clave", claves::cifrar("x"));
+            local.CloseKey();
+        }
+        if (ocupado) {
+            local.OpenKey(usuarios::claveUsuario("oriana"), true); // copied by the first row
+            local.WriteString("clave", claves::cifrar("x"));
+            local.CloseKey();
+        }
+        metas::TMeta lecciones;
+        lecciones.desde = 2;
+        lecciones.hasta = 4;
+        lecciones.limite = QDate(2027, 6, 20);
+        metas::TMeta debiles;
+        debiles.tipo = metas::TTipo::cifra;
+        debiles.medida = metas::TMedida::palabras;
+        debiles.cifra = 31.5;
+        debiles.precision = 95;
+        for (int i = 0; i < objetivos; ++i)
+            local.tareas()->ponerObjetivo(n, i % 2 ? debiles : lecciones);
+        auto cr = crudo();
+        if (version) {
+            QVERIFY(cr.hacer("t_nueva", {pg::texto(std::to_string(version))}));
+            QVERIFY(cr.hacer("t_version"));
+        }
+        laboratorio::TImportacion r;
+        const QString m =
+            mensajeDe([&] { r = laboratorio::importar(prueba::conexionAdministrador(), local); });
+        if (version) {
+            QVERIFY(cr.hacer("t_nueva", {pg::texto(std::to_string(servidor::versionEsquema))}));
+            QVERIFY(cr.hacer("t_version"));
+        }
+        prueba::Crudo suyos(std::map<std::string, std::string>{
+            {"t_objetivos",
+             "SELECT coalesce(string_agg(concat_ws(';', tipo, desde, hasta, leccion, medida, cifra, aciertos,"
+             " limite), ',' ORDER BY id), '') FROM pulsaro.objetivo WHERE alumno = $1"},
+            {"t_rol", "SELECT count(*) FROM pg_roles WHERE rolname = $1"}});
+        const std::string enServidor = suyos.uno("t_objetivos", {pg::texto(n)});
+        if (ocupado) {
+            QVERIFY2(m.contains(QStringLiteral("ya tiene un alumno")), qPrintable(m));
+            QCOMPARE(enServidor, std::string());
+            QCOMPARE(suyos.uno("t_rol", {pg::texto("pulsaro_" + n)}), std::string("0"));
+            return;
+        }
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+        QCOMPARE(r.alumnos.size(), std::size_t(2));
+        QCOMPARE(r.objetivos, version ? 0 : objetivos);
+        QCOMPARE(r.objetivosQuedan, version ? objetivos : 0);
+        QCOMPARE(enServidor, std::string(version || !objetivos ? ""
+                                                               : "lecciones;2;4;0;pps;0;0;2027-06-20,"
+                                                                 "cifra;1;1;0;ppm;31.5;95"));
+        QCOMPARE(suyos.uno("t_objetivos", {pg::texto(n + "b")}), std::string()); // each learner their own
+        QCOMPARE(local.tareas()->objetivos(n).size(), std::size_t(objetivos));   // the machine keeps them
+    }
 };
 
 PULSARO_TEST_NUCLEO(TestAula)

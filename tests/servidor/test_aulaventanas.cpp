@@ -20,6 +20,7 @@
 #include "ventanas/users/Aviso.h"
 #include "ventanas/users/Inicio.h"
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -391,6 +392,26 @@ private Q_SLOTS:
                          quien == "teo" ? QStringLiteral("0") : QStringLiteral("1"));
             }
         }
+        // Clicked headers: the most done or the most late first the other way round, and
+        // learners without assignments after the rest either way.
+        for (const int columna : {5, 6}) {
+            for (const Qt::SortOrder sentido : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                f->tabla->horizontalHeader()->setSortIndicator(columna, sentido);
+                const QAbstractItemModel* m = f->tabla->model();
+                bool vacia = false;
+                for (int i = 0; i < m->rowCount(); ++i) {
+                    const bool esta = m->index(i, columna).data().toString().isEmpty();
+                    QVERIFY2(esta || !vacia,
+                             qPrintable(QStringLiteral("columna %1, fila %2").arg(columna).arg(i)));
+                    vacia = vacia || esta;
+                }
+                const QString primera = m->index(0, columna).data().toString();
+                QCOMPARE(primera, sentido == Qt::DescendingOrder
+                                      ? (columna == 5 ? QStringLiteral("1 de 1") : QStringLiteral("1"))
+                                      : (columna == 5 ? QStringLiteral("0 de 1") : QStringLiteral("0")));
+            }
+        }
+        f->tabla->sortByColumn(0, Qt::AscendingOrder);
         // The class report prints the same counts.
         const QString informe = tmp.filePath(QStringLiteral("informe-tareas.pdf"));
         f->pedirInforme = [informe] { return informe; };

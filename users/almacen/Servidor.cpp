@@ -718,6 +718,11 @@ const std::map<std::string, const char*>& ordenes() {
          "INSERT INTO pulsaro.intento(alumno, fecha, origen, leccion, archivo, dificultad, aciertos, errores,"
          " segundos, pulsaciones, puntuacion, superada, teclado) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9,"
          " $10::double precision, $11::double precision, $12::boolean, $13)"},
+        // A learner's own goal copied from a machine by the administrator (version 6).
+        {"objetivo_de6",
+         "INSERT INTO pulsaro.objetivo(alumno, tipo, desde, hasta, leccion, medida, cifra, aciertos, limite)"
+         " VALUES ($1, $2, $3::integer, $4::integer, $5::integer, $6, $7::double precision,"
+         " $8::double precision, nullif($9, '')::date)"},
         {"teclas2",
          "INSERT INTO pulsaro.tecla AS t(alumno, caracter, aciertos, errores, ms, muestras)"
          " SELECT $1, x.* FROM unnest($2::integer[], $3::bigint[], $4::bigint[], $5::bigint[], $6::bigint[]) AS x"
@@ -1018,6 +1023,14 @@ pg::TOrden ordenIntento(const std::string& nombre, const historial::TIntento& i)
              pg::entero(i.errores), pg::entero(i.segundos), pg::real(double(i.pulsaciones)),
              pg::real(double(i.puntuacion)), pg::logico(i.superada),
              pg::texto(teclas::nombreXkb(i.teclado))}};
+}
+
+pg::TOrden ordenObjetivo(const std::string& nombre, const metas::TMeta& m) {
+    return {"objetivo_de6",
+            {pg::texto(alumno(nombre)), pg::texto(metas::codigoTipo(m.tipo)), pg::entero(m.desde),
+             pg::entero(m.hasta), pg::entero(m.leccion), pg::texto(metas::codigoMedida(m.medida)),
+             pg::real(m.cifra), pg::real(m.precision),
+             pg::texto(m.limite.isValid() ? m.limite.toString(Qt::ISODate).toStdString() : std::string())}};
 }
 
 std::vector<pg::TOrden> ordenesCifras(const std::string& nombre, const historial::TCifras& c) {

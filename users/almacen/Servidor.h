@@ -25,6 +25,7 @@
 // The schema's version is the database setting "pulsaro.esquema", which any role
 // sees when it connects, without any privilege.
 #include "core/Intento.h"
+#include "stats/Metas.h"
 #include "users/almacen/Cuentas.h"
 #include "users/almacen/Postgres.h"
 #include <QString>
@@ -79,5 +80,7 @@ pg::TOrden ordenCrearEnClase(const std::string& nombre, const std::string& verif
 pg::TOrden ordenIntento(const std::string& alumno, const historial::TIntento& i);
 // The drill's key figures added to the learner's: none, one or two orders.
 std::vector<pg::TOrden> ordenesCifras(const std::string& alumno, const historial::TCifras& c);
+// One of the learner's own goals, written by the administrator (version 6).
+pg::TOrden ordenObjetivo(const std::string& alumno, const metas::TMeta& m);
 
 } // namespace servidor

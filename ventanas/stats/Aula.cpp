@@ -19,6 +19,7 @@
 #include "users/almacen/Cuentas.h"
 #include "users/almacen/Tareas.h"
 #include "ventanas/stats/Objetivos.h"
+#include "ventanas/stats/OrdenAula.h"
 #include "ventanas/stats/Progreso.h"
 #include "ventanas/stats/TareasAula.h"
 #include "ventanas/users/PedirClave.h"
@@ -51,8 +52,8 @@
 
 namespace {
 
-constexpr int rolOrden = Qt::UserRole + 1; // what a column sorts by
-constexpr int rolAlumno = Qt::UserRole + 2;
+using ordenaula::rolAlumno;
+using ordenaula::rolOrden;
 // name, lesson, keystrokes/s, score, last activity; assignments done, late; trend
 constexpr int columnasFijas = 8;
 
@@ -86,7 +87,7 @@ TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventana
     estado = new QLabel;
     estado->setAccessibleName(QStringLiteral("Resumen del aula"));
     modelo_ = new QStandardItemModel(this);
-    orden_ = new QSortFilterProxyModel(this);
+    orden_ = new TOrdenAula(this);
     orden_->setSourceModel(modelo_);
     orden_->setSortRole(rolOrden);
     orden_->setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -255,37 +256,41 @@ void TFormAula::llenar() {
         // The learner's name as the store spells it (CP-1252): an accented name must reach
         // the server unchanged when the teacher acts on the row.
         fila.front()->setData(QByteArray::fromStdString(a.nombre), rolAlumno);
-        fila << celda(a.leccion ? QString::number(*a.leccion) : QString(), a.leccion ? *a.leccion : -1);
-        fila << celda(a.pulsaciones ? cifraCorta(*a.pulsaciones) : QString(), a.pulsaciones.value_or(-1));
-        fila << celda(a.puntuacion ? cifraCorta(*a.puntuacion) : QString(), a.puntuacion.value_or(-1));
+        fila << celda(a.leccion ? QString::number(*a.leccion) : QString(),
+                      a.leccion ? QVariant(*a.leccion) : QVariant());
+        fila << celda(a.pulsaciones ? cifraCorta(*a.pulsaciones) : QString(),
+                      a.pulsaciones ? QVariant(*a.pulsaciones) : QVariant());
+        fila << celda(a.puntuacion ? cifraCorta(*a.puntuacion) : QString(),
+                      a.puntuacion ? QVariant(*a.puntuacion) : QVariant());
         const QDateTime cuando = QDateTime::fromSecsSinceEpoch(a.ultima);
         fila << celda(a.ultima ? cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
                                : QStringLiteral("nunca"),
-                      qlonglong(a.ultima));
+                      a.ultima ? QVariant(qlonglong(a.ultima)) : QVariant());
         // The assignments that apply to the learner: done of all, late; the trend of
         // words per minute, as the class report prints it.
         const auto r = resumenTareas_.find(a.nombre);
         if (r == resumenTareas_.end() || !conTareas_) {
-            fila << celda(QString(), -1) << celda(QString(), -1);
+            fila << celda(QString(), QVariant()) << celda(QString(), QVariant());
         } else {
             const metas::TCuenta& c = r->second.cuenta;
             const int total = c.hechas + c.pendientes;
             QStandardItem* hechas =
                 celda(total ? QStringLiteral("%1 de %2").arg(c.hechas).arg(total) : QString(),
-                      total ? double(c.hechas) / total : -1.0);
+                      total ? QVariant(double(c.hechas) / total) : QVariant());
             hechas->setToolTip(QStringLiteral("%1 hechas de %2 tareas").arg(c.hechas).arg(total));
             fila << hechas;
-            QStandardItem* tarde = celda(total ? QString::number(c.atrasadas) : QString(), c.atrasadas);
+            QStandardItem* tarde = celda(total ? QString::number(c.atrasadas) : QString(),
+                                         total ? QVariant(c.atrasadas) : QVariant());
             if (c.atrasadas)
                 tarde->setForeground(Qt::darkRed);
             fila << tarde;
         }
         const std::optional<double> t = r == resumenTareas_.end() ? std::nullopt : r->second.tendencia;
-        fila << celda(tareasaula::textoTendencia(t), t.value_or(-1e9));
+        fila << celda(tareasaula::textoTendencia(t), t ? QVariant(*t) : QVariant());
         for (int n = 1; n <= lecciones; ++n) {
             const auto it = a.lecciones.find(n);
             if (it == a.lecciones.end() || !it->second.puntuacion) {
-                fila << celda(QString(), -1.0);
+                fila << celda(QString(), QVariant());
                 continue;
             }
             const double p = *it->second.puntuacion;
