@@ -18,6 +18,7 @@
 #include "users/almacen/Almacen.h"
 #include "users/almacen/Cuentas.h"
 #include "users/almacen/Tareas.h"
+#include "ventanas/stats/Listas.h"
 #include "ventanas/stats/Objetivos.h"
 #include "ventanas/stats/OrdenAula.h"
 #include "ventanas/stats/Progreso.h"
@@ -201,10 +202,7 @@ TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventana
 void TFormAula::mostrar() {
     if (!leer())
         return;
-    show();
-    raise();
-    activateWindow();
-    tabla->setFocus(Qt::OtherFocusReason);
+    listas::alFrente(this, tabla);
 }
 
 bool TFormAula::leer() {
@@ -622,14 +620,10 @@ void TFormAula::certificadoClick() {
         return;
     }
     c.firma = cp1252::aQString(ventanas.sesion().usuario);
-    const QString ruta =
-        pedirCertificado ? pedirCertificado(QStringLiteral("certificado-%1.pdf").arg(nombre)) : QString();
-    if (ruta.isEmpty())
-        return;
-    QString error;
-    decir(impresos::escribirCertificado(ruta, c, error)
-              ? QStringLiteral("Certificado guardado en «%1».").arg(ruta)
-              : error);
+    listas::guardarCertificado(
+        ventanas, this,
+        pedirCertificado ? pedirCertificado(QStringLiteral("certificado-%1.pdf").arg(nombre)) : QString(), c,
+        QStringLiteral("Aula"));
 }
 
 void TFormAula::informeClick() {

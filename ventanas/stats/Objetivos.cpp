@@ -11,6 +11,7 @@
 #include "users/almacen/Cuentas.h"
 #include "users/almacen/Tareas.h"
 #include "ventanas/stats/DialogoMeta.h"
+#include "ventanas/stats/Listas.h"
 #include <QDateTime>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -68,19 +69,10 @@ TFormObjetivos::TFormObjetivos(TVentanas& v) : QWidget(v.principal(), Qt::Dialog
     setWindowTitle(titulo);
     estado = new QLabel;
     estado->setAccessibleName(QStringLiteral("Resumen de objetivos y tareas"));
-    tabla = new QTableWidget(0, 5);
-    tabla->setObjectName(QStringLiteral("tablaObjetivos"));
-    tabla->setAccessibleName(QStringLiteral("Tus objetivos y tareas"));
-    tabla->setHorizontalHeaderLabels({QStringLiteral("De"), QStringLiteral("Objetivo o tarea"),
-                                      QStringLiteral("Fecha"), QStringLiteral("Estado"),
-                                      QStringLiteral("Avance")});
-    tabla->verticalHeader()->hide();
-    tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tabla->setSelectionMode(QAbstractItemView::SingleSelection);
-    tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tabla->setTabKeyNavigation(false);
-    tabla->horizontalHeader()->setStretchLastSection(true);
-    tabla->setMinimumSize(680, 240);
+    tabla = listas::tabla({QStringLiteral("De"), QStringLiteral("Objetivo o tarea"), QStringLiteral("Fecha"),
+                           QStringLiteral("Estado"), QStringLiteral("Avance")},
+                          QStringLiteral("tablaObjetivos"), QStringLiteral("Tus objetivos y tareas"),
+                          QSize(680, 240));
     anadir = new QPushButton(QStringLiteral("&Añadir objetivo..."));
     quitar = new QPushButton(QStringLiteral("&Quitar objetivo"));
     certificado = new QPushButton(QStringLiteral("Ce&rtificado..."));
@@ -116,10 +108,7 @@ TFormObjetivos::TFormObjetivos(TVentanas& v) : QWidget(v.principal(), Qt::Dialog
 void TFormObjetivos::mostrar() {
     if (!leer())
         return;
-    show();
-    raise();
-    activateWindow();
-    tabla->setFocus(Qt::OtherFocusReason);
+    listas::alFrente(this, tabla);
     QTimer::singleShot(0, this, [this] {
         if (isVisible())
             accesible::anunciar(this, resumen());
@@ -270,16 +259,10 @@ void TFormObjetivos::certificadoClick() {
         ventanas.plataforma->mensaje(this, QStringLiteral("El certificado llega cuando esté hecha."), titulo);
         return;
     }
-    const QString ruta =
-        pedirCertificado ? pedirCertificado(QStringLiteral("certificado-%1.pdf").arg(nombre)) : QString();
-    if (ruta.isEmpty())
-        return;
-    QString error;
-    ventanas.plataforma->mensaje(this,
-                                 impresos::escribirCertificado(ruta, c, error)
-                                     ? QStringLiteral("Certificado guardado en «%1».").arg(ruta)
-                                     : error,
-                                 titulo);
+    listas::guardarCertificado(
+        ventanas, this,
+        pedirCertificado ? pedirCertificado(QStringLiteral("certificado-%1.pdf").arg(nombre)) : QString(), c,
+        titulo);
 }
 
 void TFormObjetivos::keyPressEvent(QKeyEvent* e) {

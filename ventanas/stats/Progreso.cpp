@@ -14,6 +14,7 @@
 #include "users/MetaAlumno.h"
 #include "users/Registro.h"
 #include "ventanas/stats/Grafico.h"
+#include "ventanas/stats/Listas.h"
 #include "ventanas/stats/MapaCalor.h"
 #include <QAbstractTableModel>
 #include <QBoxLayout>
@@ -293,15 +294,9 @@ void TFormProgreso::certificadoClick() {
             QStringLiteral("Progreso"));
         return;
     }
-    const QString ruta = pedirCertificado ? pedirCertificado(QStringLiteral("certificado.pdf")) : QString();
-    if (ruta.isEmpty())
-        return;
-    QString error;
-    ventanas.plataforma->mensaje(this,
-                                 impresos::escribirCertificado(ruta, c, error)
-                                     ? QStringLiteral("Certificado guardado en «%1».").arg(ruta)
-                                     : error,
-                                 QStringLiteral("Progreso"));
+    listas::guardarCertificado(
+        ventanas, this, pedirCertificado ? pedirCertificado(QStringLiteral("certificado.pdf")) : QString(), c,
+        QStringLiteral("Progreso"));
 }
 
 void TFormProgreso::mostrar() {

@@ -9,6 +9,7 @@
 #include "users/almacen/Cuentas.h"
 #include "users/almacen/Tareas.h"
 #include "ventanas/stats/DialogoMeta.h"
+#include "ventanas/stats/Listas.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -39,19 +40,10 @@ TFormTareasAula::TFormTareasAula(TVentanas& v, QWidget* padre) : QWidget(padre, 
     setWindowTitle(titulo);
     estado = new QLabel;
     estado->setAccessibleName(QStringLiteral("Resumen de las tareas"));
-    tabla = new QTableWidget(0, 5);
-    tabla->setObjectName(QStringLiteral("tablaTareas"));
-    tabla->setAccessibleName(QStringLiteral("Tareas de tus clases"));
-    tabla->setHorizontalHeaderLabels({QStringLiteral("Para"), QStringLiteral("Tarea"),
-                                      QStringLiteral("Fecha"), QStringLiteral("Hecha por"),
-                                      QStringLiteral("Atrasados")});
-    tabla->verticalHeader()->hide();
-    tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tabla->setSelectionMode(QAbstractItemView::SingleSelection);
-    tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tabla->setTabKeyNavigation(false);
-    tabla->horizontalHeader()->setStretchLastSection(true);
-    tabla->setMinimumSize(720, 260);
+    tabla =
+        listas::tabla({QStringLiteral("Para"), QStringLiteral("Tarea"), QStringLiteral("Fecha"),
+                       QStringLiteral("Hecha por"), QStringLiteral("Atrasados")},
+                      QStringLiteral("tablaTareas"), QStringLiteral("Tareas de tus clases"), QSize(720, 260));
     nueva = new QPushButton(QStringLiteral("&Nueva tarea..."));
     cambiar = new QPushButton(QStringLiteral("Ca&mbiar..."));
     quitar = new QPushButton(QStringLiteral("&Quitar tarea"));
@@ -91,10 +83,7 @@ TFormTareasAula::TFormTareasAula(TVentanas& v, QWidget* padre) : QWidget(padre, 
 void TFormTareasAula::mostrar() {
     if (!leer())
         return;
-    show();
-    raise();
-    activateWindow();
-    tabla->setFocus(Qt::OtherFocusReason);
+    listas::alFrente(this, tabla);
 }
 
 bool TFormTareasAula::leer() {
