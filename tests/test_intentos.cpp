@@ -2,6 +2,7 @@
 // before there was a history (tests/datos/almacen-v1.sqlite3, made by that program),
 // the end-of-drill transaction, a damaged history that stops nothing, and the reads.
 #include "Comun.h"
+#include "CrudoSqlite.h"
 #include "core/Codec.h"
 #include "users/Intentos.h"
 #include "users/Registro.h"
@@ -19,22 +20,7 @@ namespace {
 
 QString rutaFija() { return QStringLiteral(PULSARO_DATOS_PRUEBA "/almacen-v1.sqlite3"); }
 
-// Plain SQL on a store file, beside the program's own connection.
-class Crudo {
-public:
-    explicit Crudo(const QString& archivo) { sqlite3_open(QFile::encodeName(archivo).constData(), &db); }
-    ~Crudo() { sqlite3_close(db); }
-    QByteArray uno(const char* sql) {
-        sqlite3_stmt* s = nullptr;
-        QByteArray r;
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-            r = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-        sqlite3_finalize(s);
-        return r;
-    }
-    int ejecutar(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-    sqlite3* db = nullptr;
-};
+using Crudo = CrudoSqlite;
 
 // Every key and value of a store, as text, to compare before and after.
 QByteArray volcado(const QString& archivo) {

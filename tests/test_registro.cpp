@@ -3,6 +3,7 @@
 // for the program (encodings, messages, paths) is tested on both back ends in
 // tests/servidor/test_almacenes.cpp.
 #include "Comun.h"
+#include "CrudoSqlite.h"
 #include "core/Codec.h"
 #include "users/Registro.h"
 #include <QCoreApplication>
@@ -20,23 +21,9 @@
 namespace {
 
 // A second, plain connection to the file, to look at and damage what the store wrote.
-class Crudo {
+class Crudo : public CrudoSqlite {
 public:
-    explicit Crudo(const QString& archivo) {
-        sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    }
-    ~Crudo() { sqlite3_close_v2(db); }
-    QByteArray uno(const char* sql, const QByteArray& param = QByteArray()) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-        if (!param.isNull())
-            sqlite3_bind_text(s, 1, param.constData(), int(param.size()), SQLITE_TRANSIENT);
-        QByteArray r;
-        if (sqlite3_step(s) == SQLITE_ROW)
-            r = QByteArray(static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
-        sqlite3_finalize(s);
-        return r;
-    }
+    using CrudoSqlite::CrudoSqlite;
     // Puts a value of any type and content into the key `clave` (path's last name).
     void poner(const char* claveMin, const QByteArray& nombre, int tipo, const QByteArray& datos) {
         sqlite3_stmt* s = nullptr;
