@@ -123,22 +123,9 @@ TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventana
     tareas = new QPushButton(QStringLiteral("&Tareas..."));
     tareas->setObjectName(QStringLiteral("tareas"));
     cerrar = new QPushButton(QStringLiteral("&Cerrar"));
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(actualizar);
-    botones->addWidget(exportar);
-    botones->addWidget(clave);
-    botones->addWidget(borrar);
-    botones->addWidget(moverClase);
-    botones->addWidget(importar);
-    botones->addWidget(certificado);
-    botones->addWidget(informe);
-    botones->addWidget(tareas);
-    botones->addStretch();
-    botones->addWidget(cerrar);
-    auto* columna = new QVBoxLayout(this);
-    columna->addWidget(estado);
-    columna->addWidget(tabla, 1);
-    columna->addLayout(botones);
+    listas::disponer(
+        this, estado, tabla,
+        {actualizar, exportar, clave, borrar, moverClase, importar, certificado, informe, tareas}, cerrar);
 
     connect(actualizar, &QPushButton::clicked, this, [this] { leer(); });
     connect(exportar, &QPushButton::clicked, this, [this] { exportarClick(); });
@@ -166,7 +153,6 @@ TFormAula::TFormAula(TVentanas& v) : QWidget(v.principal(), Qt::Dialog), ventana
             return std::nullopt;
         return int(logros.indexOf(elegido));
     };
-    connect(cerrar, &QPushButton::clicked, this, [this] { hide(); });
     pedirArchivo = [this] {
         // The second kind opens as it is in a spreadsheet set to Spanish (semicolons and a
         // decimal comma); the dialog's choice of kind says which is written.

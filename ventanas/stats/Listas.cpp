@@ -3,8 +3,11 @@
 #include "app/Ventanas.h"
 #include "impresos/Certificado.h"
 #include <QAbstractItemView>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace listas {
 
@@ -21,6 +24,20 @@ QTableWidget* tabla(const QStringList& titulos, const QString& objeto, const QSt
     t->horizontalHeader()->setStretchLastSection(true);
     t->setMinimumSize(minimo);
     return t;
+}
+
+void disponer(QWidget* ventana, QWidget* resumen, QWidget* tabla, std::initializer_list<QPushButton*> botones,
+              QPushButton* cerrar) {
+    auto* fila = new QHBoxLayout;
+    for (QPushButton* b : botones)
+        fila->addWidget(b);
+    fila->addStretch();
+    fila->addWidget(cerrar);
+    auto* columna = new QVBoxLayout(ventana);
+    columna->addWidget(resumen);
+    columna->addWidget(tabla, 1);
+    columna->addLayout(fila);
+    QObject::connect(cerrar, &QPushButton::clicked, ventana, [ventana] { ventana->hide(); });
 }
 
 void alFrente(QWidget* ventana, QWidget* tabla) {

@@ -5,7 +5,9 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
+class QPushButton;
 class QTableWidget;
 class QWidget;
 class TVentanas;
@@ -18,6 +20,11 @@ namespace listas {
 // A table that selects one whole row, edits nothing, leaves Tab to the window and
 // stretches its last column; `objeto` names it for tests, `nombre` for a screen reader.
 QTableWidget* tabla(const QStringList& titulos, const QString& objeto, const QString& nombre, QSize minimo);
+
+// Lays the window out: the summary line, the table, and a row of buttons with `cerrar`
+// apart at the right; `cerrar` hides the window.
+void disponer(QWidget* ventana, QWidget* resumen, QWidget* tabla, std::initializer_list<QPushButton*> botones,
+              QPushButton* cerrar);
 
 // Shows the window in front with the focus on its table.
 void alFrente(QWidget* ventana, QWidget* tabla);

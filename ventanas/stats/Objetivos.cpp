@@ -77,20 +77,10 @@ TFormObjetivos::TFormObjetivos(TVentanas& v) : QWidget(v.principal(), Qt::Dialog
     quitar = new QPushButton(QStringLiteral("&Quitar objetivo"));
     certificado = new QPushButton(QStringLiteral("Ce&rtificado..."));
     cerrar = new QPushButton(QStringLiteral("&Cerrar"));
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(anadir);
-    botones->addWidget(quitar);
-    botones->addWidget(certificado);
-    botones->addStretch();
-    botones->addWidget(cerrar);
-    auto* columna = new QVBoxLayout(this);
-    columna->addWidget(estado);
-    columna->addWidget(tabla);
-    columna->addLayout(botones);
+    listas::disponer(this, estado, tabla, {anadir, quitar, certificado}, cerrar);
     connect(anadir, &QPushButton::clicked, this, [this] { anadirClick(); });
     connect(quitar, &QPushButton::clicked, this, [this] { quitarClick(); });
     connect(certificado, &QPushButton::clicked, this, [this] { certificadoClick(); });
-    connect(cerrar, &QPushButton::clicked, this, [this] { hide(); });
 
     hoy = [] { return QDate::currentDate(); };
     pedirMeta = [this]() -> std::optional<metas::TMeta> {

@@ -49,20 +49,11 @@ TFormTareasAula::TFormTareasAula(TVentanas& v, QWidget* padre) : QWidget(padre, 
     quitar = new QPushButton(QStringLiteral("&Quitar tarea"));
     actualizar = new QPushButton(QStringLiteral("&Actualizar"));
     cerrar = new QPushButton(QStringLiteral("&Cerrar"));
-    auto* botones = new QHBoxLayout;
-    for (QPushButton* b : {nueva, cambiar, quitar, actualizar})
-        botones->addWidget(b);
-    botones->addStretch();
-    botones->addWidget(cerrar);
-    auto* columna = new QVBoxLayout(this);
-    columna->addWidget(estado);
-    columna->addWidget(tabla);
-    columna->addLayout(botones);
+    listas::disponer(this, estado, tabla, {nueva, cambiar, quitar, actualizar}, cerrar);
     connect(nueva, &QPushButton::clicked, this, [this] { nuevaClick(); });
     connect(cambiar, &QPushButton::clicked, this, [this] { cambiarClick(); });
     connect(quitar, &QPushButton::clicked, this, [this] { quitarClick(); });
     connect(actualizar, &QPushButton::clicked, this, [this] { leer(); });
-    connect(cerrar, &QPushButton::clicked, this, [this] { hide(); });
 
     hoy = [] { return QDate::currentDate(); };
     pedirTarea = [this](const std::optional<metas::TMeta>& actual,
