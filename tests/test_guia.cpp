@@ -444,6 +444,67 @@ private Q_SLOTS:
         guia::mostrarRotulos(g.v, false);
     }
 
+    // A caption the mark has just left is painted from the window's kept copy: on its
+    // way to the screen it is, pixel for pixel, a plain label with the same text, font
+    // and colours drawn over the picture, also after the captions flip or the window
+    // takes another scale (a copy kept from before would show the old text or size).
+    void rotuloQueDejaLaMarca_data() {
+        QTest::addColumn<int>("vk");
+        QTest::addColumn<bool>("voltear");
+        QTest::addColumn<double>("escala");
+        QTest::newRow("f") << 0x46 << false << 1.0;
+        QTest::newRow("q, rótulos volteados") << 0x51 << true << 1.0;
+        QTest::newRow("ñ, a otra escala") << 0xC0 << false << 1.5;
+        QTest::newRow("1, volteados a otra escala") << 0x31 << true << 2.25;
+    }
+    void rotuloQueDejaLaMarca() {
+        QFETCH(int, vk);
+        QFETCH(bool, voltear);
+        QFETCH(double, escala);
+        Guia g;
+        g.teclado->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.teclado.get()));
+        // The caption shown once as it was, so that its copy is kept.
+        g.abajo(quint16(vk));
+        QApplication::processEvents();
+        g.arriba(quint16(vk));
+        QApplication::processEvents();
+        if (voltear)
+            guia::voltearRotulos(g.v);
+        g.teclado->ponerEscala(escala);
+        QApplication::processEvents();
+        g.abajo(quint16(vk));
+        QApplication::processEvents();
+        g.arriba(quint16(vk));
+        QApplication::processEvents();
+        const TTecla* t = buscarTecla(quint16(vk));
+        QVERIFY(t && t->etiqueta);
+        QLabel* l = g.teclado->Label[t->etiqueta];
+        QPaintDevice* destino = g.teclado->backingStore()->paintDevice();
+        QVERIFY(destino && destino->devType() == QInternal::Image);
+        const QImage pantalla = *static_cast<QImage*>(destino);
+        const qreal razon = pantalla.devicePixelRatio();
+        // The same text drawn the plain way over the picture.
+        QImage esperada((QSizeF(l->size()) * razon).toSize(), QImage::Format_RGB32);
+        esperada.setDevicePixelRatio(razon);
+        {
+            QPainter p(&esperada);
+            p.fillRect(QRect(QPoint(), l->size()), g.teclado->palette().brush(g.teclado->backgroundRole()));
+            QWidget* dibujo = g.teclado->Image2;
+            const QRegion parte = QRegion(l->geometry().translated(-dibujo->pos())) & dibujo->rect();
+            dibujo->render(&p, parte.boundingRect().topLeft() + dibujo->pos() - l->pos(), parte,
+                           QWidget::DrawChildren);
+            QLabel llano(l->text());
+            llano.setTextFormat(Qt::PlainText);
+            llano.setFont(l->font());
+            llano.setPalette(l->palette());
+            llano.resize(l->size());
+            llano.render(&p, QPoint(), QRegion(), QWidget::RenderFlags());
+        }
+        const QRect enPixeles((QPointF(l->pos()) * razon).toPoint(), esperada.size());
+        QCOMPARE(pantalla.copy(enPixeles).convertToFormat(QImage::Format_RGB32), esperada);
+    }
+
     // On a large screen the two windows are drawn larger: the key tops, the captions,
     // the marks and the outlines all on the same scaled cells, the hands stretched.
     void escalados_data() {

@@ -63,12 +63,7 @@ void TMarca::dibujar(QPainter& p, Forma forma, QSize tam, TColor relleno) {
     }
 }
 
-namespace {
-// What the window shows beneath a mark's box: its background, then its children below
-// the mark in stacking order (the picture, the captions), the guide's outlines and the
-// other marks left out (they come and go with every keystroke). The image is the box's
-// size at the given pixel ratio.
-QImage debajoDe(const QWidget* marca, qreal razon) {
+QImage imagenDebajo(const QWidget* marca, qreal razon) {
     QImage img((QSizeF(marca->size()) * razon).toSize(), QImage::Format_RGB32);
     img.setDevicePixelRatio(razon);
     img.fill(Qt::black);
@@ -92,7 +87,6 @@ QImage debajoDe(const QWidget* marca, qreal razon) {
     }
     return img;
 }
-} // namespace
 
 const QImage& TMarca::vista() {
     const qreal razon = devicePixelRatioF();
@@ -101,7 +95,7 @@ const QImage& TMarca::vista() {
             return v.imagen;
     // What the window shows beneath, then the shape over it exactly as it would be
     // drawn over the window.
-    QImage img = debajoDe(this, razon);
+    QImage img = imagenDebajo(this, razon);
     {
         QPainter p(&img);
         dibujar(p, forma_, size(), color_);
@@ -187,7 +181,7 @@ const QImage& TContorno::vista() {
     for (const Vista& v : vistas_)
         if (v.lugar == geometry() && qFuzzyCompare(v.razon, razon))
             return v.imagen;
-    QImage img = debajoDe(this, razon);
+    QImage img = imagenDebajo(this, razon);
     {
         QPainter p(&img);
         const QColor oscuro(0x1A, 0x1A, 0x1A);

@@ -19,6 +19,12 @@ class QPainter;
 // designed size: each edge rounded on its own, so cells that touch still touch.
 QRect aPantalla(const teclas::TCelda& c, double escala);
 
+// What the window shows beneath a child's box: its background, then its children below
+// it in stacking order (the picture, the captions), the guide's outlines and the marks
+// left out (they come and go with every keystroke). The image is the box's size at the
+// given pixel ratio.
+QImage imagenDebajo(const QWidget* hijo, qreal razon);
+
 // One of the guide's two marks: a filled shape with a 1-pixel black outline.
 // Under a mark lies a still picture (the board and its captions, or the hands), so
 // the mark keeps each place it has shown, already laid over that picture, and shows

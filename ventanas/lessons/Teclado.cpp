@@ -10,6 +10,72 @@
 #include <QPainter>
 #include <cmath>
 
+namespace {
+// A key's caption. The guide's outline and the verdict mark leave a key on every
+// keystroke, and the window then paints that patch again: a caption laid out and drawn
+// anew each time cost more than the rest of the patch. It keeps each text it has shown,
+// already drawn over the picture beneath, and shows it as one opaque copy, the same
+// pixels the window would paint.
+class TRotulo : public QLabel {
+public:
+    explicit TRotulo(QWidget* padre) : QLabel(padre) { setAttribute(Qt::WA_OpaquePaintEvent); }
+    // What lies beneath has changed (another layout or scale): the kept copies go.
+    void olvidar() { vistas_.clear(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(0, 0, vista());
+    }
+    void changeEvent(QEvent* e) override {
+        QLabel::changeEvent(e);
+        if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange ||
+            e->type() == QEvent::StyleChange)
+            olvidar();
+    }
+
+private:
+    struct Vista {
+        QRect lugar;
+        QString texto;
+        qreal razon;
+        QImage imagen;
+    };
+    const QImage& vista() {
+        const qreal razon = devicePixelRatioF();
+        for (const Vista& v : vistas_)
+            if (v.lugar == geometry() && v.texto == text() && qFuzzyCompare(v.razon, razon))
+                return v.imagen;
+        QImage img = imagenDebajo(this, razon);
+        {
+            // A plain label of the same text, font and colours draws it (the caption
+            // itself cannot be drawn from inside its own paint).
+            QLabel modelo(text());
+            modelo.setTextFormat(textFormat());
+            modelo.setAlignment(alignment());
+            modelo.setFont(font());
+            modelo.setPalette(palette());
+            modelo.resize(size());
+            QPainter p(&img);
+            modelo.render(&p, QPoint(), QRegion(), QWidget::RenderFlags());
+        }
+        // The two caption sets (and a layout's change): a few are enough.
+        if (vistas_.size() >= 4)
+            vistas_.erase(vistas_.begin());
+        vistas_.push_back({geometry(), text(), razon, img});
+        return vistas_.back().imagen;
+    }
+
+    std::vector<Vista> vistas_;
+};
+
+void olvidarRotulos(QLabel* const* etiquetas, int cuantas) {
+    for (int n = 1; n <= cuantas; ++n)
+        if (auto* r = dynamic_cast<TRotulo*>(etiquetas[n]))
+            r->olvidar();
+}
+} // namespace
+
 // ---------------------------------------------------------------- TForm3
 
 TForm3::TForm3(TVentanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
@@ -50,7 +116,7 @@ TForm3::TForm3(TVentanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
 QLabel* TForm3::nuevaEtiqueta(int n) {
     const teclas::TTecla* t =
         teclas::teclaDeEtiqueta(n, n > teclas::numEtiquetas ? TTeclado::latinoamerica : TTeclado::espana);
-    QLabel* l = new QLabel(this);
+    QLabel* l = new TRotulo(this);
     l->setObjectName(QStringLiteral("Label%1").arg(n));
     l->setTextFormat(Qt::PlainText);
     QFont negrita = font();
@@ -78,6 +144,7 @@ void TForm3::ponerTeclado(TTeclado teclado) {
         return;
     teclado_ = teclado;
     Image2->ponerTeclado(teclado);
+    olvidarRotulos(Label, teclas::numEtiquetasTodas);
     const bool latam = teclado == TTeclado::latinoamerica;
     if (latam && !Label[teclas::etiquetaLlave]) {
         // Made on first use, so that Spain's keyboard has the window's children it always
@@ -110,6 +177,7 @@ void TForm3::ponerEscala(double escala) {
     setFixedSize(aPantalla({0, 0, 411, 143}, escala).size());
     Image2->setGeometry(aPantalla({0, 0, 412, 153}, escala));
     Image2->ponerEscala(escala);
+    olvidarRotulos(Label, teclas::numEtiquetasTodas);
     for (int n = 1; n <= teclas::numEtiquetasTodas; ++n)
         if (Label[n])
             colocarEtiqueta(n);
