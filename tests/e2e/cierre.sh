@@ -3,15 +3,8 @@
 # login: the login window keeps the keyboard, and the close box still ends the program
 # (and takes away the help file written meanwhile).
 source "$(dirname "$0")/comun.sh"
-command -v openbox >/dev/null || fallo "falta openbox"
-command -v wmctrl >/dev/null || fallo "falta wmctrl"
-
 iniciar_x
-openbox --sm-disable >/dev/null 2>&1 &
-PID_WM=$!
-trap '[ -n "${PID_WM:-}" ] && kill "$PID_WM" 2>/dev/null; terminar' EXIT
-for _ in $(seq 1 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fallo "openbox no arranca"
+iniciar_openbox
 
 iniciar_pulsaro
 # The help file as a learner would leave it, written before the close.

@@ -10,9 +10,11 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 BD="$XDG_DATA_HOME/pulsaro/registro.sqlite3"
 PID_X=""
 PID_P=""
+PID_WM=""
 
 terminar() {
   [ -n "$PID_P" ] && kill "$PID_P" 2>/dev/null || true
+  [ -n "$PID_WM" ] && kill "$PID_WM" 2>/dev/null || true
   [ -n "$PID_X" ] && kill "$PID_X" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$TRABAJO"
@@ -25,6 +27,17 @@ fallo() {
   # A picture of the screen helps to see what went wrong.
   [ -n "${DISPLAY:-}" ] && import -window root "${TMPDIR:-/tmp}/pulsaro-e2e-fallo.png" 2>/dev/null && echo "captura: ${TMPDIR:-/tmp}/pulsaro-e2e-fallo.png" >&2
   exit 1
+}
+
+# A window manager that draws frames (openbox, with its default theme) on the display
+# iniciar_x started; it goes with the test (terminar).
+iniciar_openbox() {
+  command -v openbox >/dev/null || fallo "falta openbox"
+  command -v wmctrl >/dev/null || fallo "falta wmctrl"
+  openbox --sm-disable >/dev/null 2>&1 &
+  PID_WM=$!
+  for _ in $(seq 1 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+  wmctrl -m >/dev/null 2>&1 || fallo "openbox no arranca"
 }
 
 iniciar_x() {

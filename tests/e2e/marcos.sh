@@ -7,15 +7,8 @@
 # each button), unmapped when the frame has no such part; the test reads them with
 # xwininfo. A picture of the screen goes to PULSARO_CAPTURAS if it names a folder.
 source "$(dirname "$0")/comun.sh"
-command -v openbox >/dev/null || fallo "falta openbox"
-command -v wmctrl >/dev/null || fallo "falta wmctrl"
-
 iniciar_x
-openbox --sm-disable >/dev/null 2>&1 &
-PID_WM=$!
-trap '[ -n "${PID_WM:-}" ] && kill "$PID_WM" 2>/dev/null; terminar' EXIT
-for _ in $(seq 1 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fallo "openbox no arranca"
+iniciar_openbox
 
 iniciar_pulsaro
 crear_alumno "alumno" "clave"

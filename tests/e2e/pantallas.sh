@@ -5,8 +5,6 @@
 # nowhere, and none of them, nor the login window, leaves the screen's available area,
 # frame included. Pictures of each screen go to PULSARO_CAPTURAS if it names a folder.
 source "$(dirname "$0")/comun.sh"
-command -v openbox >/dev/null || fallo "falta openbox"
-command -v wmctrl >/dev/null || fallo "falta wmctrl"
 
 # The outer rectangle "x y w h" of a window: its client as the server places it,
 # widened by the frame the window manager declares (_NET_FRAME_EXTENTS: left right top bottom).
@@ -47,10 +45,7 @@ comprobar() {
 for PANTALLA in 1024x768 1366x768 1920x1080 3840x2160; do
   export PANTALLA
   iniciar_x
-  openbox --sm-disable >/dev/null 2>&1 &
-  PID_WM=$!
-  for _ in $(seq 1 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-  wmctrl -m >/dev/null 2>&1 || fallo "openbox no arranca"
+  iniciar_openbox
   iniciar_pulsaro
   # Until the windows have been framed and placed again for their frames.
   problema="sin comprobar"
