@@ -33,8 +33,9 @@ void TRitmoPintado::abrirCuadro() {
     ultimo_.start();
     if (!abierto_) {
         abierto_ = true;
-        // Closed once the loop has delivered the requests already posted.
-        QTimer::singleShot(0, this, [this] { abierto_ = false; });
+        // Closed once the loop has delivered the requests already posted: posted as
+        // they are, at low priority, so that it comes after them and not before.
+        QCoreApplication::postEvent(this, new QEvent(cierreDeCuadro), Qt::LowEventPriority);
     }
 }
 
@@ -54,6 +55,13 @@ void TRitmoPintado::soltar() {
         QCoreApplication::sendEvent(w, &pedido);
     }
     enviando_ = false;
+}
+
+bool TRitmoPintado::event(QEvent* e) {
+    if (e->type() != cierreDeCuadro)
+        return QObject::event(e);
+    abierto_ = false;
+    return true;
 }
 
 bool TRitmoPintado::eventFilter(QObject* o, QEvent* e) {

@@ -10,6 +10,7 @@
 // Only the paint is put off: the text, the colours and the figures change at once,
 // and a window read meanwhile (a screen reader, grab()) sees them.
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -32,9 +33,11 @@ public:
     void soltar();
 
 protected:
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    static constexpr QEvent::Type cierreDeCuadro = QEvent::Type(QEvent::User + 71);
     void abrirCuadro();
 
     int intervalo_ = 0;

@@ -2,7 +2,8 @@
 # Key press → first screen update of the real program under Xvfb with the Spanish
 # layout: XDamage on every top-level window, an XTest key press after 40 ms of quiet,
 # 200 keys a run in lesson 1's drill; median and 99th percentile, without a sound server
-# and with a private one (PulseAudio, a null sink: the learner's letter sounds play).
+# and with a private one (PulseAudio, a null sink: the learner's letter sounds play);
+# and until the last window the key changes is drawn.
 # Usage: bench/pantalla.sh build/pulsaro [otro/pulsaro ...]
 # With several programs, they are measured in turns (each without and with sound, then
 # the next), PANTALLA_RONDAS times (1 by default), so that a shared machine's slow
@@ -31,9 +32,10 @@ medir() { # programa, con sonido (0/1), número de la vez (1..26)
   kill -0 "$PID_P" 2>/dev/null || fallo "el programa terminó"
   parar_pulsaro
   parar_sonido
-  awk '{v[$1] = $2} END {printf "%8s %8s %8s %4s", v["mediana"], v["p99"], v["maximo"], v["sin_respuesta"]}' "$TRABAJO/pantalla.txt"
+  awk '{v[$1] = $2} END {printf "%8s %8s %8s %4s %8s %8s", v["mediana"], v["p99"], v["maximo"], v["sin_respuesta"],
+                          v["todas_mediana"], v["todas_p99"]}' "$TRABAJO/pantalla.txt"
 }
-LC_ALL=C printf '%-40s %-10s %8s %8s %8s %4s\n' programa sonido mediana p99 máximo "sin"
+LC_ALL=C printf '%-40s %-10s %8s %8s %8s %4s %8s %8s\n' programa sonido mediana p99 máximo "sin" "todas" "p99"
 vez=0
 for _ in $(seq 1 "${PANTALLA_RONDAS:-1}"); do
   for i in "${!PROGRAMAS[@]}"; do
@@ -45,4 +47,5 @@ for _ in $(seq 1 "${PANTALLA_RONDAS:-1}"); do
     done
   done
 done
-echo "(ms desde la pulsación hasta el primer daño de una ventana; objetivo <= 0.4 de mediana, con y sin sonido)"
+echo "(ms desde la pulsación hasta el primer daño de una ventana, objetivo <= 0.4 de mediana, con y sin"
+echo " sonido; «todas»: hasta el último, con cada ventana que cambia la tecla ya pintada, mediana y p99)"

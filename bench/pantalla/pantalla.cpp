@@ -1,8 +1,11 @@
 // pulsaro-pantalla: key press → first screen update, as the learner sees it. Watches
 // every top-level window of the display with XDamage, presses a key with XTest after a
-// moment of quiet, and times the first damage any window reports after the press.
+// moment of quiet, and times the first damage any window reports after the press, and
+// the last one before the windows are quiet again (every window the key changes is
+// then drawn: the text, the keyboard's mark, the hands, the figures).
 // Usage: pulsaro-pantalla [teclas=200] [código de tecla=38] [calma en ms=40]
-// Prints the median, the 99th percentile and the worst, in ms, one "name value" a line.
+// Prints the median, the 99th percentile and the worst of the first, the median and
+// the 99th percentile of the last, in ms, one "name value" a line.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
@@ -100,24 +103,33 @@ int main(int argc, char** argv) {
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     vigilar(d);
     XSync(d, False);
-    std::vector<double> ms;
+    std::vector<double> ms, todas;
     int sinRespuesta = 0;
+    // Quiet this long after a damage ends the press's updates: over one frame of the
+    // screen, so that a window painted a frame later is still counted.
+    const double silencio = 25;
     for (int i = 0; i < teclas; ++i) {
         esperarCalma(d, calma);
         const double t0 = ahoraMs();
         XTestFakeKeyEvent(d, codigo, True, CurrentTime);
         XFlush(d);
         const double t1 = esperarDamage(d, t0 + 500);
+        double ultima = t1;
+        for (double t; t1 >= 0 && (t = esperarDamage(d, ahoraMs() + silencio)) >= 0;)
+            ultima = t;
         XTestFakeKeyEvent(d, codigo, False, CurrentTime);
         XFlush(d);
         if (t1 < 0)
             ++sinRespuesta;
-        else
+        else {
             ms.push_back(t1 - t0);
+            todas.push_back(ultima - t0);
+        }
     }
     esperarCalma(d, calma);
     std::printf("mediana %.3f\np99 %.3f\nmaximo %.3f\nsin_respuesta %d\n", percentil(ms, 0.5),
                 percentil(ms, 0.99), ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()), sinRespuesta);
+    std::printf("todas_mediana %.3f\ntodas_p99 %.3f\n", percentil(todas, 0.5), percentil(todas, 0.99));
     XCloseDisplay(d);
     return 0;
 }
