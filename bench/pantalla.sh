@@ -3,7 +3,8 @@
 # layout: XDamage on every top-level window, an XTest key press after 40 ms of quiet,
 # 200 keys a run in lesson 1's drill; median and 99th percentile, without a sound server
 # and with a private one (PulseAudio, a null sink: the learner's letter sounds play);
-# and until the last window the key changes is drawn.
+# and until the last window the key changes is drawn. Each round ends with the floor of
+# the display: a plain Xlib window and a one-widget Qt program (pulsaro-suelo-x/-qt).
 # Usage: bench/pantalla.sh build/pulsaro [otro/pulsaro ...]
 # With several programs, they are measured in turns (each without and with sound, then
 # the next), PANTALLA_RONDAS times (1 by default), so that a shared machine's slow
@@ -35,6 +36,24 @@ medir() { # programa, con sonido (0/1), número de la vez (1..26)
   awk '{v[$1] = $2} END {printf "%8s %8s %8s %4s %8s %8s", v["mediana"], v["p99"], v["maximo"], v["sin_respuesta"],
                           v["todas_mediana"], v["todas_p99"]}' "$TRABAJO/pantalla.txt"
 }
+# The floor on this display: a plain Xlib window and a one-widget Qt program that fill a
+# square at each key and do nothing else.
+medir_suelo() { # programa, título de su ventana
+  "$1" >/dev/null 2>&1 &
+  local pid=$! wid=""
+  for _ in $(seq 1 100); do
+    wid="$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -1)" && [ -n "$wid" ] && break
+    sleep 0.05
+  done
+  [ -n "$wid" ] || fallo "no aparece la ventana «$2»"
+  xdotool windowfocus "$wid"
+  sleep 0.3
+  "$MEDIDOR" "$TECLAS" 38 40 >"$TRABAJO/pantalla.txt" || fallo "el medidor falló"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  awk '{v[$1] = $2} END {printf "%8s %8s %8s %4s %8s %8s", v["mediana"], v["p99"], v["maximo"], v["sin_respuesta"],
+                          v["todas_mediana"], v["todas_p99"]}' "$TRABAJO/pantalla.txt"
+}
 LC_ALL=C printf '%-40s %-10s %8s %8s %8s %4s %8s %8s\n' programa sonido mediana p99 máximo "sin" "todas" "p99"
 vez=0
 for _ in $(seq 1 "${PANTALLA_RONDAS:-1}"); do
@@ -45,6 +64,11 @@ for _ in $(seq 1 "${PANTALLA_RONDAS:-1}"); do
       LC_ALL=C printf '%-40s %-10s %s\n' "${NOMBRES[$i]}" \
         "$([ $s = 1 ] && echo con || echo sin)" "$(medir "$p" $s $vez)"
     done
+  done
+  for suelo in x:"Suelo X" qt:"Suelo Qt"; do
+    programa="$(dirname "$MEDIDOR")/pulsaro-suelo-${suelo%%:*}"
+    [ -x "$programa" ] || continue
+    LC_ALL=C printf '%-40s %-10s %s\n' "(suelo: ${suelo#*:})" sin "$(medir_suelo "$programa" "${suelo#*:}")"
   done
 done
 echo "(ms desde la pulsación hasta el primer daño de una ventana, objetivo <= 0.4 de mediana, con y sin"
