@@ -4,7 +4,8 @@
 # Prints one table: first window mapped, all windows mapped, event loop idle,
 # resident memory 3 s after start, private memory in a drill (pages no other process
 # shares: Private_Clean + Private_Dirty; MEDIR_MAPAS=file lists it per mapping), processor time per keystroke at 10 and at 200
-# keys per second, and how often the process wakes while a drill waits.
+# keys per second, and how often the process wakes while a drill waits; and, for the
+# floor of the machine, the processor time per keystroke of a one-widget Qt program.
 # MEDIR_SONIDO=1: the same with a private sound server (PulseAudio, a null sink: as on a
 # desktop, where the learner's sounds are played), plus the processor time of the drill
 # waiting and of the sound server per keystroke.
@@ -167,6 +168,27 @@ porSegundoProceso() {
     <(echo "$1") <(echo "$2")
 }
 
+# The floor on this display: a one-widget Qt program that fills a square at each key
+# press and release and does nothing else, typed at the same two paces.
+suelo10="-"; suelo200="-"
+SUELO="$(dirname "$PULSARO")/bench/pulsaro-suelo-qt"
+if [ -x "$SUELO" ]; then
+  parar_pulsaro
+  "$SUELO" >/dev/null 2>&1 & PID_P=$!
+  wid=""
+  for _ in $(seq 1 100); do
+    wid="$(xdotool search --onlyvisible --name '^Suelo Qt$' 2>/dev/null | head -1)" && [ -n "$wid" ] && break
+    sleep 0.05
+  done
+  if [ -n "$wid" ]; then
+    xdotool windowfocus "$wid"
+    sleep 0.5
+    suelo10=$(ritmo_mediano 100 50)
+    suelo200=$(ritmo_mediano 5 100)
+  fi
+  parar_pulsaro
+fi
+
 fila() { LC_ALL=C printf '%-58s %12s %-6s %s\n' "$@"; }
 fila medida valor unidad objetivo
 fila "arranque: primera ventana visible, mediana ($VECES)" "$(printf '%s\n' "${primeras[@]}" | mediana)" ms "<= 100"
@@ -182,6 +204,8 @@ fila "esperas del bucle por segundo, ejercicio en espera" "$esperas" "/s" "<= 1"
 fila "cambios de contexto por segundo, ejercicio en espera (hilo principal)" "$(porSegundo "$h0" "$h1")" "/s" "-"
 fila "cambios de contexto por segundo, ejercicio en espera (proceso)" "$(porSegundoProceso "$d0" "$d1")" "/s" "-"
 fila "CPU en 10 s de un ejercicio en espera" "$reposo10" ms "<= 3"
+fila "suelo: un programa Qt de una ventana, CPU por pulsación a 10/s" "$suelo10" ms "-"
+fila "suelo: un programa Qt de una ventana, CPU por pulsación a 200/s" "$suelo200" ms "-"
 if [ -n "$CON_SONIDO" ]; then
   fila "CPU del servidor de sonido por pulsación a 10 por segundo" \
     "$(LC_ALL=C awk -v a="$s0" -v b="$s1" 'BEGIN {printf "%.3f", (b - a) / 150 / 1e6}')" ms "<= 0.2"
