@@ -62,8 +62,9 @@ struct TReproductorPulse::Datos {
     void empezar(bool desdeLectura);
     void escribir(std::int64_t frames, bool desdeLectura);
     void escribirYa();
-    pa_time_event* reposo = nullptr;     // corks the stream after a moment of silence
-    pa_defer_event* escritura = nullptr; // writes what was asked for, in the sound thread
+    pa_time_event* reposo = nullptr;      // corks the stream after a moment of silence
+    pa_defer_event* escritura = nullptr;  // writes what was asked for, in the sound thread
+    pa_defer_event* reconexion = nullptr; // tries the server again, in the sound thread
     bool porEscribir = false;
     bool escribirDesdeLectura = false;
     pa_usec_t finEscrito = 0; // when what was written ends playing
@@ -108,6 +109,10 @@ void alCambiarContexto(pa_context* c, void* p) {
         d->soltar();
         d->perdido = true;
         d->desdePerdida.start();
+        // A sound asked for while the server was being reached is not played later.
+        d->pendiente = false;
+        d->pendienteSonido = nullptr;
+        d->nPendienteDictado = 0;
     } else if (estado == PA_CONTEXT_READY) {
         // Opened (corked) as soon as the server answers, not at the first key: a sink
         // that nobody has asked for a short latency may be rendering far ahead, and the
@@ -165,6 +170,18 @@ void alPedirDatos(pa_stream* s, size_t bytes, void* p) {
 void alEscribir(pa_mainloop_api* api, pa_defer_event* e, void* p) {
     api->defer_enable(e, 0);
     datosDe(p)->escribirYa();
+}
+
+void alReconectar(pa_mainloop_api* api, pa_defer_event* e, void* p) {
+    api->defer_enable(e, 0);
+    auto* d = datosDe(p);
+    if (!d->perdido || d->contexto)
+        return;
+    if (!d->conectar()) {
+        d->pendiente = false;
+        d->pendienteSonido = nullptr;
+        d->nPendienteDictado = 0;
+    }
 }
 
 void alReposar(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* p) {
@@ -349,6 +366,10 @@ TReproductorPulse::~TReproductorPulse() {
         return;
     pa_threaded_mainloop_lock(d_->bucle);
     d_->soltar();
+    if (d_->reconexion) {
+        pa_threaded_mainloop_get_api(d_->bucle)->defer_free(d_->reconexion);
+        d_->reconexion = nullptr;
+    }
     pa_threaded_mainloop_unlock(d_->bucle);
     pa_threaded_mainloop_stop(d_->bucle);
     pa_threaded_mainloop_free(d_->bucle);
@@ -386,8 +407,20 @@ void TReproductorPulse::reproducir(const char* nombre) {
     const TPcm* pcm = d_->sonido(i);
     pa_threaded_mainloop_lock(d_->bucle);
     if (d_->perdido && !d_->contexto && d_->desdePerdida.isValid() &&
-        d_->desdePerdida.elapsed() >= reintentoMs)
-        d_->conectar();
+        d_->desdePerdida.elapsed() >= reintentoMs) {
+        // Tried again on the sound thread: looking for a server that is not there
+        // (reading the client's settings, making its memory pool) is no work for a
+        // keystroke. This key's sound plays if the server answers.
+        d_->desdePerdida.start();
+        d_->pendienteSonido = pcm;
+        d_->nPendienteDictado = 0;
+        d_->pendiente = pcm != nullptr;
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(d_->bucle);
+        if (!d_->reconexion)
+            d_->reconexion = api->defer_new(api, alReconectar, d_.get());
+        else
+            api->defer_enable(d_->reconexion, 1);
+    }
     if (!d_->perdido && pcm) {
         if (d_->mezclador)
             d_->mezclador->sonar(pcm);
