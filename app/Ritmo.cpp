@@ -1,4 +1,6 @@
 #include "app/Ritmo.h"
+#include <QAbstractEventDispatcher>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -57,6 +59,41 @@ void TRitmoPintado::soltar() {
     enviando_ = false;
 }
 
+void TRitmoPintado::esperarAlServidorEnReposo(QWidget* ventana) {
+    // Only where the images are shared with an X server; elsewhere (Wayland, the tests'
+    // offscreen screen) a paint begun and ended with nothing drawn is not free.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    ventana->installEventFilter(this);
+    enReposo_.emplace_back(ventana);
+    if (!conectado_) {
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(thread())) {
+            connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &TRitmoPintado::alReposar);
+            conectado_ = true;
+        }
+    }
+}
+
+void TRitmoPintado::alReposar() {
+    if (pintadas_.empty())
+        return;
+    std::vector<QPointer<QWidget>> ventanas;
+    ventanas.swap(pintadas_);
+    for (const QPointer<QWidget>& w : ventanas) {
+        if (!w || !w->isVisible())
+            continue;
+        QBackingStore* almacen = w->backingStore();
+        // Not before its first paint has given it an image (a window the desktop has
+        // not framed and shown yet).
+        if (!almacen || !almacen->handle() || almacen->size().isEmpty())
+            continue;
+        // A paint over the whole window with nothing drawn: Qt waits here for what it
+        // sent before, if anything, and then knows the image free.
+        almacen->beginPaint(QRegion(0, 0, w->width(), w->height()));
+        almacen->endPaint();
+    }
+}
+
 bool TRitmoPintado::event(QEvent* e) {
     if (e->type() != cierreDeCuadro)
         return QObject::event(e);
@@ -65,7 +102,16 @@ bool TRitmoPintado::event(QEvent* e) {
 }
 
 bool TRitmoPintado::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() != QEvent::UpdateRequest || enviando_ || intervalo_ == 0 || abierto_)
+    if (e->type() != QEvent::UpdateRequest)
+        return false;
+    if (!enReposo_.empty()) {
+        // Painted now, or at the frame's end: either way its wait comes after.
+        auto* w = static_cast<QWidget*>(o);
+        if (std::find(enReposo_.begin(), enReposo_.end(), w) != enReposo_.end() &&
+            std::find(pintadas_.begin(), pintadas_.end(), w) == pintadas_.end())
+            pintadas_.emplace_back(w);
+    }
+    if (enviando_ || intervalo_ == 0 || abierto_)
         return false;
     if (!ultimo_.isValid() || ultimo_.elapsed() >= intervalo_) {
         // A frame begins: whatever waited goes with it.

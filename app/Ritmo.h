@@ -31,6 +31,13 @@ public:
     static int intervaloDePantalla();
     // Paints at once whatever is waiting.
     void soltar();
+    // A window painted at every keystroke over the places it painted at the last one
+    // (the text's cursor, the figures): with the window's image shared with the X
+    // server (MIT-SHM), Qt waits for the server to have read the last image before it
+    // paints over it, a round trip on the way from the key to the screen. That wait is
+    // taken here when the event loop is about to sleep after such a window was painted,
+    // so that the next keystroke's paint finds nothing to wait for.
+    void esperarAlServidorEnReposo(QWidget* ventana);
 
 protected:
     bool event(QEvent* e) override;
@@ -44,6 +51,11 @@ private:
     QElapsedTimer ultimo_;  // when the last frame began
     bool abierto_ = false;  // the requests of this turn of the loop pass with the first
     bool enviando_ = false; // our own requests, sent at the frame's end
+    void alReposar();
+
     QTimer reloj_;
     std::vector<QPointer<QWidget>> esperando_;
+    std::vector<QPointer<QWidget>> enReposo_; // their wait is taken while idle
+    std::vector<QPointer<QWidget>> pintadas_; // of those, painted since the last one
+    bool conectado_ = false;
 };

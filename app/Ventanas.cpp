@@ -43,6 +43,10 @@ void TVentanas::crear() {
     ritmo = new TRitmoPintado(Form1);
     for (QWidget* w : std::initializer_list<QWidget*>{Form2, Form3, Form4, Form5})
         ritmo->vigilar(w);
+    // The text's cursor and the figures are painted at every keystroke where they were
+    // painted at the last one.
+    ritmo->esperarAlServidorEnReposo(Form2);
+    ritmo->esperarAlServidorEnReposo(Form5);
     Form1->vigilarVistas();
     // The strip across the top of the screen, then the login window on top of all.
     Form1->show();
