@@ -46,13 +46,12 @@ protected:
 private:
     static constexpr QEvent::Type cierreDeCuadro = QEvent::Type(QEvent::User + 71);
     void abrirCuadro();
+    void alReposar();
 
     int intervalo_ = 0;
     QElapsedTimer ultimo_;  // when the last frame began
     bool abierto_ = false;  // the requests of this turn of the loop pass with the first
     bool enviando_ = false; // our own requests, sent at the frame's end
-    void alReposar();
-
     QTimer reloj_;
     std::vector<QPointer<QWidget>> esperando_;
     std::vector<QPointer<QWidget>> enReposo_; // their wait is taken while idle
