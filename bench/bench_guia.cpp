@@ -10,20 +10,85 @@
 #include "ventanas/lessons/GuiaTeclas.h"
 #include "ventanas/lessons/Teclado.h"
 #include <QApplication>
+#include <QCursor>
+#include <QPainter>
+#include <QScreen>
 #include <algorithm>
 #include <ctime>
 
 namespace {
 // Processor time of this thread, in ms: on a shared machine the wall clock also counts
 // the time other programs held the processor.
+// One turn of the event loop as the program's own loop makes it: the paint requests
+// posted meanwhile are sent (a bare processEvents() may leave the one just posted for the
+// next turn, and a keystroke's mark would then never be painted), then the display's
+// events.
+void pintar() {
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+}
+
 double cpuMs() {
     std::timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
+
+// The floor under the guide's figure: Qt alone. A bare window the size of the keyboard or
+// hands window paints a square where the mark goes (press and release); with the guide, a
+// child as plain as Qt allows (opaque, showing a kept image) moves to the next key's
+// place at each press, and the window paints its background where it was. No picture, no
+// captions: what is left is Qt's and the X server's work for one moved child.
+class HijoDesnudo : public QWidget {
+public:
+    HijoDesnudo(QWidget* padre, QSize tam) : QWidget(padre), imagen_(tam, QImage::Format_RGB32) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        imagen_.fill(QColor(0xFF, 0x8C, 0x00));
+        resize(tam);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(0, 0, imagen_);
+    }
+
+private:
+    QImage imagen_;
+};
+
+class VentanaDesnuda : public QWidget {
+public:
+    VentanaDesnuda(QSize tam, QSize aro) : hijo(new HijoDesnudo(this, aro)) {
+        setFixedSize(tam);
+        hijo->hide();
+    }
+    HijoDesnudo* hijo;
+    QRect marca;
+    bool conMarca = false;
+    void ponerMarca(const QRect& r, bool mostrar) {
+        update(marca);
+        marca = r;
+        conMarca = mostrar;
+        update(marca);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!conMarca)
+            return;
+        QPainter p(this);
+        p.fillRect(marca, Qt::red);
+    }
+};
 } // namespace
 
 static bench::Registro r("guia", [](bench::Tabla& t) {
+    // The pointer away from every window measured: a child shown under the pointer makes
+    // Qt ask the X server where the pointer is (to send enter and leave events), a round
+    // trip of its own that would fall on whichever pair of windows lay under it.
+    if (QScreen* pantalla = QGuiApplication::primaryScreen())
+        QCursor::setPos(pantalla->geometry().bottomRight());
     TVentanas v;
     TForm3 teclado(v);
     v.Form3 = &teclado;
@@ -85,7 +150,7 @@ static bench::Registro r("guia", [](bench::Tabla& t) {
         texto += ejercicioDe(n) + ' ';
     texto += "\r\n";
     guia::mostrarSiguiente(v, nullptr);
-    QApplication::processEvents();
+    pintar();
     std::vector<double> siguientes, siguientesCpu;
     const int total = int(texto.size()) - 2;
     for (int posicion = 1; posicion <= total; ++posicion) {
@@ -95,7 +160,7 @@ static bench::Registro r("guia", [](bench::Tabla& t) {
         const teclas::TGuiaTecla g = teclas::guiaDe(static_cast<unsigned char>(texto[size_t(p - 1)]),
                                                     static_cast<unsigned char>(motor::anteriorA(texto, p)));
         guia::mostrarSiguiente(v, g.golpes ? &g.golpe[0] : nullptr);
-        QApplication::processEvents(); // the paint of the bands the outlines left and took
+        pintar(); // the paint of the bands the outlines left and took
         siguientes.push_back(reloj.nsecsElapsed() / 1e6);
         siguientesCpu.push_back(cpuMs() - c0);
     }
@@ -110,20 +175,23 @@ static bench::Registro r("guia", [](bench::Tabla& t) {
 
     // What the guide adds to a keystroke. A key's press moves and paints the verdict
     // marks, its release takes them away; with the guide on, the outlines move in the
-    // press's paint. A second pair of windows, the guide off, types the same course
-    // keystroke for keystroke in turn with the first, so a busy moment of the machine
-    // falls on both.
-    TVentanas sinGuia;
-    TForm3 teclado2(sinGuia);
+    // press's paint. Two new pairs of windows, one with the guide and one without, type
+    // the same course keystroke for keystroke in turn, so a busy moment of the machine
+    // falls on both and neither brings the kept images of the measures above.
+    TVentanas sinGuia, conGuia;
+    TForm3 teclado2(sinGuia), teclado3(conGuia);
     sinGuia.Form3 = &teclado2;
-    TForm4 dedos2(sinGuia);
+    conGuia.Form3 = &teclado3;
+    TForm4 dedos2(sinGuia), dedos3(conGuia);
     sinGuia.Form4 = &dedos2;
+    conGuia.Form4 = &dedos3;
     teclado2.move(teclado.x(), teclado.y() + teclado.frameGeometry().height() + 10);
     dedos2.move(dedos.x(), dedos.y() + dedos.frameGeometry().height() + 10);
-    teclado2.show();
-    dedos2.show();
-    guia::mostrarSiguiente(v, nullptr);
-    QApplication::processEvents();
+    teclado3.move(teclado.x(), teclado2.y() + teclado2.frameGeometry().height() + 10);
+    dedos3.move(dedos.x(), dedos2.y() + dedos2.frameGeometry().height() + 10);
+    for (QWidget* w : std::initializer_list<QWidget*>{&teclado2, &dedos2, &teclado3, &dedos3})
+        w->show();
+    pintar();
     std::vector<double> sin, con, sinCpu, conCpu;
     auto pulsar = [&](TVentanas& w, int posicion, bool conGuia, std::vector<double>& tiempos,
                       std::vector<double>& cpu) {
@@ -141,16 +209,16 @@ static bench::Registro r("guia", [](bench::Tabla& t) {
                                static_cast<unsigned char>(motor::anteriorA(texto, p)));
             guia::mostrarSiguiente(w, g.golpes ? &g.golpe[0] : nullptr);
         }
-        QApplication::processEvents();
+        pintar();
         guia::quitarMarcas(w);
-        QApplication::processEvents();
+        pintar();
         tiempos.push_back(reloj.nsecsElapsed() / 1e6);
         cpu.push_back(cpuMs() - c0);
     };
     for (int vuelta = 0; vuelta < 2; ++vuelta)
         for (int posicion = 1; posicion < total; ++posicion) {
             pulsar(sinGuia, posicion, false, sin, sinCpu);
-            pulsar(v, posicion, true, con, conCpu);
+            pulsar(conGuia, posicion, true, con, conCpu);
         }
     t.fila("pulsación y suelta con las marcas, sin la guía (mediana, CPU)", bench::mediana(sinCpu), "ms",
            "-");
@@ -159,4 +227,61 @@ static bench::Registro r("guia", [](bench::Tabla& t) {
            bench::mediana(con) - bench::mediana(sin), "ms", "<= 0.05");
     t.fila("guía de la siguiente tecla: lo que añade a cada pulsación (mediana, CPU)",
            bench::mediana(conCpu) - bench::mediana(sinCpu), "ms", "<= 0.05");
+
+    // The same keystrokes on two pairs of bare windows (see VentanaDesnuda), in turns.
+    const QSize aroTecla(24 + 2 * TContorno::grosorRectangulo, 22 + 2 * TContorno::grosorRectangulo);
+    const QSize aroDedo = TContorno::cajaDelCirculo(teclas::lugarDedo(TDedo::indiceIzquierdo), 1).size();
+    VentanaDesnuda tecladoSin(teclado.size(), aroTecla), manosSin(dedos.size(), aroDedo);
+    VentanaDesnuda tecladoCon(teclado.size(), aroTecla), manosCon(dedos.size(), aroDedo);
+    int y = teclado2.y() + teclado2.frameGeometry().height() + 10;
+    for (VentanaDesnuda* w : {&tecladoSin, &tecladoCon}) {
+        w->move(teclado.x(), y);
+        w->show();
+        y += w->frameGeometry().height() + 10;
+    }
+    y = dedos2.y() + dedos2.frameGeometry().height() + 10;
+    for (VentanaDesnuda* w : {&manosSin, &manosCon}) {
+        w->move(dedos.x(), y);
+        w->show();
+        y += w->frameGeometry().height() + 10;
+    }
+    pintar();
+    std::vector<double> desnudoSin, desnudoCon;
+    auto pulsarDesnudo = [&](VentanaDesnuda& tec, VentanaDesnuda& man, int posicion, bool conGuia,
+                             std::vector<double>& cpu) {
+        const unsigned char hecho = static_cast<unsigned char>(texto[size_t(posicion - 1)]);
+        const teclas::TGuiaTecla h =
+            teclas::guiaDe(hecho, static_cast<unsigned char>(motor::anteriorA(texto, posicion)));
+        const double c0 = cpuMs();
+        if (h.golpes) {
+            tec.ponerMarca(aPantalla(h.golpe[h.golpes - 1].celda, 1), true);
+            man.ponerMarca(aPantalla(teclas::lugarDedo(h.golpe[h.golpes - 1].dedo), 1), true);
+        }
+        if (conGuia) {
+            const int p = motor::siguiente(texto, posicion + 1);
+            const teclas::TGuiaTecla g =
+                teclas::guiaDe(static_cast<unsigned char>(texto[size_t(p - 1)]),
+                               static_cast<unsigned char>(motor::anteriorA(texto, p)));
+            if (g.golpes) {
+                const QRect c = aPantalla(g.golpe[0].celda, 1);
+                const int m = TContorno::grosorRectangulo;
+                tec.hijo->move(c.topLeft() - QPoint(m, m));
+                man.hijo->move(TContorno::cajaDelCirculo(teclas::lugarDedo(g.golpe[0].dedo), 1).topLeft());
+                tec.hijo->show();
+                man.hijo->show();
+            }
+        }
+        pintar();
+        tec.ponerMarca(tec.marca, false);
+        man.ponerMarca(man.marca, false);
+        pintar();
+        cpu.push_back(cpuMs() - c0);
+    };
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        for (int posicion = 1; posicion < total; ++posicion) {
+            pulsarDesnudo(tecladoSin, manosSin, posicion, false, desnudoSin);
+            pulsarDesnudo(tecladoCon, manosCon, posicion, true, desnudoCon);
+        }
+    t.fila("suelo: ventanas de Qt desnudas, un hijo opaco movido en cada una: lo que añade (mediana, CPU)",
+           bench::mediana(desnudoCon) - bench::mediana(desnudoSin), "ms", "-");
 });

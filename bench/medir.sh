@@ -169,13 +169,14 @@ porSegundoProceso() {
 }
 
 # The floor on this display: a one-widget Qt program that fills a square at each key
-# press and release and does nothing else, typed at the same two paces.
-suelo10="-"; suelo200="-"
+# press and release and does nothing else, typed at the same two paces; then the same
+# program with a drill's four windows (a press repaints the four, a release the keyboard
+# and the hands), and with the guide's moving child in the last two as well.
 SUELO="$(dirname "$PULSARO")/bench/pulsaro-suelo-qt"
-if [ -x "$SUELO" ]; then
+medir_suelo() { # options of pulsaro-suelo-qt; prints "cpu10 cpu200"
+  local wid="" r10="-" r200="-"
   parar_pulsaro
-  "$SUELO" >/dev/null 2>&1 & PID_P=$!
-  wid=""
+  "$SUELO" "$@" >/dev/null 2>&1 & PID_P=$!
   for _ in $(seq 1 100); do
     wid="$(xdotool search --onlyvisible --name '^Suelo Qt$' 2>/dev/null | head -1)" && [ -n "$wid" ] && break
     sleep 0.05
@@ -183,11 +184,21 @@ if [ -x "$SUELO" ]; then
   if [ -n "$wid" ]; then
     xdotool windowfocus "$wid"
     sleep 0.5
-    suelo10=$(ritmo_mediano 100 50)
-    suelo200=$(ritmo_mediano 5 100)
+    r10=$(ritmo_mediano 100 50)
+    r200=$(ritmo_mediano 5 100)
   fi
   parar_pulsaro
+  echo "$r10 $r200"
+}
+suelo=("- -"); suelo4=("- -"); sueloGuia=("- -")
+if [ -x "$SUELO" ]; then
+  suelo=("$(medir_suelo)")
+  suelo4=("$(medir_suelo --ventanas)")
+  sueloGuia=("$(medir_suelo --guia)")
 fi
+read -r suelo10 suelo200 <<<"${suelo[0]}"
+read -r suelo4_10 suelo4_200 <<<"${suelo4[0]}"
+read -r sueloGuia10 sueloGuia200 <<<"${sueloGuia[0]}"
 
 fila() { LC_ALL=C printf '%-58s %12s %-6s %s\n' "$@"; }
 fila medida valor unidad objetivo
@@ -206,6 +217,10 @@ fila "cambios de contexto por segundo, ejercicio en espera (proceso)" "$(porSegu
 fila "CPU en 10 s de un ejercicio en espera" "$reposo10" ms "<= 3"
 fila "suelo: un programa Qt de una ventana, CPU por pulsación a 10/s" "$suelo10" ms "-"
 fila "suelo: un programa Qt de una ventana, CPU por pulsación a 200/s" "$suelo200" ms "-"
+fila "suelo: el mismo con las cuatro ventanas de un ejercicio, CPU por pulsación a 10/s" "$suelo4_10" ms "-"
+fila "suelo: el mismo con las cuatro ventanas de un ejercicio, CPU por pulsación a 200/s" "$suelo4_200" ms "-"
+fila "suelo: las cuatro ventanas y la guía (un hijo movido en dos), CPU por pulsación a 10/s" "$sueloGuia10" ms "-"
+fila "suelo: las cuatro ventanas y la guía (un hijo movido en dos), CPU por pulsación a 200/s" "$sueloGuia200" ms "-"
 if [ -n "$CON_SONIDO" ]; then
   fila "CPU del servidor de sonido por pulsación a 10 por segundo" \
     "$(LC_ALL=C awk -v a="$s0" -v b="$s1" 'BEGIN {printf "%.3f", (b - a) / 150 / 1e6}')" ms "<= 0.2"

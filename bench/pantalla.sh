@@ -4,7 +4,8 @@
 # 200 keys a run in lesson 1's drill; median and 99th percentile, without a sound server
 # and with a private one (PulseAudio, a null sink: the learner's letter sounds play);
 # and until the last window the key changes is drawn. Each round ends with the floor of
-# the display: a plain Xlib window and a one-widget Qt program (pulsaro-suelo-x/-qt).
+# the display: a plain Xlib window, a one-widget Qt program (pulsaro-suelo-x/-qt) and
+# the same Qt program with a drill's four windows (--ventanas).
 # Usage: bench/pantalla.sh build/pulsaro [otro/pulsaro ...]
 # With several programs, they are measured in turns (each without and with sound, then
 # the next), PANTALLA_RONDAS times (1 by default), so that a shared machine's slow
@@ -38,8 +39,8 @@ medir() { # programa, con sonido (0/1), número de la vez (1..26)
 }
 # The floor on this display: a plain Xlib window and a one-widget Qt program that fill a
 # square at each key and do nothing else.
-medir_suelo() { # programa, título de su ventana
-  "$1" >/dev/null 2>&1 &
+medir_suelo() { # programa, título de su ventana, opciones del programa
+  "$1" "${@:3}" >/dev/null 2>&1 &
   local pid=$! wid=""
   for _ in $(seq 1 100); do
     wid="$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -1)" && [ -n "$wid" ] && break
@@ -65,10 +66,12 @@ for _ in $(seq 1 "${PANTALLA_RONDAS:-1}"); do
         "$([ $s = 1 ] && echo con || echo sin)" "$(medir "$p" $s $vez)"
     done
   done
-  for suelo in x:"Suelo X" qt:"Suelo Qt"; do
-    programa="$(dirname "$MEDIDOR")/pulsaro-suelo-${suelo%%:*}"
+  for suelo in x:"Suelo X": qt:"Suelo Qt": qt:"Suelo Qt":--ventanas; do
+    IFS=: read -r clase titulo opcion <<<"$suelo"
+    programa="$(dirname "$MEDIDOR")/pulsaro-suelo-$clase"
     [ -x "$programa" ] || continue
-    LC_ALL=C printf '%-40s %-10s %s\n' "(suelo: ${suelo#*:})" sin "$(medir_suelo "$programa" "${suelo#*:}")"
+    LC_ALL=C printf '%-40s %-10s %s\n' "(suelo: $titulo${opcion:+ $opcion})" sin \
+      "$(medir_suelo "$programa" "$titulo" ${opcion:+"$opcion"})"
   done
 done
 echo "(ms desde la pulsación hasta el primer daño de una ventana, objetivo <= 0.4 de mediana, con y sin"
