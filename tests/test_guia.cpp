@@ -505,6 +505,67 @@ private Q_SLOTS:
         QCOMPARE(pantalla.copy(enPixeles).convertToFormat(QImage::Format_RGB32), esperada);
     }
 
+    // The whole keyboard window as it reaches the screen, after what lies under the marks
+    // changed (the captions flipped, another layout, another scale), against the picture
+    // and each caption drawn the plain way: nothing of the window's earlier look stays.
+    void ventanaTrasCambiar_data() {
+        QTest::addColumn<bool>("voltear");
+        QTest::addColumn<bool>("latino");
+        QTest::addColumn<double>("escala");
+        QTest::newRow("rótulos volteados") << true << false << 1.0;
+        QTest::newRow("teclado latinoamericano") << false << true << 1.0;
+        QTest::newRow("latinoamericano, volteado, a otra escala") << true << true << 1.5;
+        QTest::newRow("vuelta al de España") << false << false << 2.25;
+    }
+    void ventanaTrasCambiar() {
+        QFETCH(bool, voltear);
+        QFETCH(bool, latino);
+        QFETCH(double, escala);
+        Guia g;
+        g.teclado->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.teclado.get()));
+        // Shown once as it starts (and, for the last row, once with the other layout).
+        g.abajo(0x46);
+        QApplication::processEvents();
+        g.arriba(0x46);
+        QApplication::processEvents();
+        if (!latino && escala != 1) {
+            g.teclado->ponerTeclado(TTeclado::latinoamerica);
+            QApplication::processEvents();
+        }
+        if (voltear)
+            guia::voltearRotulos(g.v);
+        g.teclado->ponerTeclado(latino ? TTeclado::latinoamerica : TTeclado::espana);
+        g.teclado->ponerEscala(escala);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QPaintDevice* destino = g.teclado->backingStore()->paintDevice();
+        QVERIFY(destino && destino->devType() == QInternal::Image);
+        const QImage pantalla = static_cast<QImage*>(destino)->convertToFormat(QImage::Format_RGB32);
+        const qreal razon = pantalla.devicePixelRatio();
+        QImage esperada((QSizeF(g.teclado->size()) * razon).toSize(), QImage::Format_RGB32);
+        esperada.setDevicePixelRatio(razon);
+        {
+            QPainter p(&esperada);
+            p.fillRect(g.teclado->rect(), g.teclado->palette().brush(g.teclado->backgroundRole()));
+            QWidget* dibujo = g.teclado->Image2;
+            dibujo->render(&p, dibujo->pos(), QRegion(), QWidget::RenderFlags());
+            for (int n = 1; n <= numEtiquetasTodas; ++n) {
+                QLabel* l = g.teclado->Label[n];
+                if (!l || !l->isVisibleTo(g.teclado.get()))
+                    continue;
+                QLabel llano(l->text());
+                llano.setTextFormat(Qt::PlainText);
+                llano.setFont(l->font());
+                llano.setPalette(l->palette());
+                llano.resize(l->size());
+                llano.render(&p, l->pos(), QRegion(), QWidget::RenderFlags());
+            }
+        }
+        QCOMPARE(pantalla.copy(QRect(QPoint(), esperada.size())), esperada);
+    }
+
     // On a large screen the two windows are drawn larger: the key tops, the captions,
     // the marks and the outlines all on the same scaled cells, the hands stretched.
     void escalados_data() {

@@ -62,6 +62,7 @@ void mostrarRotulos(TVentanas& v, bool mayusculas) {
         l->setText(cp1252::aQString(std::string(1, teclas::rotulo(n, mayusculas, t))));
         l->adjustSize();
     }
+    v.Form3->rotulosCambiados();
     v.Form3->Shape1->olvidar();
     // The outlines stay up across the flip: drawn again over the new captions.
     for (TContorno* c : {v.Form3->guiaTecla, v.Form3->guiaModificador})

@@ -71,12 +71,27 @@ QImage imagenDebajo(const QWidget* marca, qreal razon) {
     if (QWidget* padre = marca->parentWidget()) {
         const QRegion caja(marca->geometry());
         p.fillRect(QRect(QPoint(), marca->size()), padre->palette().brush(padre->backgroundRole()));
-        for (QObject* o : padre->children()) {
-            if (o == marca)
-                break;
+        auto debajo = [padre](QObject* o) -> QWidget* {
             auto* w = qobject_cast<QWidget*>(o);
             if (!w || w->isWindow() || !w->isVisibleTo(padre) || qobject_cast<TContorno*>(w) ||
                 qobject_cast<TMarca*>(w))
+                return nullptr;
+            return w;
+        };
+        // Nothing shows below an opaque child that covers the whole box (the keyboard's
+        // board): start from the topmost such child.
+        const QObjectList& hijos = padre->children();
+        qsizetype desde = 0;
+        for (qsizetype i = 0; i < hijos.size() && hijos[i] != marca; ++i)
+            if (QWidget* w = debajo(hijos[i]))
+                if (w->testAttribute(Qt::WA_OpaquePaintEvent) && w->geometry().contains(marca->geometry()))
+                    desde = i;
+        for (qsizetype i = desde; i < hijos.size(); ++i) {
+            QObject* o = hijos[i];
+            if (o == marca)
+                break;
+            QWidget* w = debajo(o);
+            if (!w)
                 continue;
             // render() puts the top-left of the painted part at the offset.
             const QRegion parte = caja.translated(-w->pos()) & w->rect();

@@ -11,36 +11,16 @@
 #include <cmath>
 
 namespace {
-// A key's caption. The guide's outline and the verdict mark leave a key on every
-// keystroke, and the window then paints that patch again: a caption laid out and drawn
-// anew each time cost more than the rest of the patch. It keeps each text it has shown,
-// already drawn over the picture beneath, and shows it as one opaque copy, the same
-// pixels the window would paint.
+// A key's caption. It keeps each text it has shown, already drawn over the picture
+// beneath, as a copy of the same pixels a plain label would paint there: the board
+// (below) lays these copies over the picture when it makes its image, so a caption is
+// laid out and drawn once per text, not each time the board is made again.
 class TRotulo : public QLabel {
 public:
-    explicit TRotulo(QWidget* padre) : QLabel(padre) { setAttribute(Qt::WA_OpaquePaintEvent); }
+    explicit TRotulo(QWidget* padre) : QLabel(padre) {}
     // What lies beneath has changed (another layout or scale): the kept copies go.
     void olvidar() { vistas_.clear(); }
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.drawImage(0, 0, vista());
-    }
-    void changeEvent(QEvent* e) override {
-        QLabel::changeEvent(e);
-        if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange ||
-            e->type() == QEvent::StyleChange)
-            olvidar();
-    }
-
-private:
-    struct Vista {
-        QRect lugar;
-        QString texto;
-        qreal razon;
-        QImage imagen;
-    };
     const QImage& vista() {
         const qreal razon = devicePixelRatioF();
         for (const Vista& v : vistas_)
@@ -66,6 +46,25 @@ private:
         return vistas_.back().imagen;
     }
 
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(0, 0, vista());
+    }
+    void changeEvent(QEvent* e) override {
+        QLabel::changeEvent(e);
+        if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange ||
+            e->type() == QEvent::StyleChange)
+            olvidar();
+    }
+
+private:
+    struct Vista {
+        QRect lugar;
+        QString texto;
+        qreal razon;
+        QImage imagen;
+    };
     std::vector<Vista> vistas_;
 };
 
@@ -75,6 +74,92 @@ void olvidarRotulos(QLabel* const* etiquetas, int cuantas) {
             r->olvidar();
 }
 } // namespace
+
+// ---------------------------------------------------------------- TTablero
+
+// What stays still under the marks and the outlines: the picture and the captions,
+// kept as one image and shown by one opaque child laid over them. On every keystroke a
+// mark or an outline leaves a key, and the window paints that patch again: with the
+// board it copies the patch from the image, instead of drawing the keys beneath once
+// more and walking its fifty caption children (each one clipped, painted and counted in
+// the window's opaque area). The image is made again when what it shows has changed:
+// the captions flipped or moved, another layout, scale, pixel ratio or palette.
+class TTablero : public QWidget {
+public:
+    explicit TTablero(TForm3* ventana) : QWidget(ventana), ventana_(ventana) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void olvidar() { imagen_ = QImage(); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        const QImage& img = imagen();
+        QPainter p(this);
+        const qreal r = img.devicePixelRatio();
+        for (const QRect& c : e->region())
+            p.drawImage(c, img, QRectF(QPointF(c.topLeft()) * r, QSizeF(c.size()) * r));
+    }
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange ||
+            e->type() == QEvent::StyleChange)
+            olvidar();
+    }
+
+private:
+    struct Rotulo {
+        QString texto;
+        QRect lugar;
+        bool visible;
+        bool operator==(const Rotulo& o) const {
+            return visible == o.visible && lugar == o.lugar && texto == o.texto;
+        }
+    };
+    // What the image shows: each caption's text and place, the layout and the scale.
+    std::vector<Rotulo> firma() const {
+        std::vector<Rotulo> f;
+        f.reserve(teclas::numEtiquetasTodas);
+        for (int n = 1; n <= teclas::numEtiquetasTodas; ++n)
+            if (const QLabel* l = ventana_->Label[n])
+                f.push_back({l->text(), l->geometry(), l->isVisibleTo(ventana_)});
+        return f;
+    }
+    const QImage& imagen() {
+        const qreal razon = devicePixelRatioF();
+        const QSize tam = (QSizeF(size()) * razon).toSize();
+        std::vector<Rotulo> f = firma();
+        if (!imagen_.isNull() && imagen_.size() == tam && qFuzzyCompare(imagen_.devicePixelRatio(), razon) &&
+            teclado_ == ventana_->teclado() && escala_ == ventana_->escala() && f == firma_)
+            return imagen_;
+        // What the window painted before the board: its background, the picture, then
+        // each caption's copy (the same pixels the caption paints).
+        QImage img(tam, QImage::Format_RGB32);
+        img.setDevicePixelRatio(razon);
+        {
+            QPainter p(&img);
+            p.fillRect(rect(), ventana_->palette().brush(ventana_->backgroundRole()));
+            QWidget* dibujo = ventana_->Image2;
+            dibujo->render(&p, dibujo->pos() - pos(), QRegion(), QWidget::RenderFlags());
+            for (int n = 1; n <= teclas::numEtiquetasTodas; ++n) {
+                auto* r = dynamic_cast<TRotulo*>(ventana_->Label[n]);
+                if (r && r->isVisibleTo(ventana_))
+                    p.drawImage(r->pos() - pos(), r->vista());
+            }
+        }
+        imagen_ = std::move(img);
+        firma_ = std::move(f);
+        teclado_ = ventana_->teclado();
+        escala_ = ventana_->escala();
+        return imagen_;
+    }
+
+    TForm3* ventana_;
+    QImage imagen_;
+    std::vector<Rotulo> firma_;
+    TTeclado teclado_ = TTeclado::espana;
+    double escala_ = 1;
+};
 
 // ---------------------------------------------------------------- TForm3
 
@@ -96,7 +181,11 @@ TForm3::TForm3(TVentanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     for (int n = 1; n <= teclas::numEtiquetas; ++n)
         nuevaEtiqueta(n);
 
-    // The guide's outlines lie over the captions and under the key mark.
+    // The board's image of the two, over them.
+    tablero_ = new TTablero(this);
+    tablero_->setGeometry(rect());
+
+    // The guide's outlines lie over the board and under the key mark.
     guiaModificador = new TContorno(TContorno::Forma::rectangulo, this);
     guiaTecla = new TContorno(TContorno::Forma::rectangulo, this);
 
@@ -148,9 +237,9 @@ void TForm3::ponerTeclado(TTeclado teclado) {
     const bool latam = teclado == TTeclado::latinoamerica;
     if (latam && !Label[teclas::etiquetaLlave]) {
         // Made on first use, so that Spain's keyboard has the window's children it always
-        // had; stacked under the outlines and the mark, as the other captions.
+        // had; stacked under the board, the outlines and the mark, as the other captions.
         QLabel* l = nuevaEtiqueta(teclas::etiquetaLlave);
-        l->stackUnder(guiaModificador);
+        l->stackUnder(tablero_);
     }
     if (QLabel* l = Label[teclas::etiquetaLlave])
         l->setVisible(latam);
@@ -166,7 +255,10 @@ void TForm3::ponerTeclado(TTeclado teclado) {
         c->olvidar();
         c->update();
     }
+    rotulosCambiados();
 }
+
+void TForm3::rotulosCambiados() { tablero_->update(); }
 
 void TForm3::colorMarca(TColor c) { Shape1->setColor(c); }
 
@@ -175,6 +267,7 @@ void TForm3::ponerEscala(double escala) {
         return;
     escala_ = escala;
     setFixedSize(aPantalla({0, 0, 411, 143}, escala).size());
+    tablero_->setGeometry(QRect(QPoint(), aPantalla({0, 0, 411, 143}, escala).size()));
     Image2->setGeometry(aPantalla({0, 0, 412, 153}, escala));
     Image2->ponerEscala(escala);
     olvidarRotulos(Label, teclas::numEtiquetasTodas);
@@ -184,6 +277,7 @@ void TForm3::ponerEscala(double escala) {
     Shape1->ponerEscala(escala);
     guiaTecla->ponerEscala(escala);
     guiaModificador->ponerEscala(escala);
+    rotulosCambiados();
 }
 
 void TForm3::keyPressEvent(QKeyEvent* e) {

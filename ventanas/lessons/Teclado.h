@@ -1,6 +1,7 @@
 #pragma once
 // The virtual keyboard window ("Teclado virtual"): a keyboard picture drawn from the
-// key table, the 45 caption labels, and the key mark over them.
+// key table, the 45 caption labels, and the key mark over them. The picture and the
+// captions reach the screen through one kept image of the two (TTablero, Teclado.cpp).
 #include "core/Tipos.h"
 #include "lessons/Teclas.h"
 #include "ventanas/lessons/ImagenTeclado.h"
@@ -16,6 +17,7 @@
 struct TVentanas;
 class QLabel;
 class QPainter;
+class TTablero;
 
 class TForm3 : public QWidget {
     Q_OBJECT
@@ -42,6 +44,10 @@ public:
     // screen), its extra key. Spain's is the one at start.
     void ponerTeclado(TTeclado teclado);
     TTeclado teclado() const { return teclado_; }
+    // The captions or the picture have changed. They reach the screen through the
+    // board's image over them, and Qt leaves unpainted a change under an opaque child:
+    // the board is drawn again (its image made anew).
+    void rotulosCambiados();
 
 protected:
     // A key typed here goes back to the main window to be judged there.
@@ -50,6 +56,7 @@ protected:
 private:
     QLabel* nuevaEtiqueta(int n);
     void colocarEtiqueta(int n);
+    TTablero* tablero_ = nullptr; // the picture and captions as one kept image, over them
     double escala_ = 1;
     TTeclado teclado_ = TTeclado::espana;
 };
