@@ -507,23 +507,38 @@ private Q_SLOTS:
 
     // The whole keyboard window as it reaches the screen, after what lies under the marks
     // changed (the captions flipped, another layout, another scale), against the picture
-    // and each caption drawn the plain way: nothing of the window's earlier look stays.
+    // and each caption drawn the plain way: nothing of the window's earlier look stays,
+    // with the board the guide brings (the picture and captions as one kept image) and
+    // without it.
     void ventanaTrasCambiar_data() {
+        QTest::addColumn<bool>("conGuia");
         QTest::addColumn<bool>("voltear");
         QTest::addColumn<bool>("latino");
         QTest::addColumn<double>("escala");
-        QTest::newRow("rótulos volteados") << true << false << 1.0;
-        QTest::newRow("teclado latinoamericano") << false << true << 1.0;
-        QTest::newRow("latinoamericano, volteado, a otra escala") << true << true << 1.5;
-        QTest::newRow("vuelta al de España") << false << false << 2.25;
+        for (bool guia : {true, false}) {
+            const char* con = guia ? "con la guía: " : "sin la guía: ";
+            QTest::addRow("%srótulos volteados", con) << guia << true << false << 1.0;
+            QTest::addRow("%steclado latinoamericano", con) << guia << false << true << 1.0;
+            QTest::addRow("%slatinoamericano, volteado, a otra escala", con) << guia << true << true << 1.5;
+            QTest::addRow("%svuelta al de España", con) << guia << false << false << 2.25;
+        }
     }
     void ventanaTrasCambiar() {
+        QFETCH(bool, conGuia);
         QFETCH(bool, voltear);
         QFETCH(bool, latino);
         QFETCH(double, escala);
         Guia g;
         g.teclado->show();
         QVERIFY(QTest::qWaitForWindowExposed(g.teclado.get()));
+        if (conGuia) {
+            // The guide shows the next key once, then goes: the board stays.
+            const TGuiaTecla s = guiaDe('s', 'a');
+            guia::mostrarSiguiente(g.v, &s.golpe[0]);
+            QApplication::processEvents();
+            guia::mostrarSiguiente(g.v, nullptr);
+        }
+        QCOMPARE(g.teclado->conTablero(), conGuia);
         // Shown once as it starts (and, for the last row, once with the other layout).
         g.abajo(0x46);
         QApplication::processEvents();

@@ -107,6 +107,8 @@ void mostrarSiguiente(TVentanas& v, const teclas::TGolpe* golpe) {
     };
     const bool modificador = golpe && golpe->conModificador;
     if (v.Form3) {
+        if (golpe)
+            v.Form3->usarTablero();
         poner(v.Form3->guiaTecla, golpe, golpe ? golpe->celda : teclas::TCelda{});
         poner(v.Form3->guiaModificador, modificador, modificador ? golpe->modificador : teclas::TCelda{});
     }

@@ -11,13 +11,15 @@
 #include <cmath>
 
 namespace {
-// A key's caption. It keeps each text it has shown, already drawn over the picture
-// beneath, as a copy of the same pixels a plain label would paint there: the board
-// (below) lays these copies over the picture when it makes its image, so a caption is
-// laid out and drawn once per text, not each time the board is made again.
+// A key's caption. The verdict mark leaves a key on every keystroke, and the window
+// then paints that patch again: a caption laid out and drawn anew each time cost more
+// than the rest of the patch. It keeps each text it has shown, already drawn over the
+// picture beneath, and shows it as one opaque copy, the same pixels the window would
+// paint. Under the board (below) it is no longer painted itself: the board lays these
+// copies over the picture when it makes its image.
 class TRotulo : public QLabel {
 public:
-    explicit TRotulo(QWidget* padre) : QLabel(padre) {}
+    explicit TRotulo(QWidget* padre) : QLabel(padre) { setAttribute(Qt::WA_OpaquePaintEvent); }
     // What lies beneath has changed (another layout or scale): the kept copies go.
     void olvidar() { vistas_.clear(); }
 
@@ -78,12 +80,14 @@ void olvidarRotulos(QLabel* const* etiquetas, int cuantas) {
 // ---------------------------------------------------------------- TTablero
 
 // What stays still under the marks and the outlines: the picture and the captions,
-// kept as one image and shown by one opaque child laid over them. On every keystroke a
-// mark or an outline leaves a key, and the window paints that patch again: with the
-// board it copies the patch from the image, instead of drawing the keys beneath once
-// more and walking its fifty caption children (each one clipped, painted and counted in
-// the window's opaque area). The image is made again when what it shows has changed:
-// the captions flipped or moved, another layout, scale, pixel ratio or palette.
+// kept as one image and shown by one opaque child laid over them. With the next-key
+// guide, each keystroke moves an outline (two with Shift or AltGr) and the window paints
+// the patches it left: with the board it copies them from the image, instead of drawing
+// the keys beneath once more and walking its fifty caption children (each one clipped,
+// painted and counted in the window's opaque area). The image costs the window's size
+// in memory (a quarter of a megabyte at the designed scale), so the board is made when
+// the guide first shows an outline. The image is made again when what it shows has
+// changed: the captions flipped or moved, another layout, scale, pixel ratio or palette.
 class TTablero : public QWidget {
 public:
     explicit TTablero(TForm3* ventana) : QWidget(ventana), ventana_(ventana) {
@@ -181,11 +185,8 @@ TForm3::TForm3(TVentanas& v) : QWidget(v.principal(), Qt::Tool), ventanas(v) {
     for (int n = 1; n <= teclas::numEtiquetas; ++n)
         nuevaEtiqueta(n);
 
-    // The board's image of the two, over them.
-    tablero_ = new TTablero(this);
-    tablero_->setGeometry(rect());
-
-    // The guide's outlines lie over the board and under the key mark.
+    // The guide's outlines lie over the captions (and the board, once made) and under
+    // the key mark.
     guiaModificador = new TContorno(TContorno::Forma::rectangulo, this);
     guiaTecla = new TContorno(TContorno::Forma::rectangulo, this);
 
@@ -239,7 +240,9 @@ void TForm3::ponerTeclado(TTeclado teclado) {
         // Made on first use, so that Spain's keyboard has the window's children it always
         // had; stacked under the board, the outlines and the mark, as the other captions.
         QLabel* l = nuevaEtiqueta(teclas::etiquetaLlave);
-        l->stackUnder(tablero_);
+        l->stackUnder(tablero_ ? static_cast<QWidget*>(tablero_) : guiaModificador);
+        if (tablero_)
+            l->setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
     if (QLabel* l = Label[teclas::etiquetaLlave])
         l->setVisible(latam);
@@ -258,7 +261,24 @@ void TForm3::ponerTeclado(TTeclado teclado) {
     rotulosCambiados();
 }
 
-void TForm3::rotulosCambiados() { tablero_->update(); }
+void TForm3::rotulosCambiados() {
+    if (tablero_)
+        tablero_->update();
+}
+
+void TForm3::usarTablero() {
+    if (tablero_)
+        return;
+    tablero_ = new TTablero(this);
+    tablero_->setGeometry(rect());
+    tablero_->stackUnder(guiaModificador);
+    // Under the board the captions are never painted on screen: not opaque, they stay out
+    // of the region Qt gathers from the window's opaque children whenever one moves.
+    for (QLabel* l : Label)
+        if (l)
+            l->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    tablero_->show();
+}
 
 void TForm3::colorMarca(TColor c) { Shape1->setColor(c); }
 
@@ -267,7 +287,8 @@ void TForm3::ponerEscala(double escala) {
         return;
     escala_ = escala;
     setFixedSize(aPantalla({0, 0, 411, 143}, escala).size());
-    tablero_->setGeometry(QRect(QPoint(), aPantalla({0, 0, 411, 143}, escala).size()));
+    if (tablero_)
+        tablero_->setGeometry(QRect(QPoint(), aPantalla({0, 0, 411, 143}, escala).size()));
     Image2->setGeometry(aPantalla({0, 0, 412, 153}, escala));
     Image2->ponerEscala(escala);
     olvidarRotulos(Label, teclas::numEtiquetasTodas);

@@ -1,7 +1,6 @@
 #pragma once
 // The virtual keyboard window ("Teclado virtual"): a keyboard picture drawn from the
-// key table, the 45 caption labels, and the key mark over them. The picture and the
-// captions reach the screen through one kept image of the two (TTablero, Teclado.cpp).
+// key table, the 45 caption labels, and the key mark over them.
 #include "core/Tipos.h"
 #include "lessons/Teclas.h"
 #include "ventanas/lessons/ImagenTeclado.h"
@@ -44,10 +43,14 @@ public:
     // screen), its extra key. Spain's is the one at start.
     void ponerTeclado(TTeclado teclado);
     TTeclado teclado() const { return teclado_; }
-    // The captions or the picture have changed. They reach the screen through the
-    // board's image over them, and Qt leaves unpainted a change under an opaque child:
-    // the board is drawn again (its image made anew).
+    // The captions or the picture have changed. With the board they reach the screen
+    // through its image over them, and Qt leaves unpainted a change under an opaque
+    // child: the board is drawn again (its image made anew).
     void rotulosCambiados();
+    // The picture and the captions shown through one kept image over them (TTablero,
+    // Teclado.cpp): made when the next-key guide first shows an outline.
+    void usarTablero();
+    bool conTablero() const { return tablero_ != nullptr; }
 
 protected:
     // A key typed here goes back to the main window to be judged there.
@@ -56,7 +59,7 @@ protected:
 private:
     QLabel* nuevaEtiqueta(int n);
     void colocarEtiqueta(int n);
-    TTablero* tablero_ = nullptr; // the picture and captions as one kept image, over them
+    TTablero* tablero_ = nullptr; // see usarTablero
     double escala_ = 1;
     TTeclado teclado_ = TTeclado::espana;
 };
