@@ -6,9 +6,12 @@
 #include "app/SonidosPulse.h"
 #endif
 #include "core/Composicion.h"
+#include "core/Mezcla.h"
 #include "core/Sonidos.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cmath>
+#include <ctime>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace {
@@ -76,3 +79,26 @@ static bench::Registro composicion("composicion", [](bench::Tabla& t) {
 });
 
 } // namespace
+
+// The sound thread's share of a key: a letter's name as the program's recordings are
+// (8-bit mono at 22,050 Hz, 0.4 s) mixed whole to the sound server's rate (48 kHz, the
+// stream is mono), as each key's sound is when it is asked for.
+static bench::Registro mezcla("mezcla", [](bench::Tabla& t) {
+    TPcm letra;
+    letra.frecuencia = 22050;
+    for (int k = 0; k < 8820; ++k)
+        letra.muestras.push_back(std::int16_t(std::lround(12000 * std::sin(k * 0.07)) & ~0xFF));
+    TMezclador m(48000, 1);
+    std::vector<std::int16_t> salida(size_t(m.framesDe(letra)));
+    std::vector<double> ms;
+    for (int i = 0; i < 400; ++i) {
+        std::timespec a{}, b{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        m.sonar(&letra);
+        m.mezclar(salida.data(), int(m.restante()));
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        ms.push_back(double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6);
+    }
+    t.fila("mezclar el nombre de una letra (0,4 s a 22.050 Hz, a 48 kHz), CPU (mediana)", bench::mediana(ms),
+           "ms", "-");
+});
