@@ -1,6 +1,7 @@
 // The key guide's share of one keystroke: placing the key mark and the finger mark
 // and repainting the two marks; and what the next-key guide adds to a keystroke.
 #include "Bench.h"
+#include "HijoDesnudo.h"
 #include "app/Principal.h"
 #include "app/Ventanas.h"
 #include "lessons/Catalogo.h"
@@ -39,24 +40,6 @@ double cpuMs() {
 // child as plain as Qt allows (opaque, showing a kept image) moves to the next key's
 // place at each press, and the window paints its background where it was. No picture, no
 // captions: what is left is Qt's and the X server's work for one moved child.
-class HijoDesnudo : public QWidget {
-public:
-    HijoDesnudo(QWidget* padre, QSize tam) : QWidget(padre), imagen_(tam, QImage::Format_RGB32) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        imagen_.fill(QColor(0xFF, 0x8C, 0x00));
-        resize(tam);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.drawImage(0, 0, imagen_);
-    }
-
-private:
-    QImage imagen_;
-};
-
 class VentanaDesnuda : public QWidget {
 public:
     VentanaDesnuda(QSize tam, QSize aro) : hijo(new HijoDesnudo(this, aro)) {

@@ -11,6 +11,7 @@
 // child moves to another place in the keyboard and in the hands window, showing a kept
 // image, and the window paints the place it left.
 #ifdef SUELO_QT
+#include "../HijoDesnudo.h"
 #include <QApplication>
 #include <QColor>
 #include <QImage>
@@ -20,30 +21,11 @@
 #include <vector>
 
 namespace {
-// A child that shows a kept image, like an outline of the guide.
-class Aro : public QWidget {
-public:
-    explicit Aro(QWidget* padre) : QWidget(padre), imagen_(32, 30, QImage::Format_RGB32) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        imagen_.fill(QColor(0xFF, 0x8C, 0x00));
-        setGeometry(50, 60, 32, 30);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.drawImage(0, 0, imagen_);
-    }
-
-private:
-    QImage imagen_;
-};
-
 class Cuadro : public QWidget {
 public:
     explicit Cuadro(Cuadro* principal = nullptr) : QWidget(principal, principal ? Qt::Tool : Qt::Window) {}
     std::vector<Cuadro*> alPulsar, alSoltar; // the windows a press and a release repaint
-    Aro* aro = nullptr;
+    HijoDesnudo* aro = nullptr;
     void cambiar(int paso) {
         ++n_;
         update(10, 10, 30, 30);
@@ -95,7 +77,7 @@ int main(int argc, char** argv) {
             c->setWindowTitle(QString::fromLatin1(titulos[i]));
             c->setGeometry(320 + i * 320, 0, 300, 200);
             if (guia && i > 0)
-                c->aro = new Aro(c);
+                c->aro = new HijoDesnudo(c, QSize(32, 30));
             c->show();
             otras.push_back(c);
         }

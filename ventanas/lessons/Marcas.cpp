@@ -63,6 +63,11 @@ void TMarca::dibujar(QPainter& p, Forma forma, QSize tam, TColor relleno) {
     }
 }
 
+bool cambiaElDibujo(const QEvent* e) {
+    return e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange ||
+           e->type() == QEvent::StyleChange;
+}
+
 QImage imagenDebajo(const QWidget* marca, qreal razon) {
     QImage img((QSizeF(marca->size()) * razon).toSize(), QImage::Format_RGB32);
     img.setDevicePixelRatio(razon);
@@ -131,8 +136,7 @@ void TMarca::paintEvent(QPaintEvent*) {
 
 void TMarca::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange ||
-        e->type() == QEvent::StyleChange)
+    if (cambiaElDibujo(e))
         olvidar();
 }
 
@@ -153,7 +157,7 @@ TContorno::TContorno(Forma forma, QWidget* padre) : QWidget(padre), forma_(forma
 
 void TContorno::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange)
+    if (cambiaElDibujo(e))
         olvidar();
 }
 

@@ -12,12 +12,17 @@
 #include <vector>
 
 struct TVentanas;
+class QEvent;
 class QLabel;
 class QPainter;
 
 // A cell of the design (a key's, a finger's box) on a window drawn `escala` times its
 // designed size: each edge rounded on its own, so cells that touch still touch.
 QRect aPantalla(const teclas::TCelda& c, double escala);
+
+// Whether an event changes how a kept copy of the window's look is drawn (its palette,
+// font or style): the copies go.
+bool cambiaElDibujo(const QEvent* e);
 
 // What the window shows beneath a child's box: its background, then its children below
 // it in stacking order (the picture, the captions), the guide's outlines and the marks

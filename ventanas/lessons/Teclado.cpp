@@ -55,8 +55,7 @@ protected:
     }
     void changeEvent(QEvent* e) override {
         QLabel::changeEvent(e);
-        if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange ||
-            e->type() == QEvent::StyleChange)
+        if (cambiaElDibujo(e))
             olvidar();
     }
 
@@ -106,8 +105,7 @@ protected:
     }
     void changeEvent(QEvent* e) override {
         QWidget::changeEvent(e);
-        if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange ||
-            e->type() == QEvent::StyleChange)
+        if (cambiaElDibujo(e))
             olvidar();
     }
 
