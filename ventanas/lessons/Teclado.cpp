@@ -85,8 +85,9 @@ void olvidarRotulos(QLabel* const* etiquetas, int cuantas) {
 // the keys beneath once more and walking its fifty caption children (each one clipped,
 // painted and counted in the window's opaque area). The image costs the window's size
 // in memory (a quarter of a megabyte at the designed scale), so the board is made when
-// the guide first shows an outline. The image is made again when what it shows has
-// changed: the captions flipped or moved, another layout, scale, pixel ratio or palette.
+// the guide first shows an outline. The image is made again when the window says what it
+// shows has changed (the captions flipped, another layout or scale: rotulosCambiados), and
+// on another size, pixel ratio or palette.
 class TTablero : public QWidget {
 public:
     explicit TTablero(TForm3* ventana) : QWidget(ventana), ventana_(ventana) {
@@ -110,29 +111,10 @@ protected:
     }
 
 private:
-    struct Rotulo {
-        QString texto;
-        QRect lugar;
-        bool visible;
-        bool operator==(const Rotulo& o) const {
-            return visible == o.visible && lugar == o.lugar && texto == o.texto;
-        }
-    };
-    // What the image shows: each caption's text and place, the layout and the scale.
-    std::vector<Rotulo> firma() const {
-        std::vector<Rotulo> f;
-        f.reserve(teclas::numEtiquetasTodas);
-        for (int n = 1; n <= teclas::numEtiquetasTodas; ++n)
-            if (const QLabel* l = ventana_->Label[n])
-                f.push_back({l->text(), l->geometry(), l->isVisibleTo(ventana_)});
-        return f;
-    }
     const QImage& imagen() {
         const qreal razon = devicePixelRatioF();
         const QSize tam = (QSizeF(size()) * razon).toSize();
-        std::vector<Rotulo> f = firma();
-        if (!imagen_.isNull() && imagen_.size() == tam && qFuzzyCompare(imagen_.devicePixelRatio(), razon) &&
-            teclado_ == ventana_->teclado() && escala_ == ventana_->escala() && f == firma_)
+        if (!imagen_.isNull() && imagen_.size() == tam && qFuzzyCompare(imagen_.devicePixelRatio(), razon))
             return imagen_;
         // What the window painted before the board: its background, the picture, then
         // each caption's copy (the same pixels the caption paints).
@@ -150,17 +132,11 @@ private:
             }
         }
         imagen_ = std::move(img);
-        firma_ = std::move(f);
-        teclado_ = ventana_->teclado();
-        escala_ = ventana_->escala();
         return imagen_;
     }
 
     TForm3* ventana_;
     QImage imagen_;
-    std::vector<Rotulo> firma_;
-    TTeclado teclado_ = TTeclado::espana;
-    double escala_ = 1;
 };
 
 // ---------------------------------------------------------------- TForm3
@@ -260,8 +236,10 @@ void TForm3::ponerTeclado(TTeclado teclado) {
 }
 
 void TForm3::rotulosCambiados() {
-    if (tablero_)
+    if (tablero_) {
+        tablero_->olvidar();
         tablero_->update();
+    }
 }
 
 void TForm3::usarTablero() {

@@ -45,7 +45,7 @@ public:
     TTeclado teclado() const { return teclado_; }
     // The captions or the picture have changed. With the board they reach the screen
     // through its image over them, and Qt leaves unpainted a change under an opaque
-    // child: the board is drawn again (its image made anew).
+    // child: the board's image is made anew and drawn again. Every change to them calls it.
     void rotulosCambiados();
     // The picture and the captions shown through one kept image over them (TTablero,
     // Teclado.cpp): made when the next-key guide first shows an outline.
